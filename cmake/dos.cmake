@@ -1,0 +1,44 @@
+# The DOS side: g++ -m16 objects linked by ld into flat tiny-model .COM images.
+# The flags were chosen for size; see the README's "Build" section for the figures.
+# Compiled code is emitted in AT&T syntax: with -masm=intel, GNU as 2.40 in .code16gcc mode
+# encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate, which corrupts the
+# instruction stream. Inline assembly is therefore written in AT&T syntax; .S files use
+# Intel syntax.
+set(DOS_CXX_FLAGS
+  -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-exceptions -fno-rtti
+  -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
+  -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2
+  -fno-builtin-printf -ffunction-sections -fdata-sections
+  -std=c++20 -Wall -Wextra -Werror)
+set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
+set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dosbin)
+file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
+
+# dos_library(NAME sources...): an object library compiled for the DOS target.
+function(dos_library name)
+  add_library(${name} OBJECT ${ARGN})
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>
+    $<$<COMPILE_LANGUAGE:ASM>:${DOS_ASM_FLAGS}>)
+  target_compile_definitions(${name} PRIVATE TALLEX_DOS=1)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/dos)
+endfunction()
+
+# dos_com(NAME LIBS lib...): links the object libraries into ${DOS_OUTPUT_DIR}/NAME.COM.
+# The run time's start-up object must be among them; the linker script puts it first.
+function(dos_com name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(out ${DOS_OUTPUT_DIR}/${name}.COM)
+  set(objs "")
+  foreach(lib ${ARG_LIBS})
+    list(APPEND objs $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${DOS_LINKER_SCRIPT}
+            -Map=${DOS_OUTPUT_DIR}/${name}.map -o ${out} ${objs}
+    DEPENDS ${ARG_LIBS} ${objs} ${DOS_LINKER_SCRIPT}
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name}_com ALL DEPENDS ${out})
+  set_property(GLOBAL APPEND PROPERTY DOS_COM_TARGETS ${name}_com)
+endfunction()

@@ -1,0 +1,3 @@
+#include "platform/screen.h"
+#include "runtime/runtime.h"
+void ProgramMain() { WriteCStr("TALLEX\r\n"); }

@@ -1,0 +1,47 @@
+// Far pointers: the only way compiled code reaches memory outside its own 64 KB segment
+// (heap blocks, video memory, the BIOS data area, the interrupt table, other programs).
+#pragma once
+#include <stdint.h>
+#include <stddef.h>
+
+struct FarPtr {
+  uint16_t Offset;
+  uint16_t Segment;
+
+  constexpr bool operator==(const FarPtr&) const = default;
+};
+static_assert(sizeof(FarPtr) == 4 && offsetof(FarPtr, Offset) == 0 && offsetof(FarPtr, Segment) == 2,
+              "a far pointer is stored offset word first, then segment word");
+
+inline constexpr FarPtr NilPtr{0, 0};
+constexpr bool IsNil(FarPtr p) { return p.Offset == 0 && p.Segment == 0; }
+constexpr FarPtr MakeFar(uint16_t segment, uint16_t offset) { return FarPtr{offset, segment}; }
+constexpr uint32_t LinearOf(FarPtr p) { return (uint32_t(p.Segment) << 4) + p.Offset; }
+constexpr uint32_t AsDword(FarPtr p) { return (uint32_t(p.Segment) << 16) | p.Offset; }
+constexpr FarPtr FromDword(uint32_t d) { return FarPtr{uint16_t(d), uint16_t(d >> 16)}; }
+// Same address, offset brought into 0..15.
+constexpr FarPtr Normalised(FarPtr p) {
+  return FarPtr{uint16_t(p.Offset & 15), uint16_t(p.Segment + (p.Offset >> 4))};
+}
+constexpr FarPtr FarAdd(FarPtr p, uint16_t bytes) { return FarPtr{uint16_t(p.Offset + bytes), p.Segment}; }
+
+// Accessors. On DOS they load FS for the access and leave DS = ES = SS alone; on the host
+// they reach the fake machine's memory (see platform/host/).
+uint8_t PeekB(FarPtr p);
+uint16_t PeekW(FarPtr p);
+uint32_t PeekD(FarPtr p);
+void PokeB(FarPtr p, uint8_t v);
+void PokeW(FarPtr p, uint16_t v);
+void PokeD(FarPtr p, uint32_t v);
+inline FarPtr PeekFar(FarPtr p) { return FromDword(PeekD(p)); }
+inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
+
+void FarRead(void* dst, FarPtr src, uint16_t n);        // far -> near
+void FarWrite(FarPtr dst, const void* src, uint16_t n); // near -> far
+void FarMove(FarPtr dst, FarPtr src, uint16_t n);       // far -> far, overlap-safe
+void FarFill(FarPtr dst, uint8_t value, uint16_t n);
+
+// The far address of an object in our own data (DS:offset on DOS).
+FarPtr NearToFar(const void* p);
+// Our own segment (CS = DS = ES = SS in the tiny model).
+uint16_t OwnSegment();

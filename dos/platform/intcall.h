@@ -1,0 +1,23 @@
+// The one routine through which compiled code issues a software interrupt.
+#pragma once
+#include <stdint.h>
+#include <stddef.h>
+
+struct Regs {
+  union { uint32_t eax; uint16_t ax; struct { uint8_t al, ah; }; };
+  union { uint32_t ebx; uint16_t bx; struct { uint8_t bl, bh; }; };
+  union { uint32_t ecx; uint16_t cx; struct { uint8_t cl, ch; }; };
+  union { uint32_t edx; uint16_t dx; struct { uint8_t dl, dh; }; };
+  union { uint32_t esi; uint16_t si; };
+  union { uint32_t edi; uint16_t di; };
+  union { uint32_t ebp; uint16_t bp; };
+  uint16_t ds, es;
+  uint16_t flags;  // out: the flags the handler returned; in: ignored
+};
+inline constexpr uint16_t FlagCarry = 0x0001;
+inline constexpr uint16_t FlagZero = 0x0040;
+
+// Issues interrupt `vector` with *in (DS and ES included) and stores the results in *out
+// (may equal in). Regs is plain data: zero it before filling in what the service needs.
+void IntCall(uint8_t vector, const Regs* in, Regs* out);
+inline void IntCall(uint8_t vector, Regs& r) { IntCall(vector, &r, &r); }

@@ -1,0 +1,36 @@
+// The run time: start-up, the exit chain, the termination sequence and the heap.
+#pragma once
+#include <stdint.h>
+#include "platform/farptr.h"
+
+// An exit procedure is a near function of ours; the chain stores it as a far code address
+// (offset, our segment), nil when the chain is empty.
+using ExitProc = void (*)();
+extern FarPtr ExitChainHead;
+// Makes `proc` the head of the chain and returns the head it replaced; the procedure puts
+// that value back into ExitChainHead first thing when it runs.
+FarPtr LinkExitProc(ExitProc proc);
+
+extern uint16_t PrefixSegment;  // our PSP
+extern FarPtr HeapOrigin;       // first byte of the heap, offset 0
+extern FarPtr HeapAllocPtr;     // just above the highest allocated block, offset 0..15
+extern FarPtr FreeListPtr;      // top-of-heap segment - 1000h; offset 0 when the list is empty
+
+// The vectors saved at start-up and put back at every end and on going resident.
+inline constexpr int SavedVectorCount = 18;
+extern const uint8_t SavedVectorNumbers[SavedVectorCount];  // 00h 02h 1Bh 23h 24h 34h..3Fh 75h
+extern FarPtr SavedVectors[SavedVectorCount];
+void RestoreSavedVectors();
+
+// Heap blocks are reached only through far pointers; nil when no free block is that large.
+FarPtr HeapAlloc(uint16_t bytes);
+void HeapFree(FarPtr block, uint16_t bytes);
+
+// Ends the program through the exit chain, the vector restore and DOS function 4Ch.
+[[noreturn]] void Halt(uint8_t exitCode);
+// The same after a run-time error: "Runtime error NNN at SSSS:OOOO." first, the segment
+// counted from the first paragraph after the PSP.
+[[noreturn]] void RunError(uint8_t errorCode, FarPtr address);
+
+// The main body of the program linked with the run time; returning from it ends with code 0.
+void ProgramMain();
