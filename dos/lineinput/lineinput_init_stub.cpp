@@ -1,0 +1,2 @@
+#include "runtime/startup_order.h"
+void LineInputInit() {}
