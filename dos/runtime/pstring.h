@@ -38,17 +38,6 @@ void RepeatChar(uint8_t* dst, char c, uint8_t count);
 void NumberToText(uint8_t* dst, int32_t value);
 bool PStrEqual(const uint8_t* a, const uint8_t* b);
 
-// A length-prefixed variable of capacity Capacity initialised from a literal at compile time:
-// `PString<6> Name = MakePString<6>("TALLEX");`
-template <uint8_t Capacity, size_t N>
-constexpr PString<Capacity> MakePString(const char (&s)[N]) {
-  static_assert(N - 1 <= Capacity);
-  PString<Capacity> p{};
-  p.Len = uint8_t(N - 1);
-  for (size_t i = 0; i + 1 < N; ++i) p.Text[i] = s[i];
-  return p;
-}
-
 // Several length-prefixed strings stored back to back, packed at compile time:
 // `constexpr auto Lines = PackTexts("one", "two");` gives 3 "one" 3 "two".
 template <size_t Total>
