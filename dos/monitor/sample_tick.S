@@ -54,3 +54,4 @@ PassOn:
     pop bp
     pop eax
     jmp dword ptr cs:[Monitor + MONITOR_PREV_TIMER_HANDLER]
+    .section .note.GNU-stack, "", @progbits
