@@ -34,9 +34,13 @@ function(dos_com name)
   foreach(lib ${ARG_LIBS})
     list(APPEND objs $<TARGET_OBJECTS:${lib}>)
   endforeach()
+  # Linked as ELF and flattened by objcopy: ld collects no unused sections when it writes
+  # the binary format itself.
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   add_custom_command(OUTPUT ${out}
     COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${DOS_LINKER_SCRIPT}
-            -Map=${DOS_OUTPUT_DIR}/${name}.map -o ${out} ${objs}
+            -Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} ${objs}
+    COMMAND objcopy -O binary ${elf} ${out}
     DEPENDS ${ARG_LIBS} ${objs} ${DOS_LINKER_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name}_com ALL DEPENDS ${out})

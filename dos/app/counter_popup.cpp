@@ -1,6 +1,147 @@
+// The counting dialog. It owns screen rows 1 to 10 for as long as it runs and puts them and
+// the cursor back exactly as they were; below row 10 it never writes.
 #include "app/counter_popup.h"
 
-bool FirstTime = true;
+#include "app/program_texts.h"
+#include "lineinput/line_editor.h"
+#include "lineinput/yes_no.h"
+#include "platform/screen.h"
 
-void CounterPopup(FarPtr) {}
-void ResetDialogState(bool* firstTime) { *firstTime = false; }
+PString<255> InputText;
+uint16_t CharCount;
+bool DoAnother;
+bool FirstTime = true;
+bool EditCancelled;
+uint8_t BoxAttr, NoteAttr, FieldAttr;
+FarPtr SaveBuffer;
+
+namespace {
+
+constexpr uint8_t DialogLeft = 1, DialogTop = 1, DialogRight = 80, DialogBottom = 10;
+constexpr uint8_t TextColumn = 3;
+constexpr uint8_t MaxTextLength = 254;
+constexpr uint8_t VisibleFieldCells = 70;
+
+constexpr PLiteral HeaderSpace{" "};
+constexpr PLiteral MaxLengthNote{"Maximum string length is 254 characters..."};
+constexpr uint8_t MaxLengthNoteWidth = 76;
+constexpr PLiteral EnterNote{"Enter below the string to find a character count of:"};
+constexpr PLiteral EmptyPrompt{""};
+constexpr PLiteral CountText{"The # of characters in the string is: "};
+constexpr PLiteral AnotherQuestion{"Do Another?"};
+
+constexpr uint16_t BeepHertz = 300;
+constexpr uint16_t BeepMs = 400;
+
+}  // namespace
+
+void Beep() {
+  StartTone(BeepHertz);
+  WaitMs(BeepMs);
+  StopTone();
+}
+
+void ChooseColours() {
+  // Modes 2 and 7 are the monochrome-looking ones: bright-on-black frame, inverse field.
+  if (VideoMode == 2 || VideoMode == 7) {
+    BoxAttr = 0x0A;
+    NoteAttr = 0x07;
+    FieldAttr = 0x70;
+  } else {
+    BoxAttr = 0x1F;
+    NoteAttr = 0x1E;
+    FieldAttr = 0x71;
+  }
+}
+
+void ResetDialogState(bool* firstTime) {
+  if (*firstTime) {
+    uint8_t* bytes = InputText.Bytes();
+    for (uint16_t i = 0; i < sizeof InputText; ++i) bytes[i] = 0;
+  }
+  CharCount = 0;
+  // The options are shared with the rest of line input, so they are set again before every
+  // edit rather than once at start-up.
+  EditOptions.FieldWidthLimit = VisibleFieldCells;
+  EditOptions.CursorPastEnd = 0;
+  EditOptions.WindowRelative = 1;
+  EditCancelled = false;
+  *firstTime = false;
+}
+
+void DrawDialogFrame() {
+  uint8_t header[1 + sizeof HeaderSpace.Text * 2 + sizeof ProgramName.Text + sizeof TitleText.Text];
+  PStrCopy(header, HeaderSpace.Bytes());
+  PStrAppend(header, ProgramName.Bytes());
+  PStrAppend(header, TitleText.Bytes());
+  PStrAppend(header, HeaderSpace.Bytes());
+  DrawFramedBox(DialogLeft, DialogTop, DialogRight, DialogBottom, BoxAttr, FieldAttr, header);
+}
+
+void BlankField(uint8_t row, uint8_t column, uint8_t width, uint8_t attr) {
+  uint8_t spaces[256];
+  RepeatChar(spaces, ' ', width);
+  MoveCursor(column, row);
+  WriteAt(spaces, row, column, attr);
+}
+
+void AskForText() {
+  uint8_t note[1 + MaxLengthNoteWidth];
+  CentreText(note, MaxLengthNote.Bytes(), MaxLengthNoteWidth);
+  WriteAt(note, 3, TextColumn, BoxAttr);
+  WriteAt(EnterNote.Bytes(), 4, TextColumn, NoteAttr);
+  EditString(EmptyPrompt.Bytes(), 5, TextColumn, MaxTextLength, BoxAttr, FieldAttr, FieldAttr,
+             EditCancelled, InputText.Bytes());
+}
+
+void ClearResultRows() {
+  for (uint8_t row = 6; row <= 8; ++row) BlankField(row, 2, 78, NoteAttr);
+}
+
+static void ShowCount() {
+  uint8_t digits[12];
+  NumberToText(digits, CharCount);
+  uint8_t line[1 + sizeof CountText.Text + sizeof digits];
+  PStrCopy(line, CountText.Bytes());
+  PStrAppend(line, digits);
+  WriteAt(line, 7, TextColumn, BoxAttr);
+}
+
+void CountingDialog() {
+  CursorHidden();
+  TextAttribute = BoxAttr;
+  SetTextWindow(DialogLeft, DialogTop, DialogRight, DialogBottom);
+  ClearWindow();
+  DrawDialogFrame();
+  do {
+    ResetDialogState(&FirstTime);
+    AskForText();
+    // Esc gives back the pass's starting text; that is counted just like an accepted edit.
+    CharCount = InputText.Len;
+    ClearResultRows();
+    ShowCount();
+    DoAnother = AskYesNo(AnotherQuestion.Bytes(), 9, TextColumn, FieldAttr, 'N');
+  } while (DoAnother);
+  CursorNormal();
+}
+
+void CounterPopup(FarPtr) {
+  RedetectVideo();
+  if (!InTextMode || ScreenColumns != 80) {
+    Beep();
+    return;
+  }
+  ChooseColours();
+  uint16_t position, shape;
+  ReadCursorState(&position, &shape);
+  // Without the 1,600-byte buffer the rows could not be put back, so the dialog must not
+  // draw over them: the user hears the same beep as in an unsuitable video mode, and there
+  // is nothing to copy back or release.
+  if (!SaveScreenRect(DialogLeft, DialogTop, DialogRight, DialogBottom, true, &SaveBuffer)) {
+    Beep();
+    return;
+  }
+  CountingDialog();
+  PutCursorState(position, shape);
+  RestoreScreenRect(DialogLeft, DialogTop, DialogRight, DialogBottom, true, &SaveBuffer);
+}

@@ -1,0 +1,266 @@
+// The counting dialog against the host screen and a scripted editor and prompt: where each
+// text lands and in which attribute, what every pass starts from, and that a pop-up gives
+// back exactly what it took.
+#include "app/counter_popup.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+
+#include "app/host/dialog_fakes.h"
+#include "lineinput/line_editor.h"
+
+using fake::AskCalls;
+using fake::EditCalls;
+using fake::RowAttrs;
+using fake::RowText;
+using fake::Screen;
+using fake::TheScreen;
+
+namespace {
+
+constexpr uint8_t Colour = 3, Mono = 7;
+
+void Load() {
+  // What the main body does once at installation.
+  memset(&InputText, 'x', sizeof InputText);
+  FirstTime = true;
+  ResetDialogState(&FirstTime);
+}
+
+std::string Input() { return std::string(InputText.Text, InputText.Len); }
+
+bool SameCells(const Screen& a, const Screen& b, int fromRow, int toRow) {
+  for (int y = fromRow; y <= toRow; ++y)
+    if (memcmp(a.Cells[y - 1], b.Cells[y - 1], sizeof a.Cells[0])) return false;
+  return true;
+}
+
+std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
+std::vector<uint8_t> Attrs(uint8_t a, int n) { return std::vector<uint8_t>(size_t(n), a); }
+
+struct ColourCase {
+  uint8_t Mode, Box, Note, Field;
+};
+
+class DialogLayout : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(DialogLayout, RowsAsTheDialogDrawsThem) {
+  const ColourCase c = GetParam();
+  fake::Reset(c.Mode, 80, 25);
+  Load();
+  fake::EditScript = {{false, "two words"}};
+  CounterPopup(FarPtr{});
+  ASSERT_EQ(AskCalls.size(), 1u);
+  const Screen& s = AskCalls[0].At;
+
+  const std::string header = " TALLEX: Quick String length counting TSR ";
+  ASSERT_EQ(header.size(), 42u);
+  EXPECT_EQ(RowText(s, 1), "\xD5" + Repeat('\xCD', 18) + header + Repeat('\xCD', 18) + "\xB8");
+  EXPECT_EQ(RowAttrs(s, 1, 20, 61), Attrs(c.Field, 42));
+  EXPECT_EQ(RowAttrs(s, 1, 1, 19), Attrs(c.Box, 19));
+  EXPECT_EQ(RowAttrs(s, 1, 62, 80), Attrs(c.Box, 19));
+  for (int row = 2; row <= 9; ++row) {
+    EXPECT_EQ(RowText(s, row, 1, 1), "\xB3") << row;
+    EXPECT_EQ(RowText(s, row, 80, 80), "\xB3") << row;
+    EXPECT_EQ(RowAttrs(s, row, 1, 1), Attrs(c.Box, 1)) << row;
+    EXPECT_EQ(RowAttrs(s, row, 80, 80), Attrs(c.Box, 1)) << row;
+  }
+  EXPECT_EQ(RowText(s, 2, 2, 79), Repeat(' ', 78));
+  EXPECT_EQ(RowAttrs(s, 2, 2, 79), Attrs(c.Box, 78));
+
+  EXPECT_EQ(RowText(s, 3, 2, 79),
+            Repeat(' ', 18) + "Maximum string length is 254 characters..." + Repeat(' ', 18));
+  EXPECT_EQ(RowText(s, 3, 20, 20), "M");
+  EXPECT_EQ(RowAttrs(s, 3, 2, 79), Attrs(c.Box, 78));
+
+  const std::string enter = "Enter below the string to find a character count of:";
+  EXPECT_EQ(RowText(s, 4, 2, 79), " " + enter + Repeat(' ', 77 - int(enter.size())));
+  EXPECT_EQ(RowAttrs(s, 4, 3, 2 + int(enter.size())), Attrs(c.Note, int(enter.size())));
+  EXPECT_EQ(RowAttrs(s, 4, 3 + int(enter.size()), 79), Attrs(c.Box, 77 - int(enter.size())));
+
+  EXPECT_EQ(RowAttrs(s, 5, 3, 72), Attrs(c.Field, 70));
+  EXPECT_EQ(RowAttrs(s, 5, 73, 79), Attrs(c.Box, 7));
+
+  for (int row : {6, 8}) {
+    EXPECT_EQ(RowText(s, row, 2, 79), Repeat(' ', 78)) << row;
+    EXPECT_EQ(RowAttrs(s, row, 2, 79), Attrs(c.Note, 78)) << row;
+  }
+  const std::string count = "The # of characters in the string is: 9";
+  EXPECT_EQ(RowText(s, 7, 2, 79), " " + count + Repeat(' ', 77 - int(count.size())));
+  EXPECT_EQ(RowAttrs(s, 7, 2, 2), Attrs(c.Note, 1));
+  EXPECT_EQ(RowAttrs(s, 7, 3, 2 + int(count.size())), Attrs(c.Box, int(count.size())));
+  EXPECT_EQ(RowAttrs(s, 7, 3 + int(count.size()), 79), Attrs(c.Note, 77 - int(count.size())));
+
+  EXPECT_EQ(RowText(s, 9, 3, 19), "Do Another? [N]  ");
+  EXPECT_EQ(RowAttrs(s, 9, 3, 19), Attrs(c.Field, 17));
+  EXPECT_EQ(RowText(s, 10), "\xD4" + Repeat('\xCD', 78) + "\xBE");
+  EXPECT_EQ(RowAttrs(s, 10), Attrs(c.Box, 80));
+
+  const fake::AskCall& ask = AskCalls[0];
+  EXPECT_EQ(ask.Prompt, "Do Another?");
+  EXPECT_EQ(ask.Row, 9);
+  EXPECT_EQ(ask.Col, 3);
+  EXPECT_EQ(ask.Attr, c.Field);
+  EXPECT_EQ(ask.Default, 'N');
+  const fake::EditCall& edit = EditCalls[0];
+  EXPECT_EQ(edit.Prompt, "");
+  EXPECT_EQ(edit.Row, 5);
+  EXPECT_EQ(edit.Col, 3);
+  EXPECT_EQ(edit.MaxLen, 254);
+  EXPECT_EQ(edit.PromptAttr, c.Box);
+  EXPECT_EQ(edit.StringAttr, c.Field);
+  EXPECT_EQ(edit.CtrlAttr, c.Field);
+  EXPECT_EQ(BoxAttr, c.Box);
+  EXPECT_EQ(NoteAttr, c.Note);
+  EXPECT_EQ(FieldAttr, c.Field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DialogLayout,
+                         ::testing::Values(ColourCase{3, 0x1F, 0x1E, 0x71},
+                                           ColourCase{2, 0x0A, 0x07, 0x70},
+                                           ColourCase{7, 0x0A, 0x07, 0x70}));
+
+TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
+  struct Case {
+    fake::EditStep Step;
+    std::string Start, Shown;
+  };
+  const Case cases[] = {
+      {{false, ""}, "", "0"},
+      {{false, "two words"}, "", "9"},
+      {{false, Repeat('a', 254)}, "", "254"},
+      // Esc: the editor gives back the starting text, and that is what is counted.
+      {{true, ""}, "kept text", "9"},
+  };
+  for (const Case& c : cases) {
+    fake::Reset(Colour, 80, 25);
+    Load();
+    InputText.Len = uint8_t(c.Start.size());
+    memcpy(InputText.Text, c.Start.data(), c.Start.size());
+    fake::EditScript = {c.Step};
+    CounterPopup(FarPtr{});
+    ASSERT_EQ(AskCalls.size(), 1u);
+    EXPECT_EQ(RowText(AskCalls[0].At, 7, 3, 40 + int(c.Shown.size())),
+              "The # of characters in the string is: " + c.Shown);
+    EXPECT_EQ(RowText(AskCalls[0].At, 7, 41 + int(c.Shown.size()), 41 + int(c.Shown.size())), " ");
+    EXPECT_EQ(CharCount, std::stoi(c.Shown));
+  }
+}
+
+TEST(CountingDialog, EveryPassStartsFromThePreviousTextAndResetsTheEditorOptions) {
+  fake::Reset(Colour, 80, 25);
+  Load();
+  fake::EditScript = {{false, "first"}, {true, ""}, {false, "third"}};
+  fake::AnswerScript = {true, true, false};
+  // Something else in line input may have changed the shared options since the last pop-up.
+  EditOptions.FieldWidthLimit = 0;
+  EditOptions.CursorPastEnd = 1;
+  EditOptions.WindowRelative = 0;
+  CounterPopup(FarPtr{});
+  ASSERT_EQ(EditCalls.size(), 3u);
+  EXPECT_EQ(EditCalls[0].Start, "");
+  EXPECT_EQ(EditCalls[1].Start, "first");
+  EXPECT_EQ(EditCalls[2].Start, "first");
+  for (const fake::EditCall& e : EditCalls) {
+    EXPECT_EQ(e.FieldWidthLimit, 70);
+    EXPECT_EQ(e.CursorPastEnd, 0);
+    EXPECT_EQ(e.WindowRelative, 1);
+  }
+  EXPECT_EQ(RowText(AskCalls[1].At, 7, 3, 41), "The # of characters in the string is: 5");
+  EXPECT_FALSE(EditCancelled);  // reset at the start of the pass that followed the cancel
+  EXPECT_FALSE(DoAnother);
+
+  // The next pop-up offers the last pass's text; installation alone clears it.
+  fake::EditScript = {{false, "third"}};
+  CounterPopup(FarPtr{});
+  EXPECT_EQ(EditCalls.back().Start, "third");
+  EXPECT_EQ(Input(), "third");
+  EXPECT_FALSE(FirstTime);
+}
+
+TEST(ResetDialogState, ClearsTheWholeTextOnlyTheFirstTime) {
+  memset(&InputText, 'x', sizeof InputText);
+  bool flag = false;
+  ResetDialogState(&flag);
+  EXPECT_EQ(InputText.Len, 'x');
+  flag = true;
+  CharCount = 7;
+  EditCancelled = true;
+  ResetDialogState(&flag);
+  const uint8_t* bytes = InputText.Bytes();
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(bytes[i], 0) << i;
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(CharCount, 0);
+  EXPECT_FALSE(EditCancelled);
+}
+
+struct RowsCase {
+  uint8_t Mode, Rows;
+};
+
+class GivesBack : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
+  fake::Reset(GetParam().Mode, 80, GetParam().Rows);
+  Load();
+  const Screen before = TheScreen;
+  fake::EditScript = {{false, "abc"}, {false, "abcd"}};
+  fake::AnswerScript = {true, false};
+  CounterPopup(FarPtr{});
+  ASSERT_EQ(AskCalls.size(), 2u);
+  for (const fake::AskCall& a : AskCalls) {
+    EXPECT_TRUE(SameCells(a.At, before, 11, GetParam().Rows)) << "rows below the dialog changed";
+    EXPECT_EQ(a.At.CursorShape & 0xFF00, 0x2000) << "the cursor shows while the dialog is up";
+    EXPECT_EQ(a.At.WinY2, 10);
+  }
+  EXPECT_FALSE(TheScreen.WroteOutsideScreen);
+  EXPECT_TRUE(SameCells(TheScreen, before, 1, fake::MaxRows));
+  EXPECT_EQ(TheScreen.CursorPos, before.CursorPos);
+  EXPECT_EQ(TheScreen.CursorShape, before.CursorShape);
+  EXPECT_EQ(fake::HeapInUse, 0);
+  EXPECT_TRUE(IsNil(SaveBuffer));
+  EXPECT_TRUE(fake::Tones.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GivesBack,
+                         ::testing::Values(RowsCase{3, 25}, RowsCase{3, 43}, RowsCase{3, 50},
+                                           RowsCase{7, 25}));
+
+struct BeepCase {
+  const char* What;
+  uint8_t Mode;
+  uint16_t Columns;
+  uint16_t HeapBytes;
+};
+
+class BeepsOnly : public ::testing::TestWithParam<BeepCase> {};
+
+TEST_P(BeepsOnly, OneToneAndTheScreenUntouched) {
+  const BeepCase c = GetParam();
+  fake::Reset(c.Mode, c.Columns, 25);
+  fake::HeapFreeBytes = c.HeapBytes;
+  Load();
+  const Screen before = TheScreen;
+  CounterPopup(FarPtr{});
+  ASSERT_EQ(fake::Tones.size(), 1u);
+  EXPECT_EQ(fake::Tones[0].Hertz, 300);
+  EXPECT_EQ(fake::Tones[0].Ms, 400u);
+  EXPECT_TRUE(SameCells(TheScreen, before, 1, fake::MaxRows));
+  EXPECT_EQ(TheScreen.CursorPos, before.CursorPos);
+  EXPECT_EQ(TheScreen.CursorShape, before.CursorShape);
+  EXPECT_TRUE(EditCalls.empty());
+  EXPECT_TRUE(AskCalls.empty());
+  EXPECT_EQ(fake::HeapInUse, 0);
+  EXPECT_EQ(fake::RestoreWithoutBuffer, 0);
+  EXPECT_TRUE(IsNil(SaveBuffer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unsuitable, BeepsOnly,
+    ::testing::Values(BeepCase{"Graphics", 0x12, 80, 6144}, BeepCase{"Cga", 4, 40, 6144},
+                      BeepCase{"Text40", 1, 40, 6144}, BeepCase{"Text40Bw", 0, 40, 6144},
+                      BeepCase{"NoBuffer", 3, 80, 1599}),
+    [](const auto& info) { return std::string(info.param.What); });
+
+}  // namespace
