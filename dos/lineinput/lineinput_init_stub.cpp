@@ -1,2 +1,0 @@
-#include "runtime/startup_order.h"
-void LineInputInit() {}
