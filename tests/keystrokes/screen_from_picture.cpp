@@ -1,0 +1,168 @@
+// Reads the text screen back out of a picture of DOSBox's window: every 8 x 16 cell is matched
+// against the glyphs of a calibration picture that shows the characters 20h to FFh, and its
+// two colours against the sixteen colours of the text modes. This is how the keystroke test
+// sees the dialog while it is open, when no DOS program can run to dump the screen.
+//
+//   screen_from_picture CALIBRATION.ppm PICTURE.ppm
+//
+// prints the 25 rows as UTF-8 text, then the 25 rows of attributes (two hex digits a cell;
+// '?' for a foreground that a one-coloured cell cannot show).
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int CellWidth = 8, CellHeight = 16, Columns = 80, Rows = 25;
+constexpr int FirstCalibrated = 0x20, CalibrationLine = 32;
+
+struct Picture {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &Rgb[size_t(y * Width + x) * 3];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+};
+
+Picture ReadPpm(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    fprintf(stderr, "cannot open %s\n", path);
+    exit(2);
+  }
+  Picture p;
+  int maxval = 0;
+  if (fscanf(f, "P6 %d %d %d", &p.Width, &p.Height, &maxval) != 3 || maxval != 255) {
+    fprintf(stderr, "%s is not a binary 8-bit PPM\n", path);
+    exit(2);
+  }
+  fgetc(f);
+  p.Rgb.resize(size_t(p.Width) * p.Height * 3);
+  if (fread(p.Rgb.data(), 1, p.Rgb.size(), f) != p.Rgb.size()) {
+    fprintf(stderr, "%s is cut short\n", path);
+    exit(2);
+  }
+  fclose(f);
+  if (p.Width != Columns * CellWidth || p.Height != Rows * CellHeight) {
+    fprintf(stderr, "%s is %dx%d, not an 80 x 25 text screen\n", path, p.Width, p.Height);
+    exit(2);
+  }
+  return p;
+}
+
+// The text modes' sixteen colours as the VGA's default palette shows them.
+constexpr uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+int ColourIndex(uint32_t rgb) {
+  int best = 0;
+  long bestDistance = 1L << 40;
+  for (int i = 0; i < 16; ++i) {
+    long d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      long a = (rgb >> shift) & 0xFF, b = (Palette[i] >> shift) & 0xFF;
+      d += (a - b) * (a - b);
+    }
+    if (d < bestDistance) bestDistance = d, best = i;
+  }
+  return best;
+}
+
+using Glyph = std::array<uint8_t, CellHeight>;  // one byte a pixel line, bit 7 leftmost
+
+Glyph Shape(const Picture& p, int col, int row, int foreground) {
+  Glyph g{};
+  for (int y = 0; y < CellHeight; ++y)
+    for (int x = 0; x < CellWidth; ++x)
+      if (ColourIndex(p.At(col * CellWidth + x, row * CellHeight + y)) == foreground)
+        g[y] = uint8_t(g[y] | 0x80 >> x);
+  return g;
+}
+
+int Distance(const Glyph& a, const Glyph& b) {
+  int d = 0;
+  for (int y = 0; y < CellHeight; ++y) d += __builtin_popcount(unsigned(a[y] ^ b[y]));
+  return d;
+}
+
+// Code page 437 from 20h up, as UTF-8, so that the frame reads as a frame in a log.
+const char* const Cp437High[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " "};
+
+std::string Utf8(int c) {
+  if (c < 0x7F) return std::string(1, char(c));
+  if (c == 0x7F) return "⌂";
+  return Cp437High[c - 0x80];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s CALIBRATION.ppm PICTURE.ppm\n", argv[0]);
+    return 2;
+  }
+  const Picture calibration = ReadPpm(argv[1]), picture = ReadPpm(argv[2]);
+  // The calibration screen holds the characters in light grey on black, 32 to a row.
+  std::vector<std::pair<int, Glyph>> glyphs;
+  for (int c = FirstCalibrated; c <= 0xFF; ++c) {
+    int i = c - FirstCalibrated;
+    Glyph g = Shape(calibration, i % CalibrationLine, i / CalibrationLine, 7);
+    bool known = false;
+    for (auto& [code, shape] : glyphs) known = known || shape == g;
+    if (!known) glyphs.emplace_back(c, g);  // the first code of look-alikes wins: 20h before FFh
+  }
+
+  std::string text, attrs;
+  for (int row = 0; row < Rows; ++row) {
+    char label[8];
+    snprintf(label, sizeof label, "%2d|", row + 1);
+    text += label;
+    attrs += label;
+    for (int col = 0; col < Columns; ++col) {
+      int counts[16] = {};
+      for (int y = 0; y < CellHeight; ++y)
+        for (int x = 0; x < CellWidth; ++x)
+          ++counts[ColourIndex(picture.At(col * CellWidth + x, row * CellHeight + y))];
+      int first = 0, second = -1;
+      for (int i = 1; i < 16; ++i)
+        if (counts[i] > counts[first]) first = i;
+      for (int i = 0; i < 16; ++i)
+        if (i != first && counts[i] && (second < 0 || counts[i] > counts[second])) second = i;
+      int code = ' ', fg = -1, bg = first;
+      if (second >= 0) {
+        // Either colour may be the ink; the one whose shape is nearer to a glyph is.
+        int bestDistance = CellWidth * CellHeight + 1;
+        for (int ink : {first, second}) {
+          Glyph g = Shape(picture, col, row, ink);
+          for (auto& [c, shape] : glyphs) {
+            int d = Distance(g, shape);
+            if (d < bestDistance) bestDistance = d, code = c, fg = ink, bg = ink == first ? second : first;
+          }
+        }
+      }
+      text += Utf8(code);
+      char a[3];
+      snprintf(a, sizeof a, "%X%c", bg, fg < 0 ? '?' : "0123456789ABCDEF"[fg]);
+      attrs += a;
+    }
+    text += "|\n";
+    attrs += "|\n";
+  }
+  fputs(text.c_str(), stdout);
+  fputs(attrs.c_str(), stdout);
+  return 0;
+}
