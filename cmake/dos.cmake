@@ -4,12 +4,15 @@
 # encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate, which corrupts the
 # instruction stream. Inline assembly is therefore written in AT&T syntax; .S files use
 # Intel syntax.
+# Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
+set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
+separate_arguments(DOS_EXTRA_CXX_FLAGS)
 set(DOS_CXX_FLAGS
   -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
-  -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2
+  -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
   -fno-builtin-printf -ffunction-sections -fdata-sections
-  -std=c++20 -Wall -Wextra -Werror)
+  -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dosbin)
@@ -34,9 +37,13 @@ function(dos_com name)
   foreach(lib ${ARG_LIBS})
     list(APPEND objs $<TARGET_OBJECTS:${lib}>)
   endforeach()
+  # Linked as ELF and flattened by objcopy: ld collects no unused sections when it writes
+  # the binary format itself.
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   add_custom_command(OUTPUT ${out}
     COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${DOS_LINKER_SCRIPT}
-            -Map=${DOS_OUTPUT_DIR}/${name}.map -o ${out} ${objs}
+            -Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} ${objs}
+    COMMAND objcopy -O binary ${elf} ${out}
     DEPENDS ${ARG_LIBS} ${objs} ${DOS_LINKER_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name}_com ALL DEPENDS ${out})

@@ -1,3 +1,94 @@
+// TALLEX's main body: banner, the refusals, registration, the pop-up on Alt + Left Shift + L,
+// and going resident.
+#include "app/counter_popup.h"
+#include "app/program_texts.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
+#include "popup/definitions.h"
+#include "popup/module_registry.h"
 #include "runtime/runtime.h"
-void ProgramMain() { WriteCStr("TALLEX\r\n"); }
+
+namespace {
+constexpr PLiteral CrLf{"\r\n"};  // written as text, apart from the line ends
+constexpr PLiteral OpenParen{" ("};
+constexpr PLiteral CloseParen{")"};
+constexpr PLiteral SidekickText{"I can't load, problem with Sidekick!!"};
+constexpr PLiteral AlreadyText{" already installed!  Aborting. . ."};
+constexpr PLiteral LoadedText{" Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate."};
+constexpr PLiteral EllipsisText{"..."};
+
+// The heap room kept when going resident: the pop-up's 1,600-byte screen save and spare.
+constexpr uint16_t ResidentHeapParagraphs = 384;
+// The pop-up runs on our start-up stack below the point where it is defined. Between
+// PopupsOn and the keep call the main body still runs on that stack, and a hot key may start
+// the pop-up then; its frames must not land on ours. This covers the deepest of those calls,
+// the interrupt frames of the hooks that dispatch it, and a good margin.
+constexpr uint16_t MainBodyStackReserve = 512;
+
+void ShowMessage(const uint8_t* text) {
+  WriteLn();
+  WriteStr(text);
+  WriteLn();
+  WriteLn();
+}
+
+void ShowBanner() {
+  WriteStr(CrLf.Bytes());
+  WriteStr(BannerIndent.Bytes());
+  WriteStr(ProgramName.Bytes());
+  WriteStr(OpenParen.Bytes());
+  WriteStr(VersionText.Bytes());
+  WriteStr(CloseParen.Bytes());
+  WriteStr(TitleText.Bytes());
+  WriteLn();
+  WriteStr(BannerIndent.Bytes());
+  WriteStr(RightsLine.Bytes());
+  WriteStr(CrLf.Bytes());
+  WriteLn();
+  WriteLn();
+  // Lines 2, 5 and 6 of the notice are followed by an empty line.
+  const uint8_t* line = NoticeLines.Bytes;
+  for (int i = 1; i <= NoticeLineCount; ++i, line = NextText(line)) {
+    WriteStr(BannerIndent.Bytes());
+    WriteStr(line);
+    if (i == 2 || i >= 5) WriteStr(CrLf.Bytes());
+    WriteLn();
+  }
+}
+
+// A message made of several texts, cut at 255 characters.
+void ShowJoined(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+  PString<255> text;
+  PStrCopy(text.Bytes(), a);
+  PStrAppend(text.Bytes(), b);
+  if (c) PStrAppend(text.Bytes(), c);
+  ShowMessage(text.Bytes());
+}
+}  // namespace
+
+void ProgramMain() {
+  SetHighIntensity();
+  ShowBanner();
+  SetLowIntensity();
+  ResetDialogState(&FirstTime);
+
+  if (SidekickProblem) {
+    ShowMessage(SidekickText.Bytes());
+    Halt(1);
+  }
+  if (ModuleInstalled(ProgramName.Bytes())) {
+    ShowJoined(ProgramName.Bytes(), AlreadyText.Bytes(), nullptr);
+    Halt(1);
+  }
+  RegisterModule(NearToFar(&ProgramName), NilPtr);
+
+  FarPtr stackTop = MakeFar(CurrentStackSegment(), uint16_t(CurrentStackPointer() - MainBodyStackReserve));
+  if (DefinePopup(ProgramHotKey, CounterPopup, stackTop, true)) {
+    WriteStr(ProgramName.Bytes());
+    WriteStr(LoadedText.Bytes());
+    WriteLn();
+    PopupsOn();
+    StayResident(uint16_t(ParagraphsInUse() + ResidentHeapParagraphs), 0);
+  }
+  ShowJoined(LoadFailText.Bytes(), ProgramName.Bytes(), EllipsisText.Bytes());
+}

@@ -1,7 +1,20 @@
-// The main body's fixed texts that the pop-up shows as well: the program's name (also its
-// name in the module registry) and the title that follows it in the banner and the header.
+// The main body's fixed texts and hot key. The pop-up shows two of them as well: the
+// program's name (also its name in the module registry) and the title that follows it in the
+// banner and the header.
 #pragma once
+#include "popup/definitions.h"
 #include "runtime/pstring.h"
 
-extern const PLiteral<7> ProgramName;   // "TALLEX"
-extern const PLiteral<35> TitleText;    // ": Quick String length counting TSR"
+extern PLiteral<7> ProgramName;      // "TALLEX"
+extern HotKey ProgramHotKey;         // Alt + Left Shift + L
+extern PLiteral<4> BannerIndent;     // three spaces
+extern PLiteral<35> TitleText;       // ": Quick String length counting TSR"
+extern PLiteral<9> VersionText;      // "v. 1.10a"
+extern PLiteral<59> RightsLine;
+inline constexpr int NoticeLineCount = 6;
+// Six length-prefixed lines back to back: two lines of text, the maker, where the source and
+// manual are kept (two lines, in place of a postal address), and where to report problems
+// (in place of a telephone number).
+inline constexpr size_t NoticeBytes = 320;
+extern PackedTexts<NoticeBytes> NoticeLines;
+extern PLiteral<16> LoadFailText;    // "Unable to load "

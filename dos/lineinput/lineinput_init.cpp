@@ -1,2 +1,8 @@
+#include "lineinput/line_editor.h"
+#include "platform/screen.h"
 #include "runtime/startup_order.h"
-void LineInputInit() {}
+
+void LineInputInit() {
+  HelpHook = nullptr;
+  GetKeyHook = ReadKeyWord;
+}

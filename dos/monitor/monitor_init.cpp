@@ -1,2 +1,26 @@
+// The monitor's start-up (first of the module start-ups) and its exit procedure, which is
+// the first linked and so the last to run.
+#include "monitor/monitor.h"
+#include "monitor/monitor_state.h"
+#include "platform/machine.h"
+#include "runtime/runtime.h"
 #include "runtime/startup_order.h"
-void InitUsageMonitor() {}
+
+// Kept out of line so that its frame, and with it the caller's stack pointer, is its own.
+__attribute__((noinline)) void InitUsageMonitor() {
+  SetSampleRate(SampleRate);
+  Monitor.SampleStackSegment = CurrentStackSegment();
+  // The caller's stack pointer at the call: above our saved frame pointer and return address.
+  const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  Monitor.StackStart = uint16_t(frame + 2 * sizeof(uintptr_t));
+  Monitor.StackLow = Monitor.StackStart;
+  Monitor.HeapHigh = HeapAllocPtr;
+  InstallSampler();
+  Monitor.SavedExitHead = LinkExitProc(MonitorExit);
+}
+
+void MonitorExit() {
+  ExitChainHead = Monitor.SavedExitHead;
+  RemoveSampler();
+  if (Monitor.ReportAtExit) ReportUsage();
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 #include <stddef.h>
+#include "platform/intcall_layout.h"
 
 struct Regs {
   union { uint32_t eax; uint16_t ax; struct { uint8_t al, ah; }; };
@@ -14,6 +15,13 @@ struct Regs {
   uint16_t ds, es;
   uint16_t flags;  // out: the flags the handler returned; in: ignored
 };
+static_assert(sizeof(Regs) == REGS_SIZE && offsetof(Regs, eax) == REGS_EAX &&
+              offsetof(Regs, ebx) == REGS_EBX && offsetof(Regs, ecx) == REGS_ECX &&
+              offsetof(Regs, edx) == REGS_EDX && offsetof(Regs, esi) == REGS_ESI &&
+              offsetof(Regs, edi) == REGS_EDI && offsetof(Regs, ebp) == REGS_EBP &&
+              offsetof(Regs, ds) == REGS_DS && offsetof(Regs, es) == REGS_ES &&
+              offsetof(Regs, flags) == REGS_FLAGS,
+              "intcall.S addresses Regs through intcall_layout.h");
 inline constexpr uint16_t FlagCarry = 0x0001;
 inline constexpr uint16_t FlagZero = 0x0040;
 

@@ -1,2 +1,74 @@
+// The manager's start-up: tables cleared, SideKick dealt with, machine state recorded, hooks
+// in place, exit procedure linked.
 #include "runtime/startup_order.h"
-void ManagerInit() {}
+#include "runtime/runtime.h"
+#include "popup/definitions.h"
+#include "popup/hooks.h"
+#include "popup/machine_state.h"
+#include "popup/manager_state.h"
+#include "popup/module_registry.h"
+#include "popup/removal.h"
+#include "popup/sidekick.h"
+#include "platform/bios.h"
+#include "platform/dos_services.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "vectors/vector_registry.h"
+
+
+namespace {
+struct HookEntry {
+  uint8_t Vector;
+  uint8_t Handle;
+  const uint8_t* Handler;
+};
+constexpr uint8_t MouseVector = 0x33;
+
+constexpr HookEntry AlwaysHooked[] = {
+    {0x05, 1, BusyHook05},  {0x08, 2, TimerHook},      {0x09, 3, KeyboardHook},
+    {0x13, 5, BusyHook13},  {0x16, 7, KeyServiceHook}, {0x25, 9, BusyHook25},
+    {0x26, 10, BusyHook26}, {0x28, 11, IdleHook}};
+constexpr HookEntry MouseHook = {MouseVector, 13, BusyHook33};
+// Only DOS versions numbered 10 and up (the DOS boxes of OS/2) get these three.
+constexpr HookEntry Version10Hooks[] = {
+    {0x10, 4, BusyHook10}, {0x14, 6, BusyHook14}, {0x17, 8, BusyHook17}};
+
+void TakeOver(const HookEntry& e) {
+  if (!TakeOverVector(e.Vector, e.Handle, NearToFar(e.Handler))) {
+    WriteCStr("Unable to install TSR manager");
+    WriteLn();
+    Halt(1);
+  }
+}
+
+void ClearPopupTable() {
+  __builtin_memset(PopupProcs, 0, sizeof PopupProcs);
+  __builtin_memset(PopupStacks, 0, sizeof PopupStacks);
+  __builtin_memset(PopupPending, 0, sizeof PopupPending);
+  __builtin_memset(HandleByScan, 0, sizeof HandleByScan);
+  __builtin_memset(ShiftByScan, 0, sizeof ShiftByScan);
+  __builtin_memset(PopupUsesDos, 0, sizeof PopupUsesDos);
+}
+}  // namespace
+
+void InstallHooks() {
+  if (HooksInstalled) return;
+  SidekickProblem = SidekickTestAndPatch(GetVector(0x08));
+  ClearPopupTable();
+  CaptureMachineState();
+  for (const HookEntry& e : AlwaysHooked) TakeOver(e);
+  // The mouse vector is read from the table itself: DOS may answer 35h with a stub address.
+  if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOver(MouseHook);
+  if ((DosVersion >> 8) >= 10)
+    for (const HookEntry& e : Version10Hooks) TakeOver(e);
+  HooksInstalled = true;
+}
+
+void ManagerInit() {
+  __builtin_memset(&OwnModule, 0, sizeof OwnModule);
+  HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
+  StartupStackSegment = CurrentStackSegment();
+  ManagerState.DataSegment = OwnSegment();
+  InstallHooks();
+  PreviousExitProc = LinkExitProc(ManagerExit);
+}

@@ -37,3 +37,23 @@ void RepeatChar(uint8_t* dst, char c, uint8_t count);
 // Decimal digits, no leading blanks or zeros; a minus sign for negative values.
 void NumberToText(uint8_t* dst, int32_t value);
 bool PStrEqual(const uint8_t* a, const uint8_t* b);
+
+// Several length-prefixed strings stored back to back, packed at compile time:
+// `constexpr auto Lines = PackTexts("one", "two");` gives 3 "one" 3 "two".
+template <size_t Total>
+struct PackedTexts {
+  uint8_t Bytes[Total];
+};
+template <size_t... N>
+constexpr PackedTexts<(N + ...)> PackTexts(const char (&... s)[N]) {
+  PackedTexts<(N + ...)> r{};
+  size_t at = 0;
+  auto put = [&](const char* text, size_t n) {
+    r.Bytes[at++] = uint8_t(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) r.Bytes[at++] = uint8_t(text[i]);
+  };
+  (put(s, N), ...);
+  return r;
+}
+// The string after `s` in such a block.
+inline const uint8_t* NextText(const uint8_t* s) { return s + 1 + s[0]; }

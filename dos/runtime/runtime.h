@@ -23,14 +23,25 @@ extern FarPtr SavedVectors[SavedVectorCount];
 void RestoreSavedVectors();
 
 // Heap blocks are reached only through far pointers; nil when no free block is that large.
+// Sizes are rounded up to whole HeapGranule units; a block is freed with the size it was
+// allocated with.
 FarPtr HeapAlloc(uint16_t bytes);
 void HeapFree(FarPtr block, uint16_t bytes);
+inline constexpr uint16_t HeapGranule = 8;
 
 // Ends the program through the exit chain, the vector restore and DOS function 4Ch.
 [[noreturn]] void Halt(uint8_t exitCode);
-// The same after a run-time error: "Runtime error NNN at SSSS:OOOO." first, the segment
-// counted from the first paragraph after the PSP.
+// The same after a run-time error: "Runtime error NNN at SSSS:OOOO." first. `address` is
+// where the error happened as the CPU saw it; the message counts its segment from the first
+// paragraph after the PSP, so code in our own segment shows as 0000:(IP - 100h).
 [[noreturn]] void RunError(uint8_t errorCode, FarPtr address);
+inline constexpr uint8_t DivideErrorCode = 200;
+inline constexpr uint8_t CtrlBreakExitCode = 255;
+
+// What the end sequence in progress will report; exit procedures may read them.
+extern uint8_t ExitCode;
+extern uint8_t ErrorCode;   // 0 unless a run-time error is ending the program
+extern FarPtr ErrorAddr;    // as the message shows it
 
 // The main body of the program linked with the run time; returning from it ends with code 0.
 void ProgramMain();

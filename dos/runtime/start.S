@@ -1,15 +1,80 @@
-// Program entry. Placeholder until the run time lands: call the main body, end with code 0.
+// Program entry. Everything up to Cpu386Found runs on any x86, so that an 8086 or 80286 gets a
+// readable refusal instead of an invalid-opcode crash; then the tiny model is set up and the
+// C++ side of the run time takes over.
+#include "runtime/memory_layout.h"
+
     .intel_syntax noprefix
     .code16
     .section .text.start, "ax"
     .globl _start
 _start:
-    mov esp, offset StackTop
-    data32 call _Z11ProgramMainv
-    mov ax, 0x4c00
+    pushf                       // the caller's flags, put back after the probe
+    pushf
+    pop ax
+    mov cx, ax
+    and ax, 0x0FFF
+    push ax
+    popf
+    pushf
+    pop ax
+    and ax, 0xF000
+    cmp ax, 0xF000              // 8086, 8088, V20, 80186: bits 12-15 cannot be cleared
+    je NoCpu386
+    mov ax, cx
+    or ax, 0x7000
+    push ax
+    popf
+    pushf
+    pop ax
+    test ax, 0x7000             // 80286 in real mode: IOPL and NT cannot be set
+    jz NoCpu386
+    popf
+    jmp Cpu386Found
+
+NoCpu386:
+    popf
+    mov dx, offset NeedCpuText
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
     int 0x21
 
-    .section .bss
-    .balign 16
-    .space 2560
-StackTop:
+NoMemory:
+    mov dx, offset NeedMemoryText
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
+    int 0x21
+
+Cpu386Found:
+    // DOS hands a .COM all of a block but does not promise one large enough for our BSS and
+    // stack: a short block would put the stack on top of our own data.
+    mov bx, word ptr ds:[2]
+    mov ax, cs
+    sub bx, ax
+    cmp bx, offset HeapParagraphs
+    jb NoMemory
+    cli
+    mov esp, offset StackTop    // upper half zero: compiled code addresses the stack with ESP
+    sti
+    cld
+    mov di, offset BssStart
+    mov cx, offset BssEnd
+    sub cx, di
+    xor al, al
+    rep stosb
+    mov di, offset StackBottom
+    mov cx, RUNTIME_STACK_SIZE / 2
+    mov ax, RUNTIME_STACK_FILL
+    rep stosw
+    data32 call RuntimeStart    // does not return
+
+    .section .rodata.start, "a"
+NeedCpuText:
+    .ascii "TALLEX needs an 80386 or later processor.\r\n$"
+NeedMemoryText:
+    .ascii "Not enough memory to run TALLEX.\r\n$"
+
+    .section .stack, "aw", @nobits
+    .balign 4
+    .space RUNTIME_STACK_SIZE

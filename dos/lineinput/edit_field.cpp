@@ -1,0 +1,63 @@
+// How the working copy is shown: the scrolling window onto the string, and the cursor.
+#include "lineinput/edit_session.h"
+#include "lineinput/line_editor.h"
+#include "lineinput/screen_place.h"
+#include "platform/bios.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+
+void ToggleInsert() {
+  Edit.InsertMode = !Edit.InsertMode;
+  if (Edit.InsertMode)
+    CursorTall();
+  else
+    CursorNormal();
+  // The keyboard interrupt rewrites this byte on every shift key; do not lose its update.
+  uint16_t flags = SaveFlagsAndDisable();
+  uint8_t shift = PeekB(BiosShiftFlags);
+  PokeB(BiosShiftFlags, Edit.InsertMode ? uint8_t(shift | ShiftInsertBit)
+                                        : uint8_t(shift & ~ShiftInsertBit));
+  RestoreFlags(flags);
+}
+
+namespace {
+void Scroll() {
+  if (Edit.Pos > Edit.FieldOffset + Edit.FieldWidth)
+    Edit.FieldOffset = uint8_t(Edit.Pos - Edit.FieldWidth);
+  else if (Edit.Pos <= Edit.FieldOffset)
+    Edit.FieldOffset = uint8_t(Edit.Pos - 1);
+}
+
+void DrawField(uint8_t stringAttr, uint8_t ctrlAttr) {
+  const EditOptionBytes& o = EditOptions;
+  uint8_t length = Edit.Work[0];
+  for (uint16_t p = uint16_t(length + 1); p <= Edit.FieldLimit; ++p) Edit.Work[p] = o.PadChar;
+  for (uint8_t i = 1; i <= Edit.FieldWidth; ++i) {
+    uint16_t col = uint16_t(Edit.FieldCol + i - 1);
+    if (col > Edit.LastCol) break;
+    uint8_t c;
+    uint8_t attr = stringAttr;
+    if (o.MaskInput) {
+      c = i <= length ? o.MaskChar : o.PadChar;
+    } else {
+      c = Edit.Work[Edit.FieldOffset + i];
+      if (c < 0x20) {
+        attr = ctrlAttr;
+        if (o.ShowControlLetters) c = uint8_t(c + 0x40);
+      }
+    }
+    PlaceChar(c, Edit.Row, uint8_t(col), attr);
+  }
+}
+}  // namespace
+
+void ClampScrollAndDraw(uint8_t stringAttr, uint8_t ctrlAttr) {
+  if (Edit.Pos > Edit.MaxLen) Edit.Pos = Edit.FieldLimit;
+  Scroll();
+  DrawField(stringAttr, ctrlAttr);
+}
+
+void PlaceEditCursor() {
+  uint16_t col = uint16_t(Edit.FieldCol + Edit.Pos - 1 - Edit.FieldOffset);
+  if (col <= Edit.LastCol) PlaceCursor(Edit.Row, uint8_t(col));
+}

@@ -1,0 +1,23 @@
+#include "lineinput/screen_place.h"
+
+#include "lineinput/line_editor.h"
+#include "platform/screen.h"
+
+void PlaceText(const uint8_t* s, uint8_t row, uint8_t col, uint8_t attr) {
+  if (EditOptions.WindowRelative)
+    WriteAtInWindow(s, row, col, attr);
+  else
+    WriteAt(s, row, col, attr);
+}
+
+void PlaceChar(uint8_t c, uint8_t row, uint8_t col, uint8_t attr) {
+  const uint8_t one[2] = {1, c};
+  PlaceText(one, row, col, attr);
+}
+
+void PlaceCursor(uint8_t row, uint8_t col) {
+  if (EditOptions.WindowRelative)
+    MoveCursor(col, row);
+  else
+    MoveCursorAbs(col, row);
+}

@@ -1,0 +1,72 @@
+// A small stand-in for the text screen, the key source and the interrupt flag, so that the
+// line-input module can be driven and inspected on the host. The BIOS flag byte is the one
+// at 0040:0017 in HostMemory.
+#pragma once
+#include <stdint.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include <ostream>
+
+#include "lineinput/key_table.h"
+
+inline void PrintTo(EditCommand c, std::ostream* os) { *os << int(c); }
+
+namespace fake {
+
+inline constexpr int Columns = 80;
+inline constexpr int Rows = 25;
+inline constexpr uint16_t ShapeNormal = 0x0607;
+inline constexpr uint16_t ShapeTall = 0x0507;
+inline constexpr uint16_t ShapeBlock = 0x0007;
+inline constexpr uint16_t ShapeHidden = 0x2000;
+
+struct Cell {
+  uint8_t Char;
+  uint8_t Attr;
+};
+
+struct Screen {
+  Cell Cells[Rows][Columns];
+  int CursorX, CursorY;  // absolute, 1-based
+  uint16_t Shape;
+  int WinX1, WinY1, WinX2, WinY2;
+  bool InterruptsEnabled;
+  int WritesOffScreen;   // cells that fell outside the screen (video memory no one sees)
+};
+extern Screen screen;
+
+// Thrown by the scripted key source when a test did not supply enough keys.
+struct KeysExhausted {};
+
+// The screen blank in attribute 07h, cursor at 1,1 in the normal shape, window = screen,
+// BreakCheck on, BIOS shift flags = `shiftFlags`, and the given keys queued.
+void Reset(uint8_t shiftFlags = 0);
+void ClearKeys();
+void QueueKeys(const std::vector<uint16_t>& keys);
+size_t KeysLeft();
+// Called with the key about to be delivered, before it is handed out.
+void OnKeyRead(std::function<void()> observer);
+uint16_t ScriptedKey();
+
+// Characters of row y from column x, n cells long; and their attributes.
+std::string Text(int y, int x, int n);
+std::vector<uint8_t> Attrs(int y, int x, int n);
+uint8_t ShiftFlags();
+
+}  // namespace fake
+
+// Key words as the BIOS delivers them.
+namespace key {
+inline constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, CtrlBreak = 0x0000, Tab = 0x0F09,
+                          Backspace = 0x0E08, CtrlBackspace = 0x0E7F, Home = 0x4700,
+                          End = 0x4F00, Left = 0x4B00, Right = 0x4D00, Up = 0x4800,
+                          Down = 0x5000, PgUp = 0x4900, PgDn = 0x5100, Ins = 0x5200,
+                          Del = 0x5300, F1 = 0x3B00, F2 = 0x3C00, F10 = 0x4400,
+                          CtrlLeft = 0x7300, CtrlRight = 0x7400, CtrlEnd = 0x7500,
+                          CtrlHome = 0x7700, AltX = 0x2D00;
+// A plain key; the scan code does not matter to the editor.
+constexpr uint16_t Ch(uint8_t c) { return uint16_t(0x1E00 | c); }
+constexpr uint16_t Ctrl(char letter) { return Ch(uint8_t(letter & 0x1F)); }
+std::vector<uint16_t> Typed(const std::string& s);
+}  // namespace key

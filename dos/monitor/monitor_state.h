@@ -1,0 +1,56 @@
+// The usage monitor's state: one record, shared by SampleTick (assembly) and the C++ side.
+// SampleTick reaches it through CS, so the offsets below are what it is assembled against.
+#pragma once
+
+#define MONITOR_REPORT_AT_EXIT         0
+#define MONITOR_SAMPLER_INSTALLED      1
+#define MONITOR_TIMER_DIVISOR          2
+#define MONITOR_TICKS_PER_BIOS_TICK    4
+#define MONITOR_TICK_COUNT             6
+#define MONITOR_BIOS_TICK_FRACTION     8
+#define MONITOR_SAMPLE_STACK_SEGMENT  10
+#define MONITOR_STACK_START           12
+#define MONITOR_STACK_LOW             14
+#define MONITOR_HEAP_HIGH             16
+#define MONITOR_PREV_TIMER_HANDLER    20
+#define MONITOR_SAVED_EXIT_HEAD       24
+#define MONITOR_STATE_SIZE            28
+
+#ifndef __ASSEMBLER__
+#include <stddef.h>
+#include <stdint.h>
+#include "platform/farptr.h"
+
+struct __attribute__((packed)) MonitorState {
+  uint8_t ReportAtExit;          // MonitorExit prints the report only when set; nothing clears it
+  uint8_t SamplerInstalled;
+  uint16_t TimerDivisor;         // channel 0 divisor while the sampler is installed
+  uint16_t TicksPerBiosTick;     // whole sampler interrupts per BIOS tick
+  uint16_t TickCount;            // sampler interrupts since the last one passed on
+  // The part of a BIOS timer period, in 1/65536ths, that the interrupts since the last
+  // pass-on stand for: each interrupt adds TimerDivisor and a wrap passes the interrupt on,
+  // so the previous handler keeps its old rate exactly instead of every TicksPerBiosTick-th.
+  uint16_t BiosTickFraction;
+  uint16_t SampleStackSegment;   // only samples taken on this stack count
+  uint16_t StackStart;
+  uint16_t StackLow;
+  FarPtr HeapHigh;               // compared as one dword: segment high, offset low
+  FarPtr PrevTimerHandler;
+  FarPtr SavedExitHead;
+};
+static_assert(sizeof(MonitorState) == MONITOR_STATE_SIZE);
+static_assert(offsetof(MonitorState, ReportAtExit) == MONITOR_REPORT_AT_EXIT);
+static_assert(offsetof(MonitorState, SamplerInstalled) == MONITOR_SAMPLER_INSTALLED);
+static_assert(offsetof(MonitorState, TimerDivisor) == MONITOR_TIMER_DIVISOR);
+static_assert(offsetof(MonitorState, TicksPerBiosTick) == MONITOR_TICKS_PER_BIOS_TICK);
+static_assert(offsetof(MonitorState, TickCount) == MONITOR_TICK_COUNT);
+static_assert(offsetof(MonitorState, BiosTickFraction) == MONITOR_BIOS_TICK_FRACTION);
+static_assert(offsetof(MonitorState, SampleStackSegment) == MONITOR_SAMPLE_STACK_SEGMENT);
+static_assert(offsetof(MonitorState, StackStart) == MONITOR_STACK_START);
+static_assert(offsetof(MonitorState, StackLow) == MONITOR_STACK_LOW);
+static_assert(offsetof(MonitorState, HeapHigh) == MONITOR_HEAP_HIGH);
+static_assert(offsetof(MonitorState, PrevTimerHandler) == MONITOR_PREV_TIMER_HANDLER);
+static_assert(offsetof(MonitorState, SavedExitHead) == MONITOR_SAVED_EXIT_HEAD);
+
+extern MonitorState Monitor;
+#endif

@@ -1,0 +1,237 @@
+// Host tests of the monitor's C++ side against a recording fake of the machine, the run time
+// and standard output. SampleTick itself runs only in the emulated PC (tests/pcsim).
+#include "monitor/monitor.h"
+#include "monitor/monitor_state.h"
+#include "platform/host/host_memory.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "runtime/runtime.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// ---- the fake machine -------------------------------------------------------------------
+namespace {
+struct PortWrite {
+  uint16_t port;
+  uint8_t value;
+  bool interruptsOn;
+  bool operator==(const PortWrite&) const = default;
+};
+std::vector<PortWrite> portWrites;
+bool interruptsOn = true;
+std::string output;
+FarPtr linkedProc = NilPtr;
+}  // namespace
+
+uint8_t InPort(uint16_t) { return 0; }
+void OutPort(uint16_t port, uint8_t value) { portWrites.push_back({port, value, interruptsOn}); }
+void IoDelay() {}
+void DisableInterrupts() { interruptsOn = false; }
+void EnableInterrupts() { interruptsOn = true; }
+uint16_t SaveFlagsAndDisable() {
+  const uint16_t flags = interruptsOn ? 0x0202 : 0x0002;
+  interruptsOn = false;
+  return flags;
+}
+void RestoreFlags(uint16_t flags) { interruptsOn = (flags & 0x0200) != 0; }
+uint16_t CurrentStackSegment() { return 0x1234; }
+uint16_t CurrentStackPointer() { return 0xFFFE; }
+
+void WriteChar(char c) { output += c; }
+void WriteStr(const uint8_t* s) { output.append(reinterpret_cast<const char*>(s + 1), s[0]); }
+void WriteCStr(const char* s) { output += s; }
+void WriteLn() { output += "\r\n"; }
+
+FarPtr ExitChainHead;
+FarPtr HeapOrigin;
+FarPtr HeapAllocPtr;
+FarPtr LinkExitProc(ExitProc proc) {
+  const FarPtr old = ExitChainHead;
+  ExitChainHead = linkedProc = NearToFar(reinterpret_cast<const void*>(proc));
+  return old;
+}
+extern "C" void SampleTick() {}
+
+// ---- fixture ----------------------------------------------------------------------------
+namespace {
+constexpr FarPtr TimerVector = MakeFar(0, 0x20);
+constexpr FarPtr BiosTimerHandler = MakeFar(0xF000, 0xFEA5);
+
+FarPtr SampleTickAddress() { return NearToFar(reinterpret_cast<const void*>(&SampleTick)); }
+
+std::vector<PortWrite> DivisorLoad(uint16_t divisor) {
+  return {{0x43, 0x36, false}, {0x40, uint8_t(divisor), false}, {0x40, uint8_t(divisor >> 8), false}};
+}
+
+class MonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHostMemory();
+    Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr};
+    portWrites.clear();
+    interruptsOn = true;
+    output.clear();
+    ExitChainHead = MakeFar(0x2000, 0x0444);
+    HeapOrigin = MakeFar(0x3000, 0);
+    HeapAllocPtr = HeapOrigin;
+    PokeFar(TimerVector, BiosTimerHandler);
+  }
+};
+
+// ---- rates and divisors -----------------------------------------------------------------
+struct RateCase {
+  uint16_t rate;
+  uint16_t divisor;
+  uint16_t ticksPerBiosTick;
+};
+
+TEST_F(MonitorTest, SampleRateGivesDivisorAndWholeTicksPerBiosTick) {
+  const RateCase cases[] = {
+      {1024, 1165, 56}, {19, 62787, 1}, {100, 11929, 5}, {18205, 65, 1008}, {65535, 18, 3640}};
+  for (const RateCase& c : cases) {
+    SetSampleRate(c.rate);
+    EXPECT_EQ(Monitor.TimerDivisor, c.divisor) << c.rate;
+    EXPECT_EQ(Monitor.TicksPerBiosTick, c.ticksPerBiosTick) << c.rate;
+  }
+  EXPECT_TRUE(portWrites.empty()) << "not installed: the timer is left alone";
+}
+
+TEST_F(MonitorTest, RateBelowNineteenChangesNothing) {
+  SetSampleRate(1024);
+  InstallSampler();
+  Monitor.TickCount = 7;
+  portWrites.clear();
+  for (uint16_t rate : {18, 1, 0}) {
+    SetSampleRate(rate);
+    EXPECT_EQ(Monitor.TimerDivisor, 1165) << rate;
+    EXPECT_EQ(Monitor.TicksPerBiosTick, 56) << rate;
+    EXPECT_EQ(Monitor.TickCount, 7) << rate;
+  }
+  EXPECT_TRUE(portWrites.empty());
+  EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
+}
+
+TEST_F(MonitorTest, RateWhileInstalledReloadsTheTimerAndRestartsTheCount) {
+  SetSampleRate(1024);
+  InstallSampler();
+  Monitor.TickCount = 30;
+  Monitor.BiosTickFraction = 0x1234;
+  portWrites.clear();
+  SetSampleRate(1024);
+  std::vector<PortWrite> expected = DivisorLoad(0);  // the BIOS rate, briefly
+  for (const PortWrite& w : DivisorLoad(1165)) expected.push_back(w);
+  EXPECT_EQ(portWrites, expected);
+  EXPECT_EQ(Monitor.TickCount, 0);
+  EXPECT_EQ(Monitor.BiosTickFraction, 0x8000);
+  EXPECT_TRUE(Monitor.SamplerInstalled);
+  EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
+  EXPECT_EQ(Monitor.PrevTimerHandler, BiosTimerHandler) << "the reinstall must not chain to itself";
+  EXPECT_TRUE(interruptsOn);
+}
+
+// ---- installing and removing ------------------------------------------------------------
+TEST_F(MonitorTest, InstallTwiceActsOnce) {
+  SetSampleRate(1024);
+  InstallSampler();
+  InstallSampler();
+  EXPECT_EQ(portWrites, DivisorLoad(1165));
+  EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
+  EXPECT_EQ(Monitor.PrevTimerHandler, BiosTimerHandler);
+  EXPECT_TRUE(Monitor.SamplerInstalled);
+  EXPECT_TRUE(interruptsOn);
+}
+
+TEST_F(MonitorTest, RemoveTwiceActsOnceAndNeverBeforeInstall) {
+  RemoveSampler();
+  EXPECT_TRUE(portWrites.empty());
+  SetSampleRate(1024);
+  InstallSampler();
+  portWrites.clear();
+  RemoveSampler();
+  RemoveSampler();
+  EXPECT_EQ(portWrites, DivisorLoad(0));
+  EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
+  EXPECT_FALSE(Monitor.SamplerInstalled);
+  EXPECT_TRUE(interruptsOn);
+}
+
+// ---- figures and report -----------------------------------------------------------------
+struct UsageCase {
+  uint16_t stackStart, stackLow;
+  FarPtr heapHigh;
+  uint16_t stackBytes;
+  int32_t heapBytes;
+};
+
+TEST_F(MonitorTest, UsageFigures) {
+  const UsageCase cases[] = {
+      {0x1A00, 0x1A00, MakeFar(0x3000, 0), 0, 0},
+      {0x1A00, 0x1000, MakeFar(0x3000, 15), 0x0A00, 15},
+      {0x1A00, 0x1986, MakeFar(0x3065, 4), 0x7A, 0x654},
+      {0x1A00, 0x0010, MakeFar(0x9FFF, 0), 0x19F0, 0x6FFF0},  // beyond 64 KB: 32 bits
+  };
+  for (const UsageCase& c : cases) {
+    Monitor.StackStart = c.stackStart;
+    Monitor.StackLow = c.stackLow;
+    Monitor.HeapHigh = c.heapHigh;
+    uint16_t stackBytes = 0xDEAD;
+    int32_t heapBytes = -1;
+    GetUsage(stackBytes, heapBytes);
+    EXPECT_EQ(stackBytes, c.stackBytes);
+    EXPECT_EQ(heapBytes, c.heapBytes);
+  }
+  EXPECT_TRUE(interruptsOn);
+}
+
+TEST_F(MonitorTest, ReportLines) {
+  Monitor.StackStart = Monitor.StackLow = 0x1A00;
+  Monitor.HeapHigh = HeapOrigin;
+  ReportUsage();
+  Monitor.StackLow = 0x1A00 - 1234;
+  Monitor.HeapHigh = MakeFar(0x3000 + 4096, 8);
+  ReportUsage();
+  EXPECT_EQ(output,
+            "Stack usage: 0 bytes.\r\nHeap usage:  0 bytes.\r\n"
+            "Stack usage: 1234 bytes.\r\nHeap usage:  65544 bytes.\r\n");
+}
+
+// ---- start-up and exit ------------------------------------------------------------------
+TEST_F(MonitorTest, StartUpRaisesTheTimerAndLinksTheExitProcedure) {
+  const FarPtr previousHead = ExitChainHead;
+  HeapAllocPtr = MakeFar(0x3010, 6);
+  InitUsageMonitor();
+  EXPECT_EQ(Monitor.TimerDivisor, 1165);
+  EXPECT_EQ(Monitor.TicksPerBiosTick, 56);
+  EXPECT_EQ(portWrites, DivisorLoad(1165));
+  EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
+  EXPECT_EQ(Monitor.SampleStackSegment, 0x1234);
+  EXPECT_EQ(Monitor.StackLow, Monitor.StackStart);
+  EXPECT_EQ(Monitor.HeapHigh, HeapAllocPtr);
+  EXPECT_EQ(Monitor.SavedExitHead, previousHead);
+  EXPECT_EQ(ExitChainHead, linkedProc);
+  EXPECT_EQ(linkedProc, NearToFar(reinterpret_cast<const void*>(&MonitorExit)));
+  EXPECT_TRUE(output.empty());
+}
+
+TEST_F(MonitorTest, ExitPutsTheChainTimerAndVectorBackThenReports) {
+  const FarPtr previousHead = ExitChainHead;
+  InitUsageMonitor();
+  ExitChainHead = NilPtr;  // as the run time leaves it before calling the head
+  portWrites.clear();
+  MonitorExit();
+  EXPECT_EQ(ExitChainHead, previousHead);
+  EXPECT_EQ(portWrites, DivisorLoad(0));
+  EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
+  EXPECT_EQ(output, "Stack usage: 0 bytes.\r\nHeap usage:  0 bytes.\r\n");
+}
+
+TEST_F(MonitorTest, ExitWithoutReportAtExitIsSilent) {
+  InitUsageMonitor();
+  Monitor.ReportAtExit = 0;
+  MonitorExit();
+  EXPECT_FALSE(Monitor.SamplerInstalled);
+  EXPECT_TRUE(output.empty());
+}
+}  // namespace

@@ -1,0 +1,56 @@
+// Putting SampleTick on interrupt 08h with the timer raised, and taking it off again.
+// The vector is written straight into the interrupt table, not through DOS, so that it and
+// the timer rate change together inside one stretch with interrupts disabled.
+#include "monitor/monitor.h"
+#include "monitor/monitor_state.h"
+#include "platform/farptr.h"
+#include "platform/machine.h"
+
+namespace {
+constexpr FarPtr TimerVectorEntry = MakeFar(0x0000, 0x08 * 4);
+constexpr uint8_t TimerChannel0SquareWave = 0x36;  // channel 0, low then high byte, mode 3, binary
+// The BIOS timer period in units of its divisor: a full BIOS period is 65536 timer clocks.
+constexpr uint32_t BiosDivisor = 0x10000;
+// The BIOS period under way when channel 0 is reprogrammed is cut short at an unknown
+// point; starting the fraction half full makes that loss average out to nothing.
+constexpr uint16_t FractionAtInstall = 0x8000;
+}  // namespace
+
+void SetTimerDivisor(uint16_t divisor) {
+  DisableInterrupts();
+  OutPort(TimerModePort, TimerChannel0SquareWave);
+  OutPort(TimerChannel0Port, uint8_t(divisor));
+  IoDelay();
+  OutPort(TimerChannel0Port, uint8_t(divisor >> 8));
+  EnableInterrupts();
+}
+
+void SetSampleRate(uint16_t rate) {
+  if (rate == 0 || TimerInputDivided / rate > 0xFFFF) return;
+  const bool wasInstalled = Monitor.SamplerInstalled;
+  if (wasInstalled) RemoveSampler();
+  Monitor.TimerDivisor = uint16_t(TimerInputDivided / rate);
+  Monitor.TicksPerBiosTick = uint16_t(BiosDivisor / Monitor.TimerDivisor);
+  if (wasInstalled) InstallSampler();
+}
+
+void InstallSampler() {
+  if (Monitor.SamplerInstalled) return;
+  Monitor.TickCount = 0;
+  Monitor.BiosTickFraction = FractionAtInstall;
+  DisableInterrupts();
+  Monitor.PrevTimerHandler = PeekFar(TimerVectorEntry);
+  PokeFar(TimerVectorEntry, NearToFar(reinterpret_cast<const void*>(&SampleTick)));
+  SetTimerDivisor(Monitor.TimerDivisor);
+  EnableInterrupts();
+  Monitor.SamplerInstalled = true;
+}
+
+void RemoveSampler() {
+  if (!Monitor.SamplerInstalled) return;
+  DisableInterrupts();
+  PokeFar(TimerVectorEntry, Monitor.PrevTimerHandler);
+  SetTimerDivisor(0);
+  EnableInterrupts();
+  Monitor.SamplerInstalled = false;
+}

@@ -1,0 +1,143 @@
+// DOS services over IntCall. Each wrapper fills only the registers its function reads.
+#include "platform/dos_services.h"
+#include "platform/intcall.h"
+
+namespace {
+
+Regs DosCall(uint8_t ah, uint8_t al = 0) {
+  Regs r{};
+  r.ah = ah;
+  r.al = al;
+  r.ds = OwnSegment();
+  r.es = r.ds;
+  return r;
+}
+
+int32_t ResultOrError(const Regs& r) { return (r.flags & FlagCarry) ? -int32_t(r.ax) : int32_t(r.ax); }
+
+}  // namespace
+
+FarPtr GetVector(uint8_t vector) {
+  Regs r = DosCall(0x35, vector);
+  IntCall(0x21, r);
+  return FarPtr{r.bx, r.es};
+}
+
+void SetVector(uint8_t vector, FarPtr handler) {
+  Regs r = DosCall(0x25, vector);
+  r.dx = handler.Offset;
+  r.ds = handler.Segment;
+  IntCall(0x21, r);
+}
+
+FarPtr GetDta() {
+  Regs r = DosCall(0x2F);
+  IntCall(0x21, r);
+  return FarPtr{r.bx, r.es};
+}
+
+void SetDta(FarPtr dta) {
+  Regs r = DosCall(0x1A);
+  r.dx = dta.Offset;
+  r.ds = dta.Segment;
+  IntCall(0x21, r);
+}
+
+uint16_t GetDosVersion() {
+  Regs r = DosCall(0x30);
+  IntCall(0x21, r);
+  return uint16_t(r.al << 8 | r.ah);
+}
+
+FarPtr GetInDosPtr() {
+  Regs r = DosCall(0x34);
+  IntCall(0x21, r);
+  return FarPtr{r.bx, r.es};
+}
+
+bool GetBreakCheck() {
+  Regs r = DosCall(0x33, 0x00);
+  IntCall(0x21, r);
+  return r.dl != 0;
+}
+
+void SetBreakCheck(bool on) {
+  Regs r = DosCall(0x33, 0x01);
+  r.dl = on;
+  IntCall(0x21, r);
+}
+
+uint16_t GetCurrentPsp() {
+  Regs r = DosCall(0x51);
+  IntCall(0x21, r);
+  return r.bx;
+}
+
+void SetCurrentPsp(uint16_t psp) {
+  Regs r = DosCall(0x50);
+  r.bx = psp;
+  IntCall(0x21, r);
+}
+
+void DirectConsoleOut(char c) {
+  Regs r = DosCall(0x06);
+  r.dl = uint8_t(c);
+  IntCall(0x21, r);
+}
+
+void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
+  Regs r = DosCall(0x31, exitCode);
+  r.dx = paragraphs;
+  IntCall(0x21, r);
+}
+
+void TerminateProcess(uint8_t exitCode) {
+  Regs r = DosCall(0x4C, exitCode);
+  IntCall(0x21, r);
+  __builtin_unreachable();
+}
+
+void CloseHandle(uint16_t handle) {
+  Regs r = DosCall(0x3E);
+  r.bx = handle;
+  IntCall(0x21, r);
+}
+
+void FreeMemoryBlock(uint16_t segment) {
+  Regs r = DosCall(0x49);
+  r.es = segment;
+  IntCall(0x21, r);
+}
+
+int32_t CreateFile(const char* asciizName, uint16_t attributes) {
+  Regs r = DosCall(0x3C);
+  r.cx = attributes;
+  r.dx = uint16_t(uintptr_t(asciizName));
+  IntCall(0x21, r);
+  return ResultOrError(r);
+}
+
+int32_t OpenFile(const char* asciizName, uint8_t mode) {
+  Regs r = DosCall(0x3D, mode);
+  r.dx = uint16_t(uintptr_t(asciizName));
+  IntCall(0x21, r);
+  return ResultOrError(r);
+}
+
+int32_t WriteFile(uint16_t handle, const void* data, uint16_t n) {
+  Regs r = DosCall(0x40);
+  r.bx = handle;
+  r.cx = n;
+  r.dx = uint16_t(uintptr_t(data));
+  IntCall(0x21, r);
+  return ResultOrError(r);
+}
+
+int32_t ReadFile(uint16_t handle, void* data, uint16_t n) {
+  Regs r = DosCall(0x3F);
+  r.bx = handle;
+  r.cx = n;
+  r.dx = uint16_t(uintptr_t(data));
+  IntCall(0x21, r);
+  return ResultOrError(r);
+}

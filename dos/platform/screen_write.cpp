@@ -1,0 +1,99 @@
+// Writes into video memory that leave the cursor alone: texts, frames, blank windows and the
+// save and restore of screen rectangles.
+#include "platform/screen.h"
+#include "platform/screen_internal.h"
+#include "runtime/runtime.h"
+
+void FillCells(FarPtr at, uint16_t cell, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) PokeW(FarAdd(at, uint16_t(i * 2)), cell);
+}
+
+void ClearWindow() {
+  uint16_t width = uint16_t(WindowRight - WindowLeft + 1);
+  for (uint8_t y = WindowTop; y <= WindowBottom; ++y)
+    FillCells(CellAt(WindowLeft, y), Cell(' ', TextAttribute), width);
+  SetHardwareCursor(WindowLeft, WindowTop);
+}
+
+namespace {
+
+// Cells run on from the end of one row into the next, as video memory does; nothing is
+// written past the last cell of the screen.
+void StoreText(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr, uint16_t limit) {
+  FarPtr at = CellAt(x, y);
+  uint16_t n = s[0] < limit ? s[0] : limit;
+  for (uint16_t i = 0; i < n; ++i) PokeW(FarAdd(at, uint16_t(i * 2)), Cell(s[1 + i], attr));
+}
+
+// The black-and-white modes show colours as shades that can be unreadable: keep blink and
+// intensity, make any coloured background reverse video and everything else normal.
+uint8_t MonoAttribute(uint8_t attr) {
+  if (VideoMode != 0 && VideoMode != 2 && VideoMode != 7) return attr;
+  return uint8_t(((attr & 0x70) ? 0x70 : 0x07) | (attr & 0x88));
+}
+
+uint16_t RectBytes(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+  return uint16_t((x2 - x1 + 1) * (y2 - y1 + 1) * 2);
+}
+
+}  // namespace
+
+void WriteAt(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
+  uint16_t cells = uint16_t(ScreenColumns * ScreenRows);
+  uint16_t first = uint16_t((y - 1) * ScreenColumns + (x - 1));
+  if (x < 1 || y < 1 || first >= cells) return;
+  StoreText(s, uint8_t(x - 1), uint8_t(y - 1), attr, uint16_t(cells - first));
+}
+
+// Clipped at the window's right edge: a window write never reaches outside the window.
+void WriteAtInWindow(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
+  unsigned ax = WindowLeft + x - 1u, ay = WindowTop + y - 1u;
+  if (x < 1 || y < 1 || ax > WindowRight || ay > WindowBottom) return;
+  StoreText(s, uint8_t(ax), uint8_t(ay), MonoAttribute(attr), uint16_t(WindowRight - ax + 1));
+}
+
+void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
+                   uint8_t headerAttr, const uint8_t* header) {
+  uint8_t left = uint8_t(x1 - 1), top = uint8_t(y1 - 1), right = uint8_t(x2 - 1), bottom = uint8_t(y2 - 1);
+  uint16_t inner = uint16_t(right - left - 1);
+  PokeW(CellAt(left, top), Cell(0xD5, frameAttr));
+  FillCells(CellAt(uint8_t(left + 1), top), Cell(0xCD, frameAttr), inner);
+  PokeW(CellAt(right, top), Cell(0xB8, frameAttr));
+  for (uint8_t y = uint8_t(top + 1); y < bottom; ++y) {
+    PokeW(CellAt(left, y), Cell(0xB3, frameAttr));
+    PokeW(CellAt(right, y), Cell(0xB3, frameAttr));
+  }
+  PokeW(CellAt(left, bottom), Cell(0xD4, frameAttr));
+  FillCells(CellAt(uint8_t(left + 1), bottom), Cell(0xCD, frameAttr), inner);
+  PokeW(CellAt(right, bottom), Cell(0xBE, frameAttr));
+  uint16_t width = uint16_t(x2 - x1 + 1);
+  uint16_t length = header[0] < inner ? header[0] : inner;
+  uint8_t hx = uint8_t(left + (width - length) / 2);
+  for (uint16_t i = 0; i < length; ++i)
+    PokeW(CellAt(uint8_t(hx + i), top), Cell(header[1 + i], headerAttr));
+}
+
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr* buffer) {
+  uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
+  FarPtr to = *buffer;
+  if (allocate) {
+    to = HeapAlloc(RectBytes(x1, y1, x2, y2));
+    if (IsNil(to)) return false;
+    *buffer = to;
+  }
+  for (uint8_t y = uint8_t(y1 - 1); y < y2; ++y, to = FarAdd(to, rowBytes))
+    FarMove(to, CellAt(uint8_t(x1 - 1), y), rowBytes);
+  return true;
+}
+
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool dispose, FarPtr* buffer) {
+  if (IsNil(*buffer)) return;
+  uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
+  FarPtr from = *buffer;
+  for (uint8_t y = uint8_t(y1 - 1); y < y2; ++y, from = FarAdd(from, rowBytes))
+    FarMove(CellAt(uint8_t(x1 - 1), y), from, rowBytes);
+  if (dispose) {
+    HeapFree(*buffer, RectBytes(x1, y1, x2, y2));
+    *buffer = NilPtr;
+  }
+}

@@ -1,0 +1,224 @@
+// The dispatcher: decides whether the pending request may run now, runs the pop-up on its own
+// stack (with the program's DOS context switched in when it uses DOS) and returns to the
+// interrupted code as if nothing had happened.
+//
+// The interrupted code may itself use 386 registers and compiled code clobbers their upper
+// halves, so the full 32-bit registers, FS, GS, EFLAGS and the upper half of ESP are kept on
+// the pop-up's stack; the ten-word PopupRegisters block on the interrupted stack keeps only
+// the 16-bit halves, and its first nine words are what the interrupted code resumes with.
+//
+// Pop-up stack, from its top down: interrupted SS, interrupted SP (at the PopupProc address,
+// PopupRegisters above it), interrupted ESP upper half, the eight 32-bit registers, FS, GS,
+// EFLAGS, the handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
+#include "popup/manager_state.h"
+    .intel_syntax noprefix
+    .code16
+    .section .text.popup_dispatch, "ax"
+
+#define STATE(field) cs:[ManagerState + field]
+#define DOS_SWITCH_MASK (1 << BusyBitDosSwitch)
+#define SAVED_ESP_HIGH 40    // from SP once EFLAGS, GS, FS and the registers are pushed
+
+// Entered by a jump, or by a call made to look like an interrupt, with the interrupted
+// caller's interrupt-return frame on top of the stack; ends through that frame.
+    .globl TryDispatch
+TryDispatch:
+    cli
+    cmp byte ptr STATE(MsPopupsEnabled), 0
+    je NotNow
+    cmp word ptr STATE(MsPendingTicks), 0
+    je NotNow
+    cmp word ptr STATE(MsBusyFlags), 0
+    jne NotNow
+    mov byte ptr STATE(MsPopupsEnabled), 0
+    sti
+    push ds
+    push bx
+    movzx bx, byte ptr STATE(MsRequestedPopup)
+    mov bl, cs:[PopupUsesDos + bx]
+    mov bh, bl
+    sub bl, cs:[DosContextActive]
+    mov STATE(MsDispatchMode), bl
+    test bh, bh
+    jz 1f
+    lds bx, STATE(MsInDosPtr)
+    cmp byte ptr ds:[bx], 0
+    jne DosBusy
+    lds bx, STATE(MsCritErrPtr)
+    cmp byte ptr ds:[bx], 0
+    jne DosBusy
+1:  pop bx
+    pop ds
+    jmp StartPopup
+DosBusy:
+    pop bx
+    pop ds
+    mov byte ptr STATE(MsPopupsEnabled), 1
+NotNow:
+    iret
+
+// Entered with PopupsEnabled 0 and DispatchMode worked out, on the interrupted stack.
+    .globl StartPopup
+StartPopup:
+    mov word ptr STATE(MsPendingTicks), 0
+    sti
+    pushf                               // PopupRegisters, from its flags word down to AX
+    push es
+    push ds
+    push di
+    push si
+    push bp
+    push dx
+    push cx
+    push bx
+    push ax
+    movzx si, byte ptr STATE(MsRequestedPopup)
+    shl si, 2
+    push dword ptr cs:[PopupProcs + si]
+    mov dx, ss
+    mov cx, sp
+    cli
+    lss sp, cs:[PopupStacks + si]
+    sti
+    push dx                             // the way back
+    push cx
+    sub sp, 2
+    pushad
+    push fs
+    push gs
+    pushfd
+    mov eax, esp
+    shr eax, 16
+    mov bp, sp
+    mov ss:[bp + SAVED_ESP_HIGH], ax
+    movzx esp, sp                       // compiled code addresses the stack through ESP
+    mov ds, STATE(MsDataSegment)
+    mov es, STATE(MsDataSegment)
+    cld
+    mov bx, si
+    shr bx, 2
+    push bx                             // the handle
+    push word ptr cs:[PopupResume + ResumeSs]
+    push word ptr cs:[PopupResume + ResumeSp]
+    push word ptr cs:[PopupResume + ResumePoint]
+    push dx                             // the argument: far address of PopupRegisters
+    add cx, 4
+    push cx
+    cmp byte ptr STATE(MsDispatchMode), 1
+    je RunInDosContext
+    mov cs:[PopupResume + ResumeSs], ss
+    mov cs:[PopupResume + ResumeSp], sp
+    mov word ptr cs:[PopupResume + ResumePoint], offset PopupDone
+    mov byte ptr STATE(MsPopupsEnabled), 1
+    movzx eax, word ptr cs:[PopupProcs + si]
+    call eax                     // a compiled void Proc(FarPtr); we drop the argument
+PopupDone:
+    add sp, 4
+    pop word ptr cs:[PopupResume + ResumePoint]
+    pop word ptr cs:[PopupResume + ResumeSp]
+    pop word ptr cs:[PopupResume + ResumeSs]
+    pop bx
+    mov byte ptr cs:[PopupPending + bx], 0
+    popfd
+    cli
+    pop gs
+    pop fs
+    popad
+    pop bx                              // interrupted ESP upper half
+    pop cx
+    pop dx
+    add cx, 4                           // drop the PopupProc address
+    mov STATE(MsScratchEsp), cx
+    mov STATE(MsScratchEsp + 2), bx
+    mov ss, dx
+    mov esp, STATE(MsScratchEsp)
+    pop ax
+    pop bx
+    pop cx
+    pop dx
+    pop bp
+    pop si
+    pop di
+    pop ds
+    pop es
+    push cs                             // the flags word through an interrupt return: on
+    call IretToNext                     // some processors a plain popf can let a pending
+    iret                                // interrupt in with the wrong flags
+IretToNext:
+    iret
+
+// The DOS context switch runs in compiled code on the manager's own stack, so that it works
+// whatever stack the pop-up was given; there is one switch at a time, so one stack is enough.
+RunInDosContext:
+    or word ptr STATE(MsBusyFlags), DOS_SWITCH_MASK
+    mov byte ptr cs:[DosContextActive], 1
+    mov byte ptr STATE(MsPopupsEnabled), 1
+    mov ax, offset SwitchToPopupContext
+    call OnManagerStack
+    mov cs:[PopupResume + ResumeSs], ss
+    mov cs:[PopupResume + ResumeSp], sp
+    mov word ptr cs:[PopupResume + ResumePoint], offset DosPopupDone
+    and word ptr STATE(MsBusyFlags), ~DOS_SWITCH_MASK
+    movzx eax, word ptr cs:[PopupProcs + si]
+    call eax
+DosPopupDone:
+    or word ptr STATE(MsBusyFlags), DOS_SWITCH_MASK
+    mov ax, offset SwitchBackContext
+    call OnManagerStack
+    mov byte ptr STATE(MsCritErrorSeen), 0
+    mov byte ptr cs:[DosContextActive], 0
+    and word ptr STATE(MsBusyFlags), ~DOS_SWITCH_MASK
+    jmp PopupDone
+
+// Calls the compiled function whose address is in AX on the manager's stack.
+OnManagerStack:
+    mov cs:[CallerSs], ss
+    mov cs:[CallerSp], sp
+    cli
+    mov ss, STATE(MsDataSegment)
+    mov esp, offset ManagerStackTop
+    sti
+    movzx eax, ax
+    call eax
+    cli
+    mov ss, cs:[CallerSs]
+    mov sp, cs:[CallerSp]
+    sti
+    ret
+    .balign 2
+CallerSs: .word 0
+CallerSp: .word 0
+
+// Carries on as if the innermost running PopupProc had just returned.
+    .globl AbandonPopup
+AbandonPopup:
+    cli
+    mov ss, cs:[PopupResume + ResumeSs]
+    mov sp, cs:[PopupResume + ResumeSp]
+    sti
+    jmp word ptr cs:[PopupResume + ResumePoint]
+
+// Interrupt 24h inside a DOS-context pop-up: record the error, fail the call (DOS 3 and
+// later) or ignore it (DOS 2, which knows no fail answer).
+    .globl PopupCritErrHandler
+PopupCritErrHandler:
+    mov byte ptr STATE(MsCritErrorSeen), 1
+    push ax
+    mov ax, di
+    mov STATE(MsCritErrorCode), al
+    pop ax
+    mov al, 3
+    cmp byte ptr STATE(MsDos3OrLater), 0
+    jne 1f
+    mov al, 0
+1:  iret
+
+// Ctrl-Break and Ctrl-C do nothing inside a DOS-context pop-up.
+    .globl IgnoreInterrupt
+IgnoreInterrupt:
+    iret
+
+    .section .bss.popup_stack, "aw", @nobits
+    .balign 4
+    .space 512
+ManagerStackTop:

@@ -1,0 +1,69 @@
+// The DOS side of a pop-up that uses DOS: its own PSP and DTA, Ctrl-Break and critical errors
+// handled by us, and the run-time vectors in force; all of it put back afterwards.
+#include "popup/dispatch.h"
+#include "popup/manager_state.h"
+#include "platform/dos_services.h"
+
+uint8_t PendingIoError;
+
+namespace {
+constexpr int SwitchedVectorCount = 17;
+constexpr uint8_t SwitchedVectorNumbers[SwitchedVectorCount] = {
+    0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37, 0x38,
+    0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+
+// One area: only one switch is ever in force (DosContextActive).
+struct DosSwitchSave {
+  bool BreakCheck;
+  uint16_t Psp;
+  FarPtr Dta;
+  FarPtr Vectors[SwitchedVectorCount];
+} Saved;
+
+FarPtr CodeAddress(const uint8_t* entry) { return NearToFar(entry); }
+
+// DOS 2 looks at the critical-error byte to decide which stack 50h and 51h may use.
+void SetDos2CritErr(uint8_t value) {
+  if (!ManagerState.Dos3OrLater) PokeB(ManagerState.CritErrPtr, value);
+}
+}  // namespace
+
+void SwitchToPopupContext() {
+  Saved.BreakCheck = GetBreakCheck();
+  SetBreakCheck(false);
+  for (int i = 0; i < SwitchedVectorCount; ++i) Saved.Vectors[i] = GetVector(SwitchedVectorNumbers[i]);
+  SetVector(0x1B, CodeAddress(IgnoreInterrupt));
+  SetVector(0x23, CodeAddress(IgnoreInterrupt));
+  SetVector(0x24, CodeAddress(PopupCritErrHandler));
+  for (int i = 0; i < RuntimeVectorCount; ++i)
+    SetVector(RuntimeVectorNumbers[i], ManagerState.RuntimeVectors[i]);
+  Saved.Dta = GetDta();
+  SetDta(ManagerState.OwnDta);
+  SetDos2CritErr(0xFF);
+  Saved.Psp = GetCurrentPsp();
+  SetCurrentPsp(ManagerState.OwnPsp);
+  SetDos2CritErr(0x00);
+}
+
+void SwitchBackContext() {
+  SetDos2CritErr(0xFF);
+  SetCurrentPsp(Saved.Psp);
+  SetDos2CritErr(0x00);
+  SetDta(Saved.Dta);
+  for (int i = 0; i < SwitchedVectorCount; ++i) SetVector(SwitchedVectorNumbers[i], Saved.Vectors[i]);
+  SetBreakCheck(Saved.BreakCheck);
+}
+
+uint16_t PopupIoResult() {
+  uint16_t result = PendingIoError;
+  PendingIoError = 0;
+  if (ManagerState.CritErrorSeen) {
+    uint8_t code = ManagerState.CritErrorCode ? ManagerState.CritErrorCode : 0x0D;
+    ManagerState.CritErrorCode = 0;
+    ManagerState.CritErrorSeen = 0;
+    result |= uint16_t(code) << 8;
+  }
+  return result;
+}
+
+bool PopupRunning() { return PopupResume.Resume != 0; }

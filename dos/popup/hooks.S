@@ -1,0 +1,272 @@
+// The manager's interrupt handlers. Each one is transparent: the previous handler is entered
+// as if by the interrupt itself, with the caller's flags word on the stack and interrupts
+// disabled, and the caller gets back the registers and result flags the previous handler
+// returned. A tracked pass-on sets the hook's BusyFlags bit, parks the caller's return
+// address in the hook's save slot, far-calls the previous handler with the caller's flags
+// still on the stack, and rebuilds an interrupt-return frame from the result flags; the
+// bit guards the slot, so a re-entered hook jumps straight on instead.
+#include "popup/manager_state.h"
+#include "popup/module_registry.h"
+    .intel_syntax noprefix
+    .code16
+    .section .text.popup_hooks, "ax"
+
+#define STATE(field) cs:[ManagerState + field]
+#define PREV(hook) cs:[ManagerState + MsPrevHandler + 4 * hook]
+#define SLOT(hook) cs:[ManagerState + MsSaveSlots + 4 * hook]
+
+// Steps 4 to 6 of a pass-on, entered with interrupts disabled and the bit already set.
+// 25h and 26h return by far return and leave the caller's flags on the stack, which is
+// where their callers expect them; the rebuilt frame goes on top.
+.macro PASS_ON hook
+    pop dword ptr SLOT(\hook)
+    call dword ptr PREV(\hook)
+    pushf
+    cli
+    push dword ptr SLOT(\hook)
+.endm
+
+.macro BUSY_HOOK name, hook, bit
+    .globl \name
+\name:
+    cli
+    bts word ptr STATE(MsBusyFlags), \bit
+    jc 1f
+    PASS_ON \hook
+    btr word ptr STATE(MsBusyFlags), \bit
+    iret
+1:  jmp dword ptr PREV(\hook)
+.endm
+
+    BUSY_HOOK BusyHook05, Hook05, BusyBit05
+    BUSY_HOOK BusyHook10, Hook10, BusyBit10
+    BUSY_HOOK BusyHook13, Hook13, BusyBit13
+    BUSY_HOOK BusyHook14, Hook14, BusyBit14
+    BUSY_HOOK BusyHook17, Hook17, BusyBit17
+    BUSY_HOOK BusyHook25, Hook25, BusyBit25
+    BUSY_HOOK BusyHook26, Hook26, BusyBit26
+    BUSY_HOOK BusyHook33, Hook33, BusyBit33
+
+// Timer (08h). About a thousand times a second with nothing pending: one test and on.
+    .globl TimerHook
+TimerHook:
+    cmp word ptr STATE(MsPendingTicks), 0
+    jne TimerPending
+    cli
+    jmp dword ptr PREV(Hook08)
+TimerPending:
+    cli
+    bts word ptr STATE(MsBusyFlags), BusyBit08
+    jc TimerReentered
+    PASS_ON Hook08
+    cmp word ptr STATE(MsPendingTicks), 0
+    je TimerDone
+    btr word ptr STATE(MsBusyFlags), BusyBit08
+    cmp word ptr STATE(MsBusyFlags), 0
+    je TryDispatch
+    call CountDownRequest
+    iret
+TimerDone:
+    btr word ptr STATE(MsBusyFlags), BusyBit08
+    iret
+TimerReentered:
+    pushf
+    call CountDownRequest
+    popf
+    jmp dword ptr PREV(Hook08)
+
+// Called with interrupts disabled; a request that runs out is dropped without trace.
+    .globl CountDownRequest
+CountDownRequest:
+    dec word ptr STATE(MsPendingTicks)
+    jnz 1f
+    push bx
+    movzx bx, byte ptr STATE(MsRequestedPopup)
+    mov byte ptr cs:[PopupPending + bx], 0
+    pop bx
+1:  sti
+    ret
+
+// Keyboard hardware (09h). The port is read only while a shift key is held.
+    .globl KeyboardHook
+KeyboardHook:
+    sti
+    push ds
+    mov ds, STATE(MsBiosDataSegment)
+    test byte ptr ds:[0x17], 0x0F
+    jnz ShiftHeld
+    pop ds
+KeyPassOn:
+    cli
+    bts word ptr STATE(MsBusyFlags), BusyBit09
+    jc 1f
+    PASS_ON Hook09
+    btr word ptr STATE(MsBusyFlags), BusyBit09
+    iret
+1:  jmp dword ptr PREV(Hook09)
+
+ShiftHeld:
+    push ax
+    push bx
+    mov ah, ds:[0x17]
+    and ah, 0x0F
+    in al, 0x60
+    cmp al, 0x53                    // releases, the E0h prefix and keys past Del never fire
+    ja NotHotKey
+    movzx bx, al
+    mov al, cs:[HandleByScan + bx]
+    test al, al
+    jz NotHotKey
+    cmp ah, cs:[ShiftByScan + bx]   // the held shift keys must be exactly the mask
+    jne NotHotKey
+    cli
+    cmp byte ptr STATE(MsPopupsEnabled), 1
+    jne SwallowKey
+    movzx bx, al
+    cmp byte ptr cs:[PopupPending + bx], 0
+    jne SwallowKey
+    cmp word ptr STATE(MsPendingTicks), 0
+    jne SwallowKey
+    mov byte ptr cs:[PopupPending + bx], 1
+    mov STATE(MsRequestedPopup), al
+    mov ax, STATE(MsRequestTimeout)
+    mov STATE(MsPendingTicks), ax
+SwallowKey:
+    sti
+    in al, 0x61                     // acknowledge the keystroke to the keyboard
+    mov ah, al
+    or al, 0x80
+    out 0x61, al
+    jmp 2f
+2:  mov al, ah
+    out 0x61, al
+    jmp 3f
+3:  mov al, 0x20
+    out 0x20, al
+    pop bx
+    pop ax
+    pop ds
+    iret
+NotHotKey:
+    pop bx
+    pop ax
+    pop ds
+    jmp KeyPassOn
+
+// Keyboard service (16h): the module registry's answer first, then a blocking read turned
+// into a polling loop that offers the dispatcher a chance at every poll.
+    .globl KeyServiceHook
+KeyServiceHook:
+    sti
+    cmp ax, ModuleQueryFirst
+    je QueryFirst
+    cmp ax, ModuleQuerySecond
+    je QuerySecond
+    cli
+    test word ptr STATE(MsBusyFlags), 1 << BusyBit16
+    jnz KeyServiceDirect
+    cmp ah, 0x00
+    je KeyWait
+    cmp ah, 0x10
+    jne KeyServiceOnce
+    cmp byte ptr STATE(MsEnhancedKeyboard), 1
+    je KeyWait
+KeyServiceOnce:
+    cli
+    bts word ptr STATE(MsBusyFlags), BusyBit16
+    PASS_ON Hook16
+    btr word ptr STATE(MsBusyFlags), BusyBit16
+    cmp word ptr STATE(MsBusyFlags), 0
+    je TryDispatch
+    iret
+KeyServiceDirect:
+    cli
+    jmp dword ptr PREV(Hook16)
+
+// The read function stays on the stack, so a pop-up that itself waits for a key from inside
+// this loop gets a loop of its own.
+KeyWait:
+    push ax
+KeyPoll:
+    sti
+    pop ax
+    push ax
+    inc ah                          // 00h -> 01h, 10h -> 11h: is a key waiting?
+    cli
+    bts word ptr STATE(MsBusyFlags), BusyBit16
+    pushf
+    call dword ptr PREV(Hook16)
+    pushf                           // keep the zero flag: set while no key is waiting
+    cli
+    btr word ptr STATE(MsBusyFlags), BusyBit16
+    cmp word ptr STATE(MsBusyFlags), 0
+    jne 1f
+    pushf
+    push cs
+    call TryDispatch
+1:  popf
+    jz KeyPoll
+    pop ax
+    jmp KeyServiceOnce
+
+QueryFirst:
+    cmp byte ptr cs:[IsRegistered], 0
+    je KeyServiceDirect
+    mov ax, ModuleAnswerFirst
+    push cs
+    pop es
+    mov di, offset OwnModule
+    mov dword ptr cs:[OwnModule + ModuleRecordPrev], 0
+    iret
+QuerySecond:
+    cmp byte ptr cs:[IsRegistered], 0
+    je KeyServiceDirect
+    mov ax, ModuleAnswerSecond
+    push ds
+    mov ds, STATE(MsBiosDataSegment)
+    mov word ptr ds:[0xF0], offset OwnModule
+    mov ds:[0xF2], cs
+    pop ds
+    mov dword ptr cs:[OwnModule + ModuleRecordPrev], 0
+    iret
+
+// DOS idle (28h): while DOS waits at its prompt, InDOS is 1 and the dispatcher's own test
+// would refuse, so a pending pop-up is started from here once the chain below has run.
+    .globl IdleHook
+IdleHook:
+    cli
+    cmp word ptr STATE(MsPendingTicks), 0
+    je IdleDirect
+    test word ptr STATE(MsBusyFlags), 1 << BusyBit28
+    jnz IdleDirect
+    sti
+    push ds
+    push bx
+    lds bx, STATE(MsInDosPtr)
+    cmp byte ptr ds:[bx], 2
+    pop bx
+    pop ds
+    jae IdleDirectCli
+    cli
+    bts word ptr STATE(MsBusyFlags), BusyBit28
+    PASS_ON Hook28
+    cmp word ptr STATE(MsPendingTicks), 0
+    je IdleDone
+    mov byte ptr STATE(MsPopupsEnabled), 0
+    push ax
+    push bx
+    movzx bx, byte ptr STATE(MsRequestedPopup)
+    mov al, cs:[PopupUsesDos + bx]
+    sub al, cs:[DosContextActive]
+    mov STATE(MsDispatchMode), al
+    pop bx
+    pop ax
+    btr word ptr STATE(MsBusyFlags), BusyBit28
+    jmp StartPopup
+IdleDone:
+    btr word ptr STATE(MsBusyFlags), BusyBit28
+    iret
+IdleDirectCli:
+    cli
+IdleDirect:
+    jmp dword ptr PREV(Hook28)

@@ -1,0 +1,32 @@
+#include "popup/machine_state.h"
+#include "popup/definitions.h"
+#include "popup/manager_state.h"
+#include "platform/bios.h"
+#include "platform/dos_services.h"
+#include "runtime/runtime.h"
+
+bool CaptureMachineState() {
+  ManagerCodeState& m = ManagerState;
+  DosContextActive = false;
+  m.OwnDta = GetDta();
+  m.OwnPsp = PrefixSegment;
+  if (PeekB(BiosKeyboardStatus) & 0x10) m.EnhancedKeyboard = 1;
+  PopupsEnabledPtr = NearToFar(&m.PopupsEnabled);
+
+  m.RuntimeVectors[0] = GetVector(0x02);
+  for (int i = 0; i < HookCount; ++i) m.PrevHandler[i] = GetVector(HookedVectorNumbers[i]);
+  for (int i = 1; i < RuntimeVectorCount; ++i)
+    if (i != RuntimeVector3F) m.RuntimeVectors[i] = GetVector(RuntimeVectorNumbers[i]);
+
+  DosVersion = GetDosVersion();
+  m.InDosPtr = GetInDosPtr();
+  m.CritErrPtr = CritErrPtrFor(DosVersion, m.InDosPtr);
+  if (DosVersion < 0x0200) return false;
+  if (DosVersion < 0x0300) m.Dos3OrLater = 0;
+  return true;
+}
+
+void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
+
+uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }
+uint8_t ReadCritErrFlag() { return PeekB(ManagerState.CritErrPtr); }

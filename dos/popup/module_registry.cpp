@@ -1,0 +1,73 @@
+// The task-level side of the module registry. The interrupt 16h responder that answers the
+// query for our own record lives in the manager's keyboard-service hook.
+#include "popup/module_registry.h"
+
+#include "platform/bios.h"
+#include "platform/intcall.h"
+
+ModuleRecord OwnModule;
+bool IsRegistered;
+uint8_t DefaultServiceEntry = 0xCF;  // IRET
+
+namespace {
+constexpr uint8_t KeyboardService = 0x16;
+
+FarPtr Field(FarPtr record, uint16_t offset) { return FarAdd(record, offset); }
+}  // namespace
+
+FarPtr FirstModule() {
+  uint32_t keptCommArea = PeekD(BiosCommArea);
+  PokeD(BiosCommArea, 0);
+  FarPtr head = NilPtr;
+  Regs r{};
+  r.ax = ModuleQueryFirst;
+  IntCall(KeyboardService, r);
+  if (r.ax == ModuleAnswerFirst) {
+    if (r.es != 0 || r.di != 0) {
+      head = MakeFar(r.es, r.di);
+    } else {
+      // A responder that answers the first form without an address speaks only the second.
+      Regs q{};
+      q.ax = ModuleQuerySecond;
+      IntCall(KeyboardService, q);
+      if (q.ax == ModuleAnswerSecond) head = PeekFar(BiosCommArea);
+    }
+  }
+  PokeD(BiosCommArea, keptCommArea);
+  return head;
+}
+
+void RegisterModule(FarPtr name, FarPtr serviceEntry) {
+  if (IsRegistered) return;
+  // Still unregistered here, so our own responder passes the query on to an older module.
+  FarPtr head = FirstModule();
+  if (!IsNil(head)) PokeFar(Field(head, ModuleRecordPrev), NearToFar(&OwnModule));
+  OwnModule.Next = head;
+  OwnModule.Name = name;
+  OwnModule.Prev = NilPtr;
+  OwnModule.FixedWord = ModuleFixedWordValue;
+  OwnModule.ServiceEntry = IsNil(serviceEntry) ? NearToFar(&DefaultServiceEntry) : serviceEntry;
+  // The responder reads the record from interrupt level as soon as the flag is set.
+  __atomic_signal_fence(__ATOMIC_SEQ_CST);
+  IsRegistered = true;
+}
+
+void UnregisterModule() {
+  if (!IsRegistered) return;
+  if (!IsNil(OwnModule.Next)) PokeFar(Field(OwnModule.Next, ModuleRecordPrev), OwnModule.Prev);
+  if (!IsNil(OwnModule.Prev)) PokeFar(Field(OwnModule.Prev, ModuleRecordNext), OwnModule.Next);
+  IsRegistered = false;
+}
+
+FarPtr FindModule(const uint8_t* name) {
+  for (FarPtr record = FirstModule(); !IsNil(record);
+       record = PeekFar(Field(record, ModuleRecordNext))) {
+    FarPtr other = PeekFar(Field(record, ModuleRecordName));
+    uint16_t i = 0;
+    while (i <= name[0] && PeekB(FarAdd(other, i)) == name[i]) ++i;
+    if (i > name[0]) return record;
+  }
+  return NilPtr;
+}
+
+bool ModuleInstalled(const uint8_t* name) { return !IsNil(FindModule(name)); }

@@ -1,0 +1,63 @@
+#include "popup/removal.h"
+#include "popup/definitions.h"
+#include "popup/dispatch.h"
+#include "popup/manager_state.h"
+#include "popup/module_registry.h"
+#include "platform/dos_services.h"
+#include "runtime/runtime.h"
+#include "vectors/vector_registry.h"
+
+namespace {
+constexpr uint8_t PrintScreenVector = 0x05;  // hooked by so many programs that it never blocks
+constexpr uint16_t HandlesToClose = 20;
+constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
+
+// The rest of the chain, as the run time would run it: each procedure is taken off first.
+void RunRemainingExitProcs() {
+  while (!IsNil(ExitChainHead)) {
+    ExitProc proc = reinterpret_cast<ExitProc>(uintptr_t(ExitChainHead.Offset));
+    ExitChainHead = NilPtr;
+    proc();
+  }
+}
+}  // namespace
+
+bool RemoveResident() {
+  bool ok = IsResident;
+  // Only the newest slot of a vector has to match: it holds the handler DOS sees.
+  uint8_t examined[256 / 8] = {};
+  for (int h = MaxVectorHandle; h >= 1; --h) {
+    const VectorSlot& slot = VectorSlots[h];
+    if (!slot.Captured) continue;
+    uint8_t v = slot.IntNumber;
+    bool seen = examined[v >> 3] & (1 << (v & 7));
+    if (v != PrintScreenVector && !seen && GetVector(v) != slot.Handler) ok = false;
+    examined[v >> 3] |= uint8_t(1 << (v & 7));
+  }
+  if (!ok) return false;
+  PopupsOff();
+  HooksInstalled = false;
+  RestoreAllVectors();
+  UnregisterModule();
+  for (uint16_t handle = 0; handle < HandlesToClose; ++handle) CloseHandle(handle);
+  FreeMemoryBlock(PeekW(FarPtr{EnvironmentSegmentOffset, PrefixSegment}));
+  FreeMemoryBlock(PrefixSegment);
+  return true;
+}
+
+void ManagerExit() {
+  ExitChainHead = PreviousExitProc;
+  UnregisterModule();
+  PopupsOff();
+  if (!IsResident) return;
+  bool removed = RemoveResident();
+  // Ending inside one of our pop-ups, whatever stack it runs on, must give control back to
+  // the code it interrupted: terminating through DOS from here would end the resident image's
+  // long-gone process with our PSP current and lose the interrupted program. A copy that
+  // could not be removed stays as it is, unregistered and with pop-ups off. A removed one
+  // first lets the older exit procedures undo their own hooks (the usage monitor's timer
+  // handler above all), which would otherwise stay in force inside memory DOS now calls free.
+  if (!PopupRunning()) return;
+  if (removed) RunRemainingExitProcs();
+  AbandonPopup();
+}

@@ -1,0 +1,18 @@
+// Sizes shared by the start-up code, the linker script's symbols and the C++ side.
+#pragma once
+
+// The program stack: the main body and, below its position when the pop-up is defined, the
+// pop-up itself run on it.
+#define RUNTIME_STACK_SIZE 2560
+// Every stack word holds this before the first push, so the deepest use can be read back.
+#define RUNTIME_STACK_FILL 0x5AA5
+
+#ifndef __ASSEMBLER__
+#include <stdint.h>
+inline constexpr uint16_t StackSize = RUNTIME_STACK_SIZE;
+inline constexpr uint16_t StackFillWord = RUNTIME_STACK_FILL;
+// Placed by the linker script: the stack's lowest byte and the byte just above it.
+extern "C" char StackBottom[], StackTop[];
+// Paragraphs from the PSP up to the heap: PSP, image, BSS and stack.
+extern "C" char HeapParagraphs[];
+#endif

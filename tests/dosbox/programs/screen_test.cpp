@@ -1,0 +1,92 @@
+// SCRTEST.COM: draws a fixed picture with the text-screen library for the DOSBox test to read
+// back through SCRDUMP. "SCRTEST" draws it; "SCRTEST B" raises Ctrl-Break (interrupt 1Bh, as
+// the BIOS does) with BreakCheck on, then writes; "SCRTEST Q" does the same with it off.
+// Exit code 0, or the number of the first check made here that failed.
+#include "platform/screen.h"
+#include "runtime/pstring.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+constexpr PLiteral Alphabet{"ABCDEFGHIJKLMNOP"};
+constexpr PLiteral Absolute{"Absolute"};
+constexpr PLiteral Header{"Header"};
+
+char CommandLetter() {
+  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  for (uint8_t i = 0; i < length; ++i) {
+    char c = char(PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}));
+    if (c != ' ') return char(c & ~0x20);
+  }
+  return 0;
+}
+
+void BlankScreen() {
+  SetTextWindow(1, 1, uint8_t(ScreenColumns), ScreenRows);
+  TextAttribute = 0x07;
+  ClearWindow();
+}
+
+void RaiseBreak(bool check) {
+  BlankScreen();
+  BreakCheck = check;
+  asm volatile("int $0x1b");
+  WriteCStr("after");
+  Halt(0);
+}
+
+void DrawPicture() {
+  BlankScreen();
+
+  // Standard output in a 20 x 4 window: CR, LF, backspace, wrap at the right edge, scroll.
+  SetTextWindow(11, 3, 30, 6);
+  TextAttribute = 0x1E;
+  ClearWindow();
+  WriteCStr("Hello\r\nAB\bC\r\n");
+  WriteCStr("12345678901234567890XY\r\n");
+  WriteCStr("end");
+  if (CursorX() != 4 || CursorY() != 4) Halt(1);
+
+  // A window write is clipped at the window's right edge.
+  SetTextWindow(50, 20, 59, 21);
+  WriteAtInWindow(Alphabet.Bytes(), 2, 5, 0x2F);
+  WriteAt(Absolute.Bytes(), 24, 2, 0x4F);
+  DrawFramedBox(41, 10, 60, 14, 0x1F, 0x4E, Header.Bytes());
+
+  // A saved rectangle comes back exactly, and disposing of it clears the pointer.
+  FarPtr buffer = NilPtr;
+  if (!SaveScreenRect(1, 3, 40, 6, true, &buffer) || IsNil(buffer)) Halt(2);
+  SetTextWindow(1, 3, 40, 6);
+  TextAttribute = 0x70;
+  ClearWindow();
+  RestoreScreenRect(1, 3, 40, 6, true, &buffer);
+  if (!IsNil(buffer)) Halt(3);
+
+  SetTextWindow(1, 1, uint8_t(ScreenColumns), ScreenRows);
+  MoveCursorAbs(1, 16);
+  TextAttribute = 0x07;
+  SetHighIntensity();
+  WriteChar('H');
+  SetLowIntensity();
+  WriteChar('L');
+  TextAttribute = 0x9F;
+  SetLowIntensity();
+  WriteChar('M');
+
+  CursorTall();
+  MoveCursorAbs(7, 8);
+  uint16_t position, shape;
+  ReadCursorState(&position, &shape);
+  if (position != 0x0807 || shape != 0x0507) Halt(4);
+}
+
+}  // namespace
+
+void ProgramMain() {
+  switch (CommandLetter()) {
+    case 'B': RaiseBreak(true); break;
+    case 'Q': RaiseBreak(false); break;
+    default: DrawPicture(); break;
+  }
+  Halt(0);
+}

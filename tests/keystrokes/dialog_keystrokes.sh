@@ -1,0 +1,176 @@
+#!/bin/bash
+# The counting dialog end to end in DOSBox, driven by real keystrokes through its window:
+# TALLEX loaded at the prompt, Alt + Left Shift + L, a string typed and counted, N, and the
+# screen as it was before. DOSBox runs on a virtual X display; its window is read back into
+# text by screen_from_picture, so every step prints the screen it saw.
+#
+#   dialog_keystrokes.sh TALLEX.COM screen_from_picture WORKDIR [PICTURE.png]
+#
+# With PICTURE.png, the window showing the counted string is kept there (the README's picture).
+set -u
+com=$1 decoder=$2 work=$3 keep=${4:-}
+
+rm -rf "$work" && mkdir -p "$work/c" || exit 1
+cp "$com" "$work/c/TALLEX.COM"
+# The glyphs the decoder learns from: characters 20h to FFh, 32 to a row, from the top left.
+for ((r = 0; r < 7; ++r)); do
+  for ((c = 0; c < 32; ++c)); do printf "\\x$(printf %02x $((0x20 + r * 32 + c)))"; done
+  printf '\r\n'
+done > "$work/c/CHARS.TXT"
+cat > "$work/dosbox.conf" <<CONF
+[sdl]
+fullscreen=false
+output=surface
+usescancodes=false
+[dosbox]
+machine=svga_s3
+captures=$work
+[render]
+frameskip=0
+aspect=false
+scaler=none
+[cpu]
+core=normal
+cycles=fixed 20000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+@echo off
+mount c "$work/c" >nul
+c:
+cls
+type chars.txt
+CONF
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+
+exec 5> "$work/display"
+Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for ((i = 0; i < 50; ++i)); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
+  > "$work/dosbox.log" 2>&1 < /dev/null &
+pids+=($!)
+window=
+for ((i = 0; i < 100; ++i)); do
+  window=$(xdotool search --name DOSBox 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no DOSBox window"; cat "$work/dosbox.log"; exit 1; }
+xdotool windowfocus "$window" 2>/dev/null
+
+shot=0
+# Captures the window into $work/NAME.png and its text into $work/NAME.txt.
+capture() {
+  import -window "$window" "$work/$1.png" && convert "$work/$1.png" "$work/$1.ppm" &&
+    "$decoder" "${calibration:-$work/$1.ppm}" "$work/$1.ppm" > "$work/$1.txt"
+}
+# The text rows only (no attributes) of a capture.
+rows() { head -25 "$work/$1.txt"; }
+# Waits until the screen's row $2 (or any row, for "-") matches the pattern $3; the capture is
+# left as $1.
+await() {
+  local name=$1 row=$2 pattern=$3 where
+  [ "$row" == - ] && where=p || where=${row}p
+  for ((i = 0; i < 100; ++i)); do
+    capture "$name" && rows "$name" | sed -n "$where" | grep -q -- "$pattern" && return 0
+    sleep 0.2
+  done
+  echo "FAIL: ${row/-/no} row ${row/-/ever} showed '$pattern'; the screen was:"
+  cat "$work/$name.txt"
+  exit 1
+}
+keys() { xdotool type --delay 60 --window "$window" -- "$1"; }
+press() { xdotool key --delay 60 --window "$window" "$@"; }
+
+calibration=
+await calibration 8 '^ 8|C:\\>'
+calibration=$work/calibration.ppm
+
+keys "cls"; press Return
+keys "TALLEX"; press Return
+await before - 'Loaded, press "<Alt> + <LeftShift> + <L>" to activate\.'
+sleep 0.5
+capture before
+
+# Alt + Left Shift + L, held the way a user holds it.
+xdotool keydown --window "$window" Alt_L Shift_L; sleep 0.1
+press l; sleep 0.1
+xdotool keyup --window "$window" Shift_L Alt_L
+await open 1 'TALLEX: Quick String length counting TSR'
+
+keys "  two words  "; press Return
+await counted 7 'The # of characters in the string is: 9 '
+echo "The dialog after counting \"  two words  \" (text, then attributes):"
+cat "$work/counted.txt"
+[ -n "$keep" ] && cp "$work/counted.png" "$keep"
+
+fail=0
+expect_row() {  # row, exact text between the bars
+  local got
+  got=$(rows counted | sed -n "$1p" | sed 's/^ *[0-9]*|//; s/|$//')
+  [ "$got" == "$2" ] || { echo "FAIL: row $1 is '$got'"; echo "       expected '$2'"; fail=1; }
+}
+expect_row 1 "╒══════════════════ TALLEX: Quick String length counting TSR ══════════════════╕"
+expect_row 2 "│                                                                              │"
+expect_row 3 "│                  Maximum string length is 254 characters...                  │"
+expect_row 4 "│ Enter below the string to find a character count of:                         │"
+# The field keeps showing what was typed; the count is of the trimmed result.
+expect_row 5 "│   two words                                                                  │"
+expect_row 6 "│                                                                              │"
+expect_row 7 "│ The # of characters in the string is: 9                                      │"
+expect_row 8 "│                                                                              │"
+expect_row 10 "╘══════════════════════════════════════════════════════════════════════════════╛"
+rows counted | sed -n 9p | grep -q '^ 9|│ Do Another? \[N\]' || { echo "FAIL: row 9 has no question"; fail=1; }
+# Attributes: the frame bright white on blue, the header black on grey, the field blue on grey.
+attr_row() { sed -n "$((25 + $1))p" "$work/counted.txt" | sed 's/^ *[0-9]*|//; s/|$//'; }
+cell() { attr_row "$1" | cut -c$((2 * $2 - 1))-$((2 * $2)); }
+check_cell() {  # row, column, attribute; a one-coloured cell shows no foreground ('?')
+  local got
+  got=$(cell "$1" "$2")
+  [[ "$3" == ${got/\?/?} ]] || { echo "FAIL: attribute at row $1, column $2 is $got, not $3"; fail=1; }
+}
+check_cell 1 1 1F
+check_cell 1 19 1F
+check_cell 1 20 71
+check_cell 1 21 71
+check_cell 1 61 71
+check_cell 1 62 1F
+check_cell 3 20 1F
+check_cell 4 3 1E
+check_cell 4 54 1E
+check_cell 5 3 71
+check_cell 5 5 71
+check_cell 5 72 71
+check_cell 5 73 1F
+check_cell 6 2 1E
+check_cell 7 2 1E
+check_cell 7 3 1F
+check_cell 7 41 1F
+check_cell 7 42 1E
+check_cell 9 3 71
+check_cell 10 80 1F
+
+press n
+for ((i = 0; i < 100; ++i)); do
+  capture after
+  rows after | head -1 | grep -q 'TALLEX: Quick' || break
+  sleep 0.2
+done
+sleep 0.5
+capture after
+if ! "$decoder" --diff "$calibration" "$work/before.ppm" "$work/after.ppm" > "$work/diff.txt"; then
+  echo "FAIL: the screen after N differs from the screen before the hot key:"
+  cat "$work/diff.txt"
+  fail=1
+fi
+echo "The screen after N:"
+rows after
+[ $fail == 0 ] && echo "PASS"
+exit $fail
