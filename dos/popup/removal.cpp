@@ -11,6 +11,15 @@ namespace {
 constexpr uint8_t PrintScreenVector = 0x05;  // hooked by so many programs that it never blocks
 constexpr uint16_t HandlesToClose = 20;
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
+
+// The rest of the chain, as the run time would run it: each procedure is taken off first.
+void RunRemainingExitProcs() {
+  while (!IsNil(ExitChainHead)) {
+    ExitProc proc = reinterpret_cast<ExitProc>(uintptr_t(ExitChainHead.Offset));
+    ExitChainHead = NilPtr;
+    proc();
+  }
+}
 }  // namespace
 
 bool RemoveResident() {
@@ -41,11 +50,14 @@ void ManagerExit() {
   UnregisterModule();
   PopupsOff();
   if (!IsResident) return;
-  RemoveResident();
+  bool removed = RemoveResident();
   // Ending inside one of our pop-ups, whatever stack it runs on, must give control back to
   // the code it interrupted: terminating through DOS from here would end the resident image's
-  // long-gone process with our PSP current and lose the interrupted program. The check is
-  // made after the removal attempt, so a copy that could not be removed is left unregistered,
-  // with pop-ups off, but the interrupted program still carries on.
-  if (PopupRunning()) AbandonPopup();
+  // long-gone process with our PSP current and lose the interrupted program. A copy that
+  // could not be removed stays as it is, unregistered and with pop-ups off. A removed one
+  // first lets the older exit procedures undo their own hooks (the usage monitor's timer
+  // handler above all), which would otherwise stay in force inside memory DOS now calls free.
+  if (!PopupRunning()) return;
+  if (removed) RunRemainingExitProcs();
+  AbandonPopup();
 }

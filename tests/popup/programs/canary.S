@@ -1,0 +1,129 @@
+// A foreground program that notices anything an interruption failed to give back: its 32-bit
+// registers (ESP's upper half included), segment registers, direction and interrupt flags and
+// a block of its memory are checked on every pass. The scenario stops it by writing 1 into
+// StopFlag (offset 103h); it exits with 0, or with the number of the first check that failed.
+    .intel_syntax noprefix
+    .code16
+    .section .text.start, "ax"
+    .globl _start
+_start:
+    jmp near ptr Begin
+StopFlag:   .byte 0                 // 103h
+Passes:     .long 0                 // 104h
+Scratch:    .long 0
+Checksum:   .word 0
+
+.macro CHECK_REG reg, value, code
+    cmp \reg, \value
+    jne 1f
+    jmp 2f
+1:  mov al, \code
+    jmp Fail
+2:
+.endm
+
+.macro CHECK_SEG sreg, value, code
+    mov word ptr cs:[Scratch], \sreg
+    cmp word ptr cs:[Scratch], \value
+    jne 1f
+    jmp 2f
+1:  mov al, \code
+    jmp Fail
+2:
+.endm
+
+Begin:
+    mov di, offset Block
+    mov cx, 256
+    xor al, al
+1:  mov cs:[di], al
+    add al, 37
+    inc di
+    loop 1b
+    call SumBlock
+    mov cs:[Checksum], ax
+
+    mov eax, esp                    // real-mode stack operations use SP alone
+    and eax, 0xFFFF
+    or eax, 0x5A5A0000
+    mov esp, eax
+    mov ax, 0x1234
+    mov fs, ax
+    mov ax, 0x2345
+    mov gs, ax
+    mov ax, 0x3456
+    mov es, ax
+    mov ax, 0x4567
+    mov ds, ax
+    mov eax, 0x11112222
+    mov ebx, 0x33334444
+    mov ecx, 0x55556666
+    mov edx, 0x77778888
+    mov esi, 0x9999AAAA
+    mov edi, 0xBBBBCCCC
+    mov ebp, 0xDDDDEEEE
+    std
+    sti
+
+Pass:
+    CHECK_REG eax, 0x11112222, 1
+    CHECK_REG ebx, 0x33334444, 2
+    CHECK_REG ecx, 0x55556666, 3
+    CHECK_REG edx, 0x77778888, 4
+    CHECK_REG esi, 0x9999AAAA, 5
+    CHECK_REG edi, 0xBBBBCCCC, 6
+    CHECK_REG ebp, 0xDDDDEEEE, 7
+    mov dword ptr cs:[Scratch], esp
+    cmp word ptr cs:[Scratch + 2], 0x5A5A
+    je 3f
+    mov al, 8
+    jmp Fail
+3:  CHECK_SEG ds, 0x4567, 9
+    CHECK_SEG es, 0x3456, 10
+    CHECK_SEG fs, 0x1234, 11
+    CHECK_SEG gs, 0x2345, 12
+    pushf
+    pop word ptr cs:[Scratch]
+    test word ptr cs:[Scratch], 0x0400
+    jnz 4f
+    mov al, 13                      // direction flag lost
+    jmp Fail
+4:  test word ptr cs:[Scratch], 0x0200
+    jnz 5f
+    mov al, 14                      // interrupts left disabled
+    jmp Fail
+5:  pushad
+    cld
+    call SumBlock
+    std
+    cmp ax, cs:[Checksum]
+    popad
+    je 6f
+    mov al, 15
+    jmp Fail
+6:  add dword ptr cs:[Passes], 1
+    cmp byte ptr cs:[StopFlag], 0
+    jne Done
+    jmp Pass
+
+Done:
+    mov al, 0
+Fail:
+    cld
+    mov ah, 0x4C
+    int 0x21
+
+SumBlock:
+    xor ax, ax
+    mov si, offset Block
+    mov cx, 256
+1:  add al, cs:[si]
+    adc ah, 0
+    rol ax, 1
+    inc si
+    loop 1b
+    ret
+
+    .balign 2
+Block:
+    .space 256
