@@ -121,7 +121,8 @@ expect_row 1 "╒══════════════════ TALLEX: 
 expect_row 2 "│                                                                              │"
 expect_row 3 "│                  Maximum string length is 254 characters...                  │"
 expect_row 4 "│ Enter below the string to find a character count of:                         │"
-expect_row 5 "│ two words                                                                    │"
+# The field keeps showing what was typed; the count is of the trimmed result.
+expect_row 5 "│   two words                                                                  │"
 expect_row 6 "│                                                                              │"
 expect_row 7 "│ The # of characters in the string is: 9                                      │"
 expect_row 8 "│                                                                              │"
@@ -130,21 +131,31 @@ rows counted | sed -n 9p | grep -q '^ 9|│ Do Another? \[N\]' || { echo "FAIL: 
 # Attributes: the frame bright white on blue, the header black on grey, the field blue on grey.
 attr_row() { sed -n "$((25 + $1))p" "$work/counted.txt" | sed 's/^ *[0-9]*|//; s/|$//'; }
 cell() { attr_row "$1" | cut -c$((2 * $2 - 1))-$((2 * $2)); }
-check_cell() {  # row, column, attribute
+check_cell() {  # row, column, attribute; a one-coloured cell shows no foreground ('?')
   local got
   got=$(cell "$1" "$2")
-  [ "$got" == "$3" ] || { echo "FAIL: attribute at row $1, column $2 is $got, not $3"; fail=1; }
+  [[ "$3" == ${got/\?/?} ]] || { echo "FAIL: attribute at row $1, column $2 is $got, not $3"; fail=1; }
 }
 check_cell 1 1 1F
+check_cell 1 19 1F
 check_cell 1 20 71
+check_cell 1 21 71
 check_cell 1 61 71
 check_cell 1 62 1F
+check_cell 3 20 1F
 check_cell 4 3 1E
+check_cell 4 54 1E
 check_cell 5 3 71
-check_cell 5 72 7?
-check_cell 5 73 1?
+check_cell 5 5 71
+check_cell 5 72 71
+check_cell 5 73 1F
+check_cell 6 2 1E
+check_cell 7 2 1E
 check_cell 7 3 1F
+check_cell 7 41 1F
+check_cell 7 42 1E
 check_cell 9 3 71
+check_cell 10 80 1F
 
 press n
 for ((i = 0; i < 100; ++i)); do
@@ -154,8 +165,7 @@ for ((i = 0; i < 100; ++i)); do
 done
 sleep 0.5
 capture after
-# The cursor blinks, so the one cell it stands on may be caught either way.
-if ! diff <(sed 's/_/ /g' "$work/before.txt") <(sed 's/_/ /g' "$work/after.txt") > "$work/diff.txt"; then
+if ! "$decoder" --diff "$calibration" "$work/before.ppm" "$work/after.ppm" > "$work/diff.txt"; then
   echo "FAIL: the screen after N differs from the screen before the hot key:"
   cat "$work/diff.txt"
   fail=1

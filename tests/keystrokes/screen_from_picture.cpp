@@ -7,6 +7,11 @@
 //
 // prints the 25 rows as UTF-8 text, then the 25 rows of attributes (two hex digits a cell;
 // '?' for a foreground that a one-coloured cell cannot show).
+//
+//   screen_from_picture --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm
+//
+// lists the cells that differ between two pictures and exits with 1 if there are any. One cell
+// that differs only in its bottom scan lines is the blinking cursor caught in another phase.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -108,24 +113,62 @@ std::string Utf8(int c) {
   return Cp437High[c - 0x80];
 }
 
-}  // namespace
+struct Cell {
+  int Code = ' ', Fg = -1, Bg = 0;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: %s CALIBRATION.ppm PICTURE.ppm\n", argv[0]);
-    return 2;
-  }
-  const Picture calibration = ReadPpm(argv[1]), picture = ReadPpm(argv[2]);
-  // The calibration screen holds the characters in light grey on black, 32 to a row.
-  std::vector<std::pair<int, Glyph>> glyphs;
-  for (int c = FirstCalibrated; c <= 0xFF; ++c) {
-    int i = c - FirstCalibrated;
-    Glyph g = Shape(calibration, i % CalibrationLine, i / CalibrationLine, 7);
-    bool known = false;
-    for (auto& [code, shape] : glyphs) known = known || shape == g;
-    if (!known) glyphs.emplace_back(c, g);  // the first code of look-alikes wins: 20h before FFh
+class Decoder {
+ public:
+  explicit Decoder(const Picture& calibration) {
+    // The calibration screen holds the characters in light grey on black, 32 to a row.
+    for (int c = FirstCalibrated; c <= 0xFF; ++c) {
+      int i = c - FirstCalibrated;
+      Glyph g = Shape(calibration, i % CalibrationLine, i / CalibrationLine, 7);
+      bool known = false;
+      for (auto& [code, shape] : glyphs_) known = known || shape == g;
+      if (!known) glyphs_.emplace_back(c, g);  // of look-alikes the first code wins: 20h, not FFh
+    }
   }
 
+  Cell Decode(const Picture& p, int row, int col) const {
+    int counts[16] = {};
+    for (int y = 0; y < CellHeight; ++y)
+      for (int x = 0; x < CellWidth; ++x)
+        ++counts[ColourIndex(p.At(col * CellWidth + x, row * CellHeight + y))];
+    int first = 0, second = -1;
+    for (int i = 1; i < 16; ++i)
+      if (counts[i] > counts[first]) first = i;
+    for (int i = 0; i < 16; ++i)
+      if (i != first && counts[i] && (second < 0 || counts[i] > counts[second])) second = i;
+    Cell cell;
+    cell.Bg = first;
+    if (second < 0) return cell;
+    // Either colour may be the ink; the one whose shape is nearer to a glyph is.
+    int bestDistance = CellWidth * CellHeight + 1;
+    for (int ink : {first, second}) {
+      Glyph g = Shape(p, col, row, ink);
+      for (auto& [c, shape] : glyphs_) {
+        int d = Distance(g, shape);
+        if (d < bestDistance) {
+          bestDistance = d;
+          cell = Cell{c, ink, ink == first ? second : first};
+        }
+      }
+    }
+    return cell;
+  }
+
+ private:
+  std::vector<std::pair<int, Glyph>> glyphs_;
+};
+
+std::string Attr(const Cell& c) {
+  char a[3];
+  snprintf(a, sizeof a, "%X%c", c.Bg, c.Fg < 0 ? '?' : "0123456789ABCDEF"[c.Fg]);
+  return a;
+}
+
+int PrintScreen(const Decoder& decoder, const Picture& picture) {
   std::string text, attrs;
   for (int row = 0; row < Rows; ++row) {
     char label[8];
@@ -133,31 +176,9 @@ int main(int argc, char** argv) {
     text += label;
     attrs += label;
     for (int col = 0; col < Columns; ++col) {
-      int counts[16] = {};
-      for (int y = 0; y < CellHeight; ++y)
-        for (int x = 0; x < CellWidth; ++x)
-          ++counts[ColourIndex(picture.At(col * CellWidth + x, row * CellHeight + y))];
-      int first = 0, second = -1;
-      for (int i = 1; i < 16; ++i)
-        if (counts[i] > counts[first]) first = i;
-      for (int i = 0; i < 16; ++i)
-        if (i != first && counts[i] && (second < 0 || counts[i] > counts[second])) second = i;
-      int code = ' ', fg = -1, bg = first;
-      if (second >= 0) {
-        // Either colour may be the ink; the one whose shape is nearer to a glyph is.
-        int bestDistance = CellWidth * CellHeight + 1;
-        for (int ink : {first, second}) {
-          Glyph g = Shape(picture, col, row, ink);
-          for (auto& [c, shape] : glyphs) {
-            int d = Distance(g, shape);
-            if (d < bestDistance) bestDistance = d, code = c, fg = ink, bg = ink == first ? second : first;
-          }
-        }
-      }
-      text += Utf8(code);
-      char a[3];
-      snprintf(a, sizeof a, "%X%c", bg, fg < 0 ? '?' : "0123456789ABCDEF"[fg]);
-      attrs += a;
+      Cell c = decoder.Decode(picture, row, col);
+      text += Utf8(c.Code);
+      attrs += Attr(c);
     }
     text += "|\n";
     attrs += "|\n";
@@ -165,4 +186,50 @@ int main(int argc, char** argv) {
   fputs(text.c_str(), stdout);
   fputs(attrs.c_str(), stdout);
   return 0;
+}
+
+// The pixel lines of a cell in which two pictures differ, one bit a line.
+unsigned DifferingLines(const Picture& a, const Picture& b, int row, int col) {
+  unsigned lines = 0;
+  for (int y = 0; y < CellHeight; ++y)
+    for (int x = 0; x < CellWidth; ++x)
+      if (ColourIndex(a.At(col * CellWidth + x, row * CellHeight + y)) !=
+          ColourIndex(b.At(col * CellWidth + x, row * CellHeight + y)))
+        lines |= 1u << y;
+  return lines;
+}
+
+int PrintDifferences(const Decoder& decoder, const Picture& a, const Picture& b) {
+  constexpr unsigned CursorLines = 0xF000;  // the bottom four scan lines of a cell
+  bool cursorSeen = false;
+  int differences = 0;
+  for (int row = 0; row < Rows; ++row)
+    for (int col = 0; col < Columns; ++col) {
+      unsigned lines = DifferingLines(a, b, row, col);
+      if (!lines) continue;
+      if (!(lines & ~CursorLines) && !cursorSeen) {
+        cursorSeen = true;
+        continue;
+      }
+      Cell ca = decoder.Decode(a, row, col), cb = decoder.Decode(b, row, col);
+      printf("row %d, column %d: '%s' %s became '%s' %s\n", row + 1, col + 1, Utf8(ca.Code).c_str(),
+             Attr(ca).c_str(), Utf8(cb.Code).c_str(), Attr(cb).c_str());
+      ++differences;
+    }
+  return differences ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--diff") {
+    const Decoder decoder(ReadPpm(argv[2]));
+    return PrintDifferences(decoder, ReadPpm(argv[3]), ReadPpm(argv[4]));
+  }
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s CALIBRATION.ppm PICTURE.ppm\n"
+                    "       %s --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm\n", argv[0], argv[0]);
+    return 2;
+  }
+  return PrintScreen(Decoder(ReadPpm(argv[1])), ReadPpm(argv[2]));
 }
