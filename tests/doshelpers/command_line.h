@@ -1,6 +1,10 @@
-// The first word of our command tail (PSP:81h) as a zero-terminated name.
+// Words of our command tail (PSP:81h) as zero-terminated strings.
 #pragma once
 #include <stdint.h>
 
-// Copies at most size-1 characters; an empty tail gives "".
-void FirstArgument(char* out, uint8_t size);
+// Copies word `index` (0 = the first) of the tail, at most size-1 characters; "" when the
+// tail has fewer words.
+void Argument(uint8_t index, char* out, uint8_t size);
+inline void FirstArgument(char* out, uint8_t size) { Argument(0, out, size); }
+// Word `index` read as a hexadecimal number; 0 when absent.
+uint16_t HexArgument(uint8_t index);
