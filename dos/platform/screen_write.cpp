@@ -54,6 +54,7 @@ void WriteAtInWindow(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
 
 void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
                    uint8_t headerAttr, const uint8_t* header) {
+  if (x2 <= x1 || y2 <= y1) return;  // a frame needs two columns and two rows
   uint8_t left = uint8_t(x1 - 1), top = uint8_t(y1 - 1), right = uint8_t(x2 - 1), bottom = uint8_t(y2 - 1);
   uint16_t inner = uint16_t(right - left - 1);
   PokeW(CellAt(left, top), Cell(0xD5, frameAttr));

@@ -82,14 +82,15 @@ void ShowSampler(const char* name) {
   WriteLn();
 }
 
-// A frame of a known size held while the sampler looks at it: "deep call: N bytes"
+// A frame of a known size held while the sampler looks at it. "deep call: N" is how far below
+// the monitor's starting point the frame reaches: every sample taken in it is at least that deep.
 __attribute__((noinline)) void DeepCall() {
   volatile uint8_t frame[1000];
   frame[0] = 1;
   frame[sizeof frame - 1] = 1;
   WaitForSamples();
   WriteCStr("deep call: ");
-  WriteNumber(uint16_t(Monitor.StackStart - CurrentStackPointer()));
+  WriteNumber(uint16_t(Monitor.StackStart - uint16_t(reinterpret_cast<uintptr_t>(&frame[0]))));
   WriteLn();
 }
 

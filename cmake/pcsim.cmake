@@ -1,0 +1,13 @@
+# pcsim_test(NAME sources... [LIBS libs...] [COMS com...]): a GoogleTest scenario program that
+# runs DOS programs on pcsim. COMS names dos_com programs (TALLEX, ...) the test loads; they are
+# built first. Programs are found by name in ${DOS_OUTPUT_DIR} (pcsim::kDosBinDir).
+function(pcsim_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;COMS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_compile_options(${name} PRIVATE ${HOST_WARNINGS})
+  target_link_libraries(${name} PRIVATE pcsim_core ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  foreach(com ${ARG_COMS})
+    add_dependencies(${name} ${com}_com)
+  endforeach()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,271 @@
+// pcsim: a deterministic emulated PC with its own BIOS and DOS, for scenario tests.
+//
+// A Machine is one PC: 1 MiB of memory, an 8253 timer, an 8259 interrupt controller, a keyboard
+// controller, a speaker, colour or monochrome text video, a BIOS and a DOS whose services are
+// real-mode code in ROM at F000h, and a command interpreter that runs programs one after another
+// and keeps the memory of the resident ones. Nothing depends on the host clock: emulated time is
+// the count of executed instructions at kInstructionsPerSecond, and `hlt` skips to the next
+// event, so a scenario replays bit for bit.
+//
+// Typical scenario:
+//
+//     pcsim::Machine pc;                              // DOS 5.00, enhanced keyboard, no mouse
+//     auto r = pc.Run("TALLEX.COM");                  // like typing TALLEX at the prompt
+//     EXPECT_EQ(r.type, pcsim::ExitType::Resident);
+//     pc.PressHotKey(0x0A, 0x26);                     // Alt + Left Shift + L
+//     pc.RunFor(100);                                 // 100 emulated milliseconds
+//     EXPECT_NE(pc.ScreenText(0).find("..."), std::string::npos);
+//
+// Rows and columns are counted from 0, as the BIOS counts them. Programs are found by name in
+// the in-memory drive C: (AddFile), then in Config::searchPath (by default the build's dosbin
+// folder, kDosBinDir), then as a host path.
+//
+// This interface only grows: existing declarations keep their meaning.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pcsim {
+
+// Emulated time: one instruction per clock of a 4.77 MHz CPU, i.e. exactly four instructions
+// per input clock of the 8253 (1,193,182 Hz). 1 ms = 4,772.728 instructions.
+inline constexpr uint64_t kInstructionsPerSecond = 4'772'728;
+inline constexpr uint64_t kInstructionsPerPitClock = 4;
+inline constexpr uint32_t kPitHz = 1'193'182;
+
+#ifdef PCSIM_DOSBIN
+inline constexpr const char* kDosBinDir = PCSIM_DOSBIN;
+#else
+inline constexpr const char* kDosBinDir = "";
+#endif
+
+// Where DOS keeps its data; the InDOS and critical-error bytes are at offsets within it.
+inline constexpr uint16_t kDosDataSegment = 0x0080;
+
+enum class DriveState : uint8_t { Ready, NotReady, WriteProtected };
+
+struct Config {
+  // DOS version reported by 21h/30h (AL major, AH minor); any pair, e.g. 2.11, 3.00, 3.30, 10.00.
+  uint8_t dosMajor = 5;
+  uint8_t dosMinor = 0;
+  // Offsets in kDosDataSegment. -1 chooses the version's usual layout: InDOS at 0321h (019Ch for
+  // 3.00); the critical-error byte just after InDOS under 2.x, just before it from 3.00 on.
+  int inDosOffset = -1;
+  int critErrOffset = -1;
+  bool enhancedKeyboard = true;  // bit 4 of 0040:0096
+  bool mouse = false;            // 33h present, or its vector 0000:0000
+  uint8_t videoMode = 3;         // start-up video mode (3 colour 80x25, 7 monochrome, ...)
+  uint16_t memoryKb = 640;       // conventional memory, word at 0040:0013
+  // Folders searched for programs after drive C:. Empty: kDosBinDir.
+  std::vector<std::string> searchPath;
+  // Answer of the default critical-error handler (24h): 0 ignore, 1 retry, 2 abort, 3 fail.
+  uint8_t defaultCritAnswer = 3;
+  // Emulated milliseconds between two scan-code bytes from the keyboard controller.
+  double keyByteGapMs = 1.0;
+};
+
+enum class ExitType : uint8_t { Normal = 0, CtrlC = 1, CriticalError = 2, Resident = 3 };
+
+struct RunResult {
+  bool finished = false;  // false: still running when the time allowed ran out
+  ExitType type = ExitType::Normal;
+  uint8_t code = 0;       // AL of 4Ch / 31h, as 21h/4Dh reports it
+  uint16_t psp = 0;       // the program's PSP segment
+};
+
+struct FarPtr {
+  uint16_t offset = 0;
+  uint16_t segment = 0;
+  uint32_t Linear() const { return (uint32_t(segment) << 4) + offset; }
+  bool operator==(const FarPtr&) const = default;
+};
+
+struct Mcb {
+  uint16_t segment;  // of the MCB itself; the block starts one paragraph later
+  char type;         // 'M' or 'Z'
+  uint16_t owner;    // PSP segment of the owner, 0 free, 8 DOS
+  uint16_t size;     // paragraphs
+  std::string name;  // owner's program name (8 bytes at MCB+8 under DOS 4+, filled in always)
+};
+
+struct CursorPos {
+  int row = 0;
+  int col = 0;
+  bool operator==(const CursorPos&) const = default;
+};
+
+// Shape as the BIOS keeps it at 0040:0060: start scan line (bit 5: hidden), end scan line.
+struct CursorShape {
+  uint8_t start = 0;
+  uint8_t end = 0;
+  bool operator==(const CursorShape&) const = default;
+};
+
+// One speaker tone: channel 2 at `divisor` while port 61h had bits 0 and 1 set.
+struct Tone {
+  uint32_t divisor = 0;
+  double hz = 0;
+  double startMs = 0;
+  double durationMs = 0;  // up to now while still sounding
+  bool sounding = false;
+};
+
+// A critical error as the 24h handler was given it, and what it answered.
+struct CritErrorRecord {
+  uint8_t ah = 0, al = 0;
+  uint16_t di = 0;
+  uint8_t inDos = 0, critErr = 0;  // the two bytes while the handler ran
+  uint8_t answer = 0;
+};
+
+struct Registers {
+  uint32_t eax, ebx, ecx, edx, esi, edi, ebp, esp;
+  uint16_t cs, ds, es, ss, fs, gs, ip, flags;
+};
+
+// Shift masks for PressHotKey and PressKeys, in the layout of 0040:0017.
+inline constexpr uint8_t kRightShift = 0x01;
+inline constexpr uint8_t kLeftShift = 0x02;
+inline constexpr uint8_t kCtrl = 0x04;
+inline constexpr uint8_t kAlt = 0x08;
+
+class Machine {
+ public:
+  explicit Machine(const Config& config = Config());
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const Config& GetConfig() const;
+
+  // ---- The command interpreter ---------------------------------------------------------
+  // Runs a program as if its name and tail were typed at the prompt, until it ends or stays
+  // resident (or maxMs of emulated time pass: finished = false, the program keeps running).
+  RunResult Run(const std::string& program, const std::string& tail = "", double maxMs = 10000);
+  // Starts a program and returns once its first instruction is about to run.
+  bool Start(const std::string& program, const std::string& tail = "");
+  // Runs until the program started last ends or stays resident; finished = false on time-out.
+  RunResult WaitForExit(double maxMs = 10000);
+  bool ProgramRunning() const;
+  RunResult LastResult() const;
+  uint8_t ExitCode() const;  // of the program that ended last
+  // True while the interpreter waits for a command line (21h/0Ah, InDOS 1, issuing 28h).
+  bool AtPrompt() const;
+  // Adds a file to drive C: (or A: with an "A:" prefix); names are upper-cased 8.3.
+  void AddFile(const std::string& name, const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> File(const std::string& name) const;  // empty when absent
+  bool FileExists(const std::string& name) const;
+
+  // ---- Time ----------------------------------------------------------------------------
+  void RunFor(double ms);
+  void RunTicks(int timerInterrupts);         // until that many IRQ 0 have been delivered
+  void RunInstructions(uint64_t count);       // executed instructions (not halted time)
+  // Runs until pred() holds (checked between slices of at most `stepMs`); false on time-out.
+  bool RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs = 1.0);
+  double NowMs() const;
+  uint64_t Cycles() const;                    // emulated time in instruction units
+  uint64_t InstructionsExecuted() const;
+
+  // ---- Keyboard (scan code set 1, US layout) -------------------------------------------
+  // Bytes go to port 60h one per IRQ 1, keyByteGapMs apart. The calls below queue them and
+  // run emulated time until the controller has delivered all of them (plus a few ms).
+  void SendScanCodes(const std::vector<uint8_t>& bytes);
+  void KeyDown(uint8_t scan, bool extended = false);
+  void KeyUp(uint8_t scan, bool extended = false);
+  void PressKey(uint8_t scan, bool extended = false);  // make then break
+  // Holds the shift keys of `mask` (kRightShift | kLeftShift | kCtrl | kAlt), presses `scan`,
+  // releases everything in reverse order.
+  void PressHotKey(uint8_t mask, uint8_t scan);
+  void PressKeys(uint8_t mask, uint8_t scan, bool extended = false) { (void)extended; PressHotKey(mask, scan); }
+  // Types text with the shift key where the US layout needs it; '\r' or '\n' is Enter,
+  // '\b' Backspace, '\t' Tab, '\x1b' Esc.
+  void TypeText(const std::string& text);
+  void PressEnter() { PressKey(0x1C); }
+  void PressCtrlBreak();
+  // Queues without running time (for scenarios that want the keys to arrive mid-program).
+  void QueueScanCodes(const std::vector<uint8_t>& bytes);
+  bool KeyboardIdle() const;  // every queued byte delivered and read
+  // Key words waiting in the BIOS buffer (0040:001E), oldest first.
+  std::vector<uint16_t> BiosKeyBuffer() const;
+  uint8_t ShiftFlags() const;   // 0040:0017
+  uint8_t ShiftFlags2() const;  // 0040:0018
+
+  // ---- Screen --------------------------------------------------------------------------
+  std::string ScreenText(int row) const;      // the characters of a row of the active page
+  uint8_t ScreenChar(int row, int col) const;
+  uint8_t ScreenAttr(int row, int col) const;
+  std::vector<uint16_t> ScreenRowWords(int row) const;  // char | attr << 8
+  std::string ScreenDump() const;             // all rows, trailing blanks trimmed, '\n' after each
+  int ScreenRows() const;
+  int ScreenColumns() const;
+  uint8_t VideoMode() const;                  // 0040:0049
+  bool InTextMode() const;
+  uint8_t ActivePage() const;
+  CursorPos Cursor() const;                   // of the active page
+  CursorShape GetCursorShape() const;
+  bool CursorHidden() const;
+
+  // ---- Memory, vectors, DOS state ------------------------------------------------------
+  uint8_t ReadByte(uint16_t segment, uint16_t offset) const;
+  uint16_t ReadWord(uint16_t segment, uint16_t offset) const;
+  uint32_t ReadDword(uint16_t segment, uint16_t offset) const;
+  std::vector<uint8_t> ReadMem(uint32_t linear, size_t count) const;
+  void WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes);
+  void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+  FarPtr Vector(uint8_t number) const;
+  FarPtr RomEntry(uint8_t number) const;      // the ROM's own handler for a vector
+  std::vector<Mcb> Mcbs() const;
+  uint32_t BiosTicks() const;                 // 0040:006C
+  uint8_t InDos() const;
+  uint8_t CritErr() const;
+  FarPtr InDosAddress() const;
+  FarPtr CritErrAddress() const;
+  uint16_t CurrentPsp() const;
+  FarPtr CurrentDta() const;
+  bool BreakChecking() const;                 // 21h/33h state
+  Registers Regs() const;
+
+  // ---- Disks ---------------------------------------------------------------------------
+  // Drive A:; `times` >= 0 makes the state last that many DOS accesses, then the drive is ready.
+  void SetDriveA(DriveState state, int times = -1);
+  const std::vector<CritErrorRecord>& CritErrors() const;
+  // The next int 13h calls stay busy for `ms` with interrupts enabled; `reentrant` makes each
+  // of them call int 13h once more from inside (through the vector).
+  void SetDiskBusy(double ms, bool reentrant = false);
+  uint64_t DiskCalls() const;
+
+  // ---- Sound ---------------------------------------------------------------------------
+  std::vector<Tone> Tones() const;
+  bool SpeakerOn() const;
+
+  // ---- Timer and interrupts ------------------------------------------------------------
+  uint32_t TimerDivisor() const;              // channel 0, 65536 for 0
+  double TimerHz() const;
+  uint64_t IrqCount(int irq) const;           // hardware interrupts delivered
+  uint64_t IntCount(uint8_t vector) const;    // int n instructions executed (software)
+  // Called after each hardware interrupt is delivered (before its handler's first instruction).
+  void OnIrq(std::function<void(int irq)> callback);
+
+  // ---- Instruction counts --------------------------------------------------------------
+  // Counts instructions executed at linear addresses [begin, end) from now on; the first call
+  // for a range costs a translation flush, later reads are free.
+  int AddCounter(uint32_t begin, uint32_t end);
+  uint64_t InstructionCount(int counter) const;
+  void ResetCounter(int counter);
+  // A counter over a program's whole memory block (PSP segment to the end of its block).
+  int AddProgramCounter(uint16_t psp);
+
+  // The last fault (unhandled CPU error) as text, empty if none.
+  std::string Fault() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pcsim

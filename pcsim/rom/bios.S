@@ -1,0 +1,234 @@
+// The emulated PC's ROM: one real-mode entry per BIOS and DOS service. Each entry is plain
+// 16-bit code that traps to the emulator for the work itself, so that a program hooking a
+// vector chains into real code, and so that the services reach other services through the
+// interrupt table exactly as on a PC (the timer issuing 1Ch, DOS's console wait issuing 28h
+// and calling 16h, a critical error issuing 24h).
+#include "rom_layout.h"
+
+#define TRAP(id) .byte 0xCD, TRAP_VECTOR, id
+
+    .intel_syntax noprefix
+    .code16
+    .text
+
+entries:
+    .word 0, 0, 0, 0, 0, int05, 0, 0                      // 00h-07h
+    .word int08, int09, 0, 0, 0, 0, 0, 0                  // 08h-0Fh
+    .word int10, int11, int12, int13, int14, int15, int16, int17   // 10h-17h
+    .word 0, 0, int1a, 0, 0, 0, 0, 0                      // 18h-1Fh
+    .word int20, int21, 0, int23, int24, int25, int26, int27   // 20h-27h
+    .word 0, int29, 0, 0, 0, 0, 0, 0                      // 28h-2Fh
+    .word 0, 0, 0, int33, 0, 0, 0, 0                      // 30h-37h
+    .fill 256 - 0x38, 2, 0
+labels:
+    .word plain_iret, dos_key_wait, dos_crit, int21, shell, shell_return, dos_ctrlc, 0
+
+plain_iret:
+    iret
+
+int05:
+    TRAP(T_PRINTSCREEN)
+    iret
+
+// IRQ 0. The tick count is the BIOS's; 1Ch runs before the end of interrupt, as on the PC.
+int08:
+    push ax
+    TRAP(T_TICK)
+    int 0x1C
+    cli
+    mov al, 0x20
+    out 0x20, al
+    pop ax
+    iret
+
+// IRQ 1. The emulator turns the scan code into shift flags and key words; AH comes back with
+// bit 0 for Ctrl-Break (issue 1Bh) and bit 1 for Print Screen (issue 05h).
+int09:
+    sti
+    push ax
+    in al, 0x60
+    TRAP(T_KEY)
+    push ax
+    in al, 0x61
+    or al, 0x80
+    out 0x61, al
+    and al, 0x7F
+    out 0x61, al
+    pop ax
+    cli
+    test ah, 1
+    jz 1f
+    int 0x1B
+1:  mov al, 0x20
+    out 0x20, al
+    test ah, 2
+    jz 2f
+    sti
+    int 0x05
+2:  pop ax
+    iret
+
+int10:
+    TRAP(T_VIDEO)
+    iret
+
+int11:
+    TRAP(T_EQUIPMENT)
+    iret
+
+int12:
+    TRAP(T_MEMSIZE)
+    iret
+
+// The disk: a call can be made to stay busy for a while with interrupts enabled (the emulator
+// answers ZF=1 to the wait trap until then) and to call itself once (CF=1 after the begin trap).
+int13:
+    sti
+    TRAP(T_DISK_BEGIN)
+    jnc 1f
+    pushad
+    push ds
+    push es
+    int 0x13
+    pop es
+    pop ds
+    popad
+1:  TRAP(T_DISK_WAIT)
+    jnz 2f
+    sti
+    hlt
+    jmp 1b
+2:  TRAP(T_DISK_END)
+    iret
+
+int14:
+    TRAP(T_SERIAL)
+    iret
+
+int15:
+    TRAP(T_SYSTEM)
+    iret
+
+// Keyboard service: a read that finds the buffer empty waits with interrupts enabled.
+int16:
+    sti
+    TRAP(T_KBD)
+    jnz 1f
+    sti
+    hlt
+    jmp int16
+1:  iret
+
+int17:
+    TRAP(T_PRINTER)
+    iret
+
+int1a:
+    TRAP(T_TIME)
+    iret
+
+int20:
+    mov ax, 0x4C00
+    // fall through into DOS
+
+// DOS. The emulator raises InDOS for the call and either completes it at once or sends the
+// stub to one of the labels below, which keep InDOS raised while they wait or call out.
+int21:
+    TRAP(T_DOS)
+    iret
+
+// Console input: poll the keyboard service, issue the idle interrupt between polls.
+dos_key_wait:
+    push ax
+kw_poll:
+    mov ah, 1
+    int 0x16
+    jnz kw_have
+    int 0x28
+    sti
+    hlt
+    jmp kw_poll
+kw_have:
+    mov ah, 0
+    int 0x16
+    TRAP(T_DOS_KEY)
+    jz kw_poll
+    pop ax
+    TRAP(T_DOS_DONE)
+    iret
+
+// Ctrl-C seen by a console call: the caller's registers are back; a handler that returns
+// by iret has the call made again.
+dos_ctrlc:
+    int 0x23
+    jmp int21
+
+// A critical error: the caller's registers lie above the handler's return frame, as DOS
+// leaves them for handlers that inspect them.
+dos_crit:
+    push es
+    push ds
+    push bp
+    push di
+    push si
+    push dx
+    push cx
+    push bx
+    push ax
+    TRAP(T_CRIT_SETUP)
+    int 0x24
+    TRAP(T_CRIT_ANSWER)
+    pop ax
+    pop bx
+    pop cx
+    pop dx
+    pop si
+    pop di
+    pop bp
+    pop ds
+    pop es
+    TRAP(T_CRIT_RESUME)
+    iret
+
+int23:
+    TRAP(T_CTRL_C)
+    iret
+
+int24:
+    TRAP(T_CRIT_DEFAULT)
+    iret
+
+// Absolute disk read and write return by far return with the flags left on the stack.
+int25:
+    TRAP(T_ABS_DISK)
+    retf
+
+int26:
+    TRAP(T_ABS_WRITE)
+    retf
+
+int27:
+    TRAP(T_TSR27)
+    iret
+
+int29:
+    TRAP(T_FAST_CON)
+    iret
+
+int33:
+    TRAP(T_MOUSE)
+    iret
+
+// The command interpreter: runs queued commands, otherwise reads one at its prompt through
+// DOS buffered input, as the real one does.
+shell:
+    TRAP(T_SHELL_NEXT)
+    mov ah, 0x0A
+    mov dx, 0x180
+    int 0x21
+    TRAP(T_SHELL_LINE)
+    jmp shell
+
+shell_return:
+    TRAP(T_SHELL_RETURN)
+    jmp shell

@@ -1,0 +1,54 @@
+// Shared between the ROM image (rom/bios.S) and the C++ side of the emulator: trap numbers,
+// the label table at the start of the ROM, and where the ROM and DOS's own data live.
+// Only preprocessor definitions: the assembler reads this file too.
+#pragma once
+
+#define ROM_SEGMENT 0xF000
+// A trap is `int TRAP_VECTOR` followed by one id byte; honoured only inside the ROM segment,
+// so a program's own use of the vector still goes through the interrupt table.
+#define TRAP_VECTOR 0xF1
+
+// The ROM starts with 256 words: the entry offset for each vector (0 = the plain iret), then
+// LABEL_COUNT words of labels the C++ side jumps to.
+#define LABEL_TABLE_OFFSET 0x200
+#define LABEL_IRET 0
+#define LABEL_DOS_KEY_WAIT 1
+#define LABEL_DOS_CRIT 2
+#define LABEL_DOS_RETRY 3
+#define LABEL_SHELL 4
+#define LABEL_SHELL_RETURN 5
+#define LABEL_DOS_CTRLC 6
+#define LABEL_COUNT 8
+
+#define T_TICK 1
+#define T_KEY 2
+#define T_KBD 3
+#define T_VIDEO 4
+#define T_DISK_BEGIN 5
+#define T_DISK_WAIT 6
+#define T_DISK_END 7
+#define T_DOS 8
+#define T_DOS_KEY 9
+#define T_CRIT_SETUP 10
+#define T_CRIT_ANSWER 11
+#define T_CRIT_RESUME 12
+#define T_SHELL_NEXT 13
+#define T_SHELL_LINE 14
+#define T_SHELL_RETURN 15
+#define T_ABS_DISK 16
+#define T_EQUIPMENT 17
+#define T_MEMSIZE 18
+#define T_PRINTSCREEN 19
+#define T_SERIAL 20
+#define T_PRINTER 21
+#define T_CTRL_C 22
+#define T_CRIT_DEFAULT 23
+#define T_MOUSE 24
+#define T_SYSTEM 25
+#define T_DOS_NEXT_CHAR 26
+#define T_FAST_CON 27
+#define T_UNHANDLED 28
+#define T_DOS_DONE 29
+#define T_TIME 30
+#define T_TSR27 31
+#define T_ABS_WRITE 32

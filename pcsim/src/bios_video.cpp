@@ -1,0 +1,294 @@
+// The video BIOS, interrupt 10h, over a colour (B800h) or monochrome (B000h) text buffer:
+// modes 0 to 3 and 7 with 25, 43 or 50 rows and up to eight pages, and the common graphics
+// modes, which are settable and keep their memory but are not drawn.
+#include "emulator.h"
+
+namespace pcsim {
+
+namespace {
+struct ModeInfo {
+  uint8_t mode;
+  uint16_t cols;
+  bool text;
+  uint32_t base;
+};
+constexpr ModeInfo kModes[] = {
+    {0x00, 40, true, 0xB8000}, {0x01, 40, true, 0xB8000}, {0x02, 80, true, 0xB8000},
+    {0x03, 80, true, 0xB8000}, {0x04, 40, false, 0xB8000}, {0x05, 40, false, 0xB8000},
+    {0x06, 80, false, 0xB8000}, {0x07, 80, true, 0xB0000}, {0x0D, 40, false, 0xA0000},
+    {0x0E, 80, false, 0xA0000}, {0x0F, 80, false, 0xA0000}, {0x10, 80, false, 0xA0000},
+    {0x11, 80, false, 0xA0000}, {0x12, 80, false, 0xA0000}, {0x13, 40, false, 0xA0000}};
+
+const ModeInfo* Find(uint8_t mode) {
+  for (const ModeInfo& m : kModes)
+    if (m.mode == mode) return &m;
+  return nullptr;
+}
+}  // namespace
+
+bool Machine::Impl::TextMode() const {
+  uint8_t m = Bda(0x49) & 0x7F;
+  return m <= 3 || m == 7;
+}
+
+uint32_t Machine::Impl::PageBase(uint8_t page) const {
+  uint8_t m = Bda(0x49) & 0x7F;
+  uint32_t base = m == 7 ? 0xB0000 : 0xB8000;
+  return base + uint32_t(page) * BdaW(0x4C);
+}
+
+void Machine::Impl::SetTextRows(int rows) {
+  SetBda(0x84, uint8_t(rows - 1));
+  SetBdaW(0x85, uint16_t(rows == 25 ? 16 : (rows >= 43 ? 8 : 14)));
+  uint32_t size = (uint32_t(rows) * Cols() * 2 + 255) & ~255u;
+  SetBdaW(0x4C, uint16_t(size));
+  SetBdaW(0x4E, uint16_t(size * Bda(0x62)));
+  uint8_t end = rows == 25 ? 7 : 7;
+  uint8_t start = rows == 25 ? 6 : 5;
+  if ((Bda(0x49) & 0x7F) == 7 && rows == 25) {
+    start = 11;
+    end = 12;
+  }
+  SetBda(0x61, start);
+  SetBda(0x60, end);
+}
+
+void Machine::Impl::SetVideoMode(uint8_t modeByte) {
+  uint8_t mode = modeByte & 0x7F;
+  const ModeInfo* m = Find(mode);
+  if (!m) return;
+  SetBda(0x49, mode);
+  SetBdaW(0x4A, m->cols);
+  SetBda(0x62, 0);
+  SetBdaW(0x4E, 0);
+  for (int p = 0; p < 8; ++p) SetBdaW(uint16_t(0x50 + 2 * p), 0);
+  SetBdaW(0x63, mode == 7 ? 0x3B4 : 0x3D4);
+  SetBda(0x87, uint8_t(0x60 | (modeByte & 0x80)));
+  SetBda(0x88, 0x09);
+  SetBda(0x89, 0x11);
+  uint16_t equip = BdaW(0x10) & ~0x30;
+  SetBdaW(0x10, uint16_t(equip | (mode == 7 ? 0x30 : 0x20)));
+  if (m->text) {
+    SetTextRows(25);
+  } else {
+    SetBda(0x84, mode == 0x11 || mode == 0x12 ? 29 : 24);
+    SetBdaW(0x85, 8);
+    SetBdaW(0x4C, mode >= 0x0D ? 0x2000 : 0x4000);
+    SetBda(0x61, 0x20);
+    SetBda(0x60, 0x00);
+  }
+  if (!(modeByte & 0x80)) {
+    if (m->text) {
+      for (uint32_t a = m->base; a < m->base + 0x8000; a += 2) {
+        Wb(a, ' ');
+        Wb(a + 1, 0x07);
+      }
+    } else {
+      std::memset(&mem[m->base], 0, m->base == 0xA0000 ? 0x10000 : 0x8000);
+    }
+  }
+  crtc[0x0A] = Bda(0x61);
+  crtc[0x0B] = Bda(0x60);
+}
+
+void Machine::Impl::ScrollUp(int lines, int top, int left, int bottom, int right, uint8_t attr,
+                             uint8_t page) {
+  int cols = Cols(), rows = Rows();
+  bottom = std::min(bottom, rows - 1);
+  right = std::min(right, cols - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  uint32_t base = PageBase(page);
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) {
+      uint32_t dst = base + uint32_t(r * cols + c) * 2;
+      if (r + lines <= bottom) {
+        uint32_t src = base + uint32_t((r + lines) * cols + c) * 2;
+        Wb(dst, Rb(src));
+        Wb(dst + 1, Rb(src + 1));
+      } else {
+        Wb(dst, ' ');
+        Wb(dst + 1, attr);
+      }
+    }
+}
+
+void Machine::Impl::ScrollDown(int lines, int top, int left, int bottom, int right, uint8_t attr,
+                               uint8_t page) {
+  int cols = Cols(), rows = Rows();
+  bottom = std::min(bottom, rows - 1);
+  right = std::min(right, cols - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  uint32_t base = PageBase(page);
+  for (int r = bottom; r >= top; --r)
+    for (int c = left; c <= right; ++c) {
+      uint32_t dst = base + uint32_t(r * cols + c) * 2;
+      if (r - lines >= top) {
+        uint32_t src = base + uint32_t((r - lines) * cols + c) * 2;
+        Wb(dst, Rb(src));
+        Wb(dst + 1, Rb(src + 1));
+      } else {
+        Wb(dst, ' ');
+        Wb(dst + 1, attr);
+      }
+    }
+}
+
+void Machine::Impl::Teletype(uint8_t ch, uint8_t page, int attr) {
+  if (page > 7) page = Bda(0x62);
+  uint16_t pos = BdaW(uint16_t(0x50 + 2 * page));
+  int col = pos & 0xFF, row = pos >> 8;
+  int cols = Cols(), rows = Rows();
+  uint32_t base = PageBase(page);
+  switch (ch) {
+    case 7: {
+      Tone t;
+      t.divisor = 0x533;
+      t.hz = double(kPitHz) / t.divisor;
+      t.startMs = CyclesToMs(Now());
+      t.durationMs = 500;  // the BIOS's bell length (its own timed loop, not emulated)
+      tones.push_back(t);
+      return;
+    }
+    case 8:
+      if (col > 0) --col;
+      break;
+    case 10:
+      ++row;
+      break;
+    case 13:
+      col = 0;
+      break;
+    default:
+      if (TextMode()) {
+        uint32_t a = base + uint32_t(row * cols + col) * 2;
+        Wb(a, ch);
+        if (attr >= 0) Wb(a + 1, uint8_t(attr));
+      }
+      if (++col >= cols) {
+        col = 0;
+        ++row;
+      }
+      break;
+  }
+  if (row >= rows) {
+    uint8_t fill = TextMode() ? Rb(base + uint32_t((rows - 1) * cols + col) * 2 + 1) : 0;
+    ScrollUp(1, 0, 0, rows - 1, cols - 1, fill, page);
+    row = rows - 1;
+  }
+  SetBdaW(uint16_t(0x50 + 2 * page), uint16_t((row << 8) | col));
+}
+
+void Machine::Impl::BiosVideo() {
+  uint8_t fn = AH();
+  uint8_t al = AL();
+  uint16_t bx = BX(), cx = CX(), dx = DX();
+  uint8_t bh = uint8_t(bx >> 8), bl = uint8_t(bx);
+  int cols = Cols();
+  switch (fn) {
+    case 0x00:
+      SetVideoMode(al);
+      if ((al & 0x7F) <= 7 && (al & 0x7F) != 6) SetAL(0x30);
+      break;
+    case 0x01:
+      SetBda(0x61, uint8_t(cx >> 8));
+      SetBda(0x60, uint8_t(cx));
+      crtc[0x0A] = uint8_t(cx >> 8);
+      crtc[0x0B] = uint8_t(cx);
+      break;
+    case 0x02:
+      if (bh < 8) SetBdaW(uint16_t(0x50 + 2 * bh), dx);
+      break;
+    case 0x03:
+      SetDX(BdaW(uint16_t(0x50 + 2 * (bh & 7))));
+      SetCX(uint16_t((Bda(0x61) << 8) | Bda(0x60)));
+      break;
+    case 0x05:
+      if (al < 8) {
+        SetBda(0x62, al);
+        SetBdaW(0x4E, uint16_t(BdaW(0x4C) * al));
+      }
+      break;
+    case 0x06:
+    case 0x07:
+      if (fn == 6)
+        ScrollUp(al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
+      else
+        ScrollDown(al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
+      break;
+    case 0x08: {
+      uint16_t pos = BdaW(uint16_t(0x50 + 2 * (bh & 7)));
+      uint32_t a = PageBase(bh & 7) + uint32_t((pos >> 8) * cols + (pos & 0xFF)) * 2;
+      SetAX(TextMode() ? uint16_t(Rb(a) | (Rb(a + 1) << 8)) : 0);
+      break;
+    }
+    case 0x09:
+    case 0x0A: {
+      if (!TextMode()) break;
+      uint16_t pos = BdaW(uint16_t(0x50 + 2 * (bh & 7)));
+      uint32_t base = PageBase(bh & 7);
+      uint32_t start = uint32_t((pos >> 8) * cols + (pos & 0xFF));
+      uint32_t limit = uint32_t(Rows() * cols);
+      for (uint32_t i = 0; i < cx && start + i < limit; ++i) {
+        uint32_t a = base + (start + i) * 2;
+        Wb(a, al);
+        if (fn == 9) Wb(a + 1, bl);
+      }
+      break;
+    }
+    case 0x0E:
+      Teletype(al, Bda(0x62));
+      break;
+    case 0x0F:
+      SetAX(uint16_t((cols << 8) | Bda(0x49) | (Bda(0x87) & 0x80)));
+      SetBX(uint16_t((Bda(0x62) << 8) | bl));
+      break;
+    case 0x11:
+      if (al == 0x12 || al == 0x02) {
+        SetTextRows(Bda(0x89) & 0x80 ? 43 : 50);
+      } else if (al == 0x11 || al == 0x01) {
+        SetTextRows(Bda(0x89) & 0x80 ? 25 : 28);
+      } else if (al == 0x14 || al == 0x04) {
+        SetTextRows(25);
+      } else if (al == 0x30) {
+        SetCX(BdaW(0x85));
+        SetDX(uint16_t((dx & 0xFF00) | Bda(0x84)));
+      }
+      break;
+    case 0x12:
+      if (bl == 0x10) {
+        SetBX(0x0003);
+        SetCX(0x0009);
+      } else if (bl == 0x30) {
+        // 0: 200, 1: 350, 2: 400 scan lines for the next text mode set; 350 gives 43 rows.
+        SetBda(0x89, uint8_t(al == 1 ? (Bda(0x89) | 0x80) : (Bda(0x89) & 0x7F)));
+        SetAL(0x12);
+      }
+      break;
+    case 0x13: {
+      uint16_t es = Seg(UC_X86_REG_ES), bp = uint16_t(Reg(UC_X86_REG_EBP));
+      uint16_t saved = BdaW(uint16_t(0x50 + 2 * (bh & 7)));
+      SetBdaW(uint16_t(0x50 + 2 * (bh & 7)), dx);
+      for (uint16_t i = 0; i < cx; ++i) {
+        uint8_t ch = Rb(Lin(es, uint16_t(bp + i * ((al & 2) ? 2 : 1))));
+        int attr = (al & 2) ? Rb(Lin(es, uint16_t(bp + i * 2 + 1))) : bl;
+        Teletype(ch, bh & 7, (ch == 7 || ch == 8 || ch == 10 || ch == 13) ? -1 : attr);
+      }
+      if (!(al & 1)) SetBdaW(uint16_t(0x50 + 2 * (bh & 7)), saved);
+      break;
+    }
+    case 0x1A:
+      if (al == 0) {
+        SetAL(0x1A);
+        SetBX((Bda(0x49) & 0x7F) == 7 ? 0x0007 : 0x0008);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace pcsim

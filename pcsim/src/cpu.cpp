@@ -1,0 +1,338 @@
+// The CPU side: Unicorn in 16-bit real mode, the run loop that turns executed instructions into
+// emulated time, interrupt entry as the 8086 does it, and the port hooks.
+//
+// Unicorn hands every `int n` and every exception to our interrupt hook instead of using the
+// interrupt table, so entering a handler (flags, CS and IP pushed, IF and TF cleared) is done
+// here. One counting code hook over all of memory gives exact instruction counts and stops a
+// slice at its deadline; a stopped instruction has not executed, so counts stay exact.
+#include <cstdio>
+#include <stdexcept>
+
+#include "emulator.h"
+#include "rom_image.h"
+
+namespace pcsim {
+
+namespace {
+
+void CodeHook(uc_engine*, uint64_t address, uint32_t, void* user) {
+  static_cast<Machine::Impl*>(user)->OnCode(address);
+}
+void IntrHook(uc_engine*, uint32_t intno, void* user) {
+  static_cast<Machine::Impl*>(user)->OnIntr(intno);
+}
+uint32_t InHook(uc_engine*, uint32_t port, int size, void* user) {
+  return static_cast<Machine::Impl*>(user)->OnIn(port, size);
+}
+void OutHook(uc_engine*, uint32_t port, int size, uint32_t value, void* user) {
+  static_cast<Machine::Impl*>(user)->OnOut(port, size, value);
+}
+bool InvalidHook(uc_engine*, void* user) {
+  auto* m = static_cast<Machine::Impl*>(user);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "invalid instruction at %04X:%04X", m->Seg(UC_X86_REG_CS),
+                m->IP());
+  m->fault = buf;
+  return false;
+}
+
+}  // namespace
+
+Machine::Impl::Impl(const Config& c) : cfg(c), mem(kMemSize, 0) {
+  if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) throw std::runtime_error("uc_open");
+  uc_mem_map_ptr(uc, 0, kMemSize, UC_PROT_ALL, mem.data());
+  uc_hook_add(uc, &codeHook, UC_HOOK_CODE, (void*)CodeHook, this, 1, 0);
+  uc_hook_add(uc, &intrHook, UC_HOOK_INTR, (void*)IntrHook, this, 1, 0);
+  uc_hook_add(uc, &inHook, UC_HOOK_INSN, (void*)InHook, this, 1, 0, UC_X86_INS_IN);
+  uc_hook_add(uc, &outHook, UC_HOOK_INSN, (void*)OutHook, this, 1, 0, UC_X86_INS_OUT);
+  uc_hook_add(uc, &invalidHook, UC_HOOK_INSN_INVALID, (void*)InvalidHook, this, 1, 0);
+
+  std::memcpy(&mem[Lin(ROM_SEGMENT, 0)], kRomImage, sizeof kRomImage);
+  kbc.gap = MsToCycles(cfg.keyByteGapMs);
+  pit.Reset(0);
+  InitBios();
+  InitDos();
+}
+
+Machine::Impl::~Impl() {
+  if (uc) uc_close(uc);
+}
+
+uint32_t Machine::Impl::Reg(int r) const {
+  uint32_t v = 0;
+  uc_reg_read(uc, r, &v);
+  return v;
+}
+
+void Machine::Impl::SetReg(int r, uint32_t v) { uc_reg_write(uc, r, &v); }
+
+// Between slices the canonical place of the next instruction is `pc`; inside a trap the
+// register is right.
+uint16_t Machine::Impl::IP() const {
+  if (!inSlice) return uint16_t(pc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
+  return uint16_t(Reg(UC_X86_REG_EIP));
+}
+
+void Machine::Impl::SetIP(uint16_t ip) {
+  if (!inSlice) {
+    pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + ip;
+    SetReg(UC_X86_REG_EIP, ip);
+    return;
+  }
+  SetReg(UC_X86_REG_EIP, ip);
+}
+
+void Machine::Impl::Push16(uint16_t v) {
+  uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP) - 2);
+  SetReg16(UC_X86_REG_ESP, sp);
+  Ww(Lin(Seg(UC_X86_REG_SS), sp), v);
+}
+
+uint16_t Machine::Impl::Pop16() {
+  uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
+  uint16_t v = Rw(Lin(Seg(UC_X86_REG_SS), sp));
+  SetReg16(UC_X86_REG_ESP, uint16_t(sp + 2));
+  return v;
+}
+
+void Machine::Impl::SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset) {
+  uint32_t a = Lin(Seg(UC_X86_REG_SS), uint16_t(Reg(UC_X86_REG_ESP) + frameOffset + 4));
+  uint16_t f = Rw(a);
+  Ww(a, on ? (f | bit) : (f & ~bit));
+}
+
+uint16_t Machine::Impl::RomLabel(int label) const {
+  return Rw(Lin(ROM_SEGMENT, LABEL_TABLE_OFFSET + 2 * label));
+}
+
+uint16_t Machine::Impl::RomEntryOffset(uint8_t vector) const {
+  uint16_t off = Rw(Lin(ROM_SEGMENT, 2 * vector));
+  return off ? off : RomLabel(LABEL_IRET);
+}
+
+void Machine::Impl::JumpTo(int label) {
+  SetSeg(UC_X86_REG_CS, ROM_SEGMENT);
+  SetIP(RomLabel(label));
+}
+
+std::string Machine::Impl::ReadAsciiz(uint16_t seg, uint16_t off, size_t max) const {
+  std::string s;
+  for (size_t i = 0; i < max; ++i) {
+    uint8_t c = Rb(Lin(seg, uint16_t(off + i)));
+    if (!c) break;
+    s.push_back(char(c));
+  }
+  return s;
+}
+
+// Entering an interrupt as the CPU does: flags, CS, IP pushed; IF and TF cleared.
+void Machine::Impl::Interrupt(uint8_t vector, uint16_t returnIp) {
+  uint16_t flags = Flags();
+  Push16(flags);
+  Push16(Seg(UC_X86_REG_CS));
+  Push16(returnIp);
+  SetFlags(flags & ~0x0300);
+  FarPtr v = GetVec(vector);
+  SetSeg(UC_X86_REG_CS, v.segment);
+  SetIP(v.offset);
+}
+
+void Machine::Impl::OnCode(uint64_t address) {
+  if (executed >= deadline) {
+    pc = uint32_t(address);
+    uc_emu_stop(uc);
+    return;
+  }
+  ++executed;
+}
+
+void Machine::Impl::OnIntr(uint32_t intno) {
+  uint16_t cs = Seg(UC_X86_REG_CS);
+  uint16_t ip = uint16_t(Reg(UC_X86_REG_EIP));
+  if (intno == TRAP_VECTOR && cs == ROM_SEGMENT) {
+    uint8_t id = Rb(Lin(cs, ip));
+    SetReg(UC_X86_REG_EIP, uint16_t(ip + 1));
+    Trap(id);
+    if (stopRequested) uc_emu_stop(uc);
+    return;
+  }
+  ++intCount[intno & 0xFF];
+  Interrupt(uint8_t(intno), ip);
+}
+
+void Machine::Impl::RequestStop() { stopRequested = true; }
+
+void Machine::Impl::FlushCode(uint32_t begin, uint32_t end) { uc_ctl_remove_cache(uc, begin, end); }
+
+uint64_t Machine::Impl::NextEventCycle() const {
+  uint64_t next = pit.nextIrq0;
+  next = std::min(next, kbc.NextEvent());
+  if (diskBusyUntil > Now()) next = std::min(next, diskBusyUntil);
+  return next;
+}
+
+void Machine::Impl::ProcessEvents() {
+  uint64_t now = cycles;
+  while (pit.nextIrq0 <= now) {
+    pic.Raise(0);
+    pit.nextIrq0 += pit.Period(0);
+  }
+  if (kbc.Tick(now)) pic.Raise(1);
+}
+
+void Machine::Impl::TryDeliverIrq() {
+  int irq = pic.Pending();
+  if (irq < 0) return;
+  if (!(Flags() & 0x0200)) return;
+  pic.Acknowledge(irq);
+  halted = false;
+  ++irqCount[irq];
+  Interrupt(uint8_t(pic.vectorBase + irq), IP());
+  for (auto& cb : irqCallbacks) cb(irq);
+}
+
+void Machine::Impl::RunSlice(uint64_t limitCycle) {
+  uint64_t budget = limitCycle - cycles;
+  // A request waiting only for IF: step one instruction at a time until the program enables
+  // interrupts, so the IRQ arrives at the first instruction boundary where it may.
+  if (pic.Pending() >= 0 && !(Flags() & 0x0200)) budget = 1;
+  sliceStartExec = executed;
+  deadline = executed + budget;
+  stopRequested = false;
+  stopAtNextInsn = false;
+  uint32_t before = pc;
+  pc = UINT32_MAX;
+  inSlice = true;
+  uc_err err = uc_emu_start(uc, before, UINT64_MAX, 0, 0);
+  inSlice = false;
+  cycles += executed - sliceStartExec;
+  if (err != UC_ERR_OK) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "CPU error %d (%s) near %04X:%04X", int(err), uc_strerror(err),
+                  Seg(UC_X86_REG_CS), uint16_t(Reg(UC_X86_REG_EIP)));
+    if (fault.empty()) fault = buf;
+    halted = true;
+    pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + uint16_t(Reg(UC_X86_REG_EIP));
+    return;
+  }
+  if (pc != UINT32_MAX) return;  // stopped by the deadline at `pc`
+  pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + uint16_t(Reg(UC_X86_REG_EIP));
+  if (stopRequested) return;
+  // Otherwise Unicorn returned on `hlt`.
+  if (Rb(pc - 1) == 0xF4) halted = true;
+}
+
+void Machine::Impl::RunUntilCycle(uint64_t target) {
+  stopRequested = false;
+  while (cycles < target && fault.empty()) {
+    ProcessEvents();
+    TryDeliverIrq();
+    uint64_t next = std::min(target, NextEventCycle());
+    if (next <= cycles) next = cycles + 1;
+    if (halted) {
+      if (!(Flags() & 0x0200) && pic.Pending() < 0 && kbc.NextEvent() == UINT64_MAX &&
+          pit.nextIrq0 > target) {
+        cycles = target;
+        break;
+      }
+      cycles = std::max(cycles, next);
+      continue;
+    }
+    RunSlice(next);
+    if (stopRequested) break;
+  }
+}
+
+uint32_t Machine::Impl::OnIn(uint32_t port, int) {
+  uint64_t now = Now();
+  switch (port) {
+    case 0x20:
+    case 0x21:
+      return pic.Read(uint16_t(port));
+    case 0x40:
+    case 0x41:
+    case 0x42:
+      return pit.Read(uint16_t(port), now);
+    case 0x60:
+      return kbc.ReadData(now);
+    case 0x61:
+      return port61;
+    case 0x64:
+      return kbc.Status();
+    case 0x3D4:
+    case 0x3B4:
+      return crtcIndex;
+    case 0x3D5:
+    case 0x3B5:
+      return crtc[crtcIndex & 31];
+    case 0x3DA:
+    case 0x3BA:
+      // Retrace bits alternate, so programs that wait for retrace move on.
+      statusToggle ^= 0x09;
+      return statusToggle;
+    default:
+      return 0xFF;
+  }
+}
+
+void Machine::Impl::OnOut(uint32_t port, int size, uint32_t value) {
+  uint8_t v = uint8_t(value);
+  uint64_t now = Now();
+  switch (port) {
+    case 0x20:
+    case 0x21:
+      pic.Write(uint16_t(port), v);
+      StopSoon();  // an EOI or unmask may let a waiting IRQ in
+      break;
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x43:
+      if (pit.Write(uint16_t(port), v, now) >= 0 || port == 0x43) {
+        SpeakerUpdate();
+        StopSoon();
+      }
+      break;
+    case 0x61: {
+      if ((v & 0x80) && !(port61 & 0x80)) kbc.Acknowledge(now);
+      port61 = v;
+      SpeakerUpdate();
+      break;
+    }
+    case 0x3D4:
+    case 0x3B4:
+      crtcIndex = v;
+      if (size == 2) crtc[v & 31] = uint8_t(value >> 8);
+      break;
+    case 0x3D5:
+    case 0x3B5:
+      crtc[crtcIndex & 31] = v;
+      if (crtcIndex == 0x0A) SetBda(0x61, v);
+      if (crtcIndex == 0x0B) SetBda(0x60, v);
+      break;
+    default:
+      break;
+  }
+}
+
+void Machine::Impl::SpeakerUpdate() {
+  bool on = (port61 & 3) == 3;
+  uint32_t divisor = pit.ch[2].divisor;
+  double now = CyclesToMs(Now());
+  if (!tones.empty() && tones.back().sounding) {
+    Tone& t = tones.back();
+    if (on && t.divisor == divisor) return;
+    t.durationMs = now - t.startMs;
+    t.sounding = false;
+  }
+  if (on) {
+    Tone t;
+    t.divisor = divisor;
+    t.hz = double(kPitHz) / divisor;
+    t.startMs = now;
+    t.sounding = true;
+    tones.push_back(t);
+  }
+}
+
+}  // namespace pcsim

@@ -1,0 +1,73 @@
+// The PC's programmable chips as plain state machines: the 8253/8254 timer, the 8259 interrupt
+// controller and the keyboard controller's output buffer. Times are emulated cycles
+// (instructions); the machine wires them to ports and to the CPU.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace pcsim {
+
+struct PitChannel {
+  uint8_t mode = 3;
+  uint8_t access = 3;        // 1 low byte, 2 high byte, 3 low then high
+  uint32_t divisor = 65536;  // a written 0 means 65,536
+  bool writeHighNext = false;
+  uint8_t pendingLow = 0;
+  bool latched = false;
+  uint16_t latch = 0;
+  bool readHighNext = false;
+  uint64_t loadCycle = 0;
+};
+
+class Pit {
+ public:
+  PitChannel ch[3];
+  uint64_t nextIrq0 = 0;  // cycle of channel 0's next terminal count
+
+  void Reset(uint64_t now);
+  // Returns the channel whose count was completed by this write, or -1.
+  int Write(uint16_t port, uint8_t value, uint64_t now);
+  uint8_t Read(uint16_t port, uint64_t now);
+  uint64_t Period(int c) const;
+  uint16_t Count(int c, uint64_t now) const;
+};
+
+class Pic {
+ public:
+  uint8_t irr = 0, isr = 0, imr = 0;
+  uint8_t vectorBase = 8;
+  bool readIsr = false;
+  int initStep = 0;  // ICW2..ICW4 expected after ICW1
+  bool icw4 = false;
+  bool single = true;
+
+  void Raise(int irq) { irr |= uint8_t(1u << irq); }
+  // The IRQ the controller would present now: requested, unmasked and of higher priority than
+  // anything in service; -1 for none.
+  int Pending() const;
+  void Acknowledge(int irq);
+  void Write(uint16_t port, uint8_t value);
+  uint8_t Read(uint16_t port) const;
+  uint64_t eoiCount = 0;
+};
+
+class Kbc {
+ public:
+  std::deque<uint8_t> queue;
+  uint8_t out = 0;
+  bool full = false;
+  uint64_t nextLatch = 0;
+  uint64_t gap = 4773;  // cycles between bytes
+  uint64_t acks = 0;    // port 61h bit 7 pulses
+
+  // Presents the next byte when it is due; true when a byte was latched (raise IRQ 1).
+  bool Tick(uint64_t now);
+  uint8_t ReadData(uint64_t now);
+  uint8_t Status() const { return uint8_t((full ? 0x01 : 0) | 0x14); }
+  void Acknowledge(uint64_t now);
+  bool Idle() const { return queue.empty() && !full; }
+  uint64_t NextEvent() const { return (!full && !queue.empty()) ? nextLatch : UINT64_MAX; }
+};
+
+}  // namespace pcsim

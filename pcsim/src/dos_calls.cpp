@@ -1,0 +1,361 @@
+// Interrupt 21h: InDOS raised for the whole of every call, the console functions (waiting
+// through the ROM's key loop, which calls 16h and issues 28h), vectors, PSP and DTA, memory
+// blocks, process end and the version-dependent details.
+#include "emulator.h"
+
+namespace pcsim {
+
+namespace {
+constexpr uint16_t CF = 0x0001, ZF = 0x0040;
+}
+
+void Machine::Impl::DosOk() { SetCallerFlag(CF, false); }
+
+void Machine::Impl::DosFail(uint16_t error) {
+  lastError = error;
+  SetAX(error);
+  SetCallerFlag(CF, true);
+}
+
+void Machine::Impl::FinishCall(bool lowerInDos) {
+  if (lowerInDos && InDosByte()) --InDosByte();
+}
+
+void Machine::Impl::DosWriteChar(uint8_t ch) { Teletype(ch, Bda(0x62)); }
+
+void Machine::Impl::DosWriteString(const std::string& s) {
+  for (char c : s) DosWriteChar(uint8_t(c));
+}
+
+void Machine::Impl::FastConsole() { DosWriteChar(AL()); }
+
+// Default Ctrl-C handler: end the program as DOS does.
+void Machine::Impl::CtrlCDefault() {
+  if (currentPsp == shellPsp) return;
+  Terminate(0, ExitType::CtrlC);
+}
+
+void Machine::Impl::CritDefault() {
+  uint8_t answer = cfg.defaultCritAnswer;
+  if (cfg.dosMajor < 3 && answer == 3) answer = 2;
+  SetAL(answer);
+}
+
+void Machine::Impl::Dos() {
+  ++InDosByte();
+  uint8_t fn = AH();
+  uint8_t al = AL();
+  uint16_t bx = BX(), dx = DX();
+  uint16_t ds = Seg(UC_X86_REG_DS);
+  auto waitForKey = [&](DosCall c) {
+    calls.push_back(c);
+    JumpTo(LABEL_DOS_KEY_WAIT);
+  };
+  switch (fn) {
+    case 0x00:
+      Terminate(0, ExitType::Normal);
+      return;
+    case 0x01:
+    case 0x07:
+    case 0x08:
+      if (pendingScan) {
+        SetAL(pendingScan);
+        pendingScan = 0;
+        break;
+      }
+      {
+        DosCall c;
+        c.function = fn;
+        waitForKey(c);
+      }
+      return;
+    case 0x02:
+      DosWriteChar(uint8_t(dx));
+      SetAL(uint8_t(dx));
+      break;
+    case 0x06:
+      if (uint8_t(dx) != 0xFF) {
+        DosWriteChar(uint8_t(dx));
+        SetAL(uint8_t(dx));
+        break;
+      }
+      if (pendingScan) {
+        SetAL(pendingScan);
+        pendingScan = 0;
+        SetCallerFlag(ZF, false);
+        break;
+      }
+      {
+        uint16_t w;
+        if (KeyBufferPeek(w)) {
+          KeyBufferPop();
+          SetAL(uint8_t(w));
+          if (uint8_t(w) == 0) pendingScan = uint8_t(w >> 8);
+          SetCallerFlag(ZF, false);
+        } else {
+          SetAL(0);
+          SetCallerFlag(ZF, true);
+        }
+      }
+      break;
+    case 0x09: {
+      std::string s;
+      for (uint32_t i = 0; i < 0x10000; ++i) {
+        uint8_t c = Rb(Lin(ds, uint16_t(dx + i)));
+        if (c == '$') break;
+        DosWriteChar(c);
+      }
+      SetAL('$');
+      break;
+    }
+    case 0x0A: {
+      DosCall c;
+      c.function = fn;
+      c.ds = ds;
+      c.dx = dx;
+      if (Rb(Lin(ds, dx)) == 0) break;
+      waitForKey(c);
+      return;
+    }
+    case 0x0B: {
+      uint16_t w;
+      SetAL(KeyBufferPeek(w) || pendingScan ? 0xFF : 0x00);
+      break;
+    }
+    case 0x0C: {
+      SetBdaW(0x1A, BdaW(0x1C));
+      pendingScan = 0;
+      if (al == 0x01 || al == 0x06 || al == 0x07 || al == 0x08 || al == 0x0A) {
+        SetAH(al);
+        --InDosByte();
+        Dos();
+        return;
+      }
+      break;
+    }
+    case 0x0D:
+      break;
+    case 0x0E:
+      if (uint8_t(dx) <= 2) defaultDrive = uint8_t(dx);
+      SetAL(5);
+      break;
+    case 0x19:
+      SetAL(defaultDrive);
+      break;
+    case 0x1A:
+      dta = FarPtr{dx, ds};
+      break;
+    case 0x25:
+      SetVec(al, FarPtr{dx, ds});
+      break;
+    case 0x2A: {  // date: a fixed day, the emulator has no calendar
+      SetCX(1995);
+      SetDX(0x0101);
+      SetAL(0);
+      break;
+    }
+    case 0x2C: {
+      uint32_t t = uint32_t(BdaW(0x6C)) | (uint32_t(BdaW(0x6E)) << 16);
+      uint64_t cs = uint64_t(t) * 6553600 / kPitHz;  // hundredths of a second since midnight
+      uint32_t hs = uint32_t(cs % 100), s = uint32_t(cs / 100);
+      SetCX(uint16_t(((s / 3600) << 8) | ((s / 60) % 60)));
+      SetDX(uint16_t(((s % 60) << 8) | hs));
+      break;
+    }
+    case 0x2F:
+      SetSeg(UC_X86_REG_ES, dta.segment);
+      SetBX(dta.offset);
+      break;
+    case 0x30:
+      SetAX(uint16_t((cfg.dosMinor << 8) | cfg.dosMajor));
+      SetBX(0);
+      SetCX(0);
+      break;
+    case 0x31:
+      Terminate(al, ExitType::Resident, dx);
+      return;
+    case 0x33:
+      if (al == 0x00) {
+        SetDX(uint16_t((dx & 0xFF00) | (breakCheck ? 1 : 0)));
+      } else if (al == 0x01) {
+        breakCheck = uint8_t(dx) & 1;
+      } else if (al == 0x02) {
+        bool old = breakCheck;
+        breakCheck = uint8_t(dx) & 1;
+        SetDX(uint16_t((dx & 0xFF00) | (old ? 1 : 0)));
+      } else if (al == 0x05) {
+        SetDX(uint16_t((dx & 0xFF00) | 3));
+      } else if (al == 0x06 && cfg.dosMajor >= 5) {
+        SetBX(uint16_t((cfg.dosMinor << 8) | cfg.dosMajor));
+        SetDX(0);
+      } else {
+        SetAL(0xFF);
+      }
+      break;
+    case 0x34:
+      SetSeg(UC_X86_REG_ES, kDosDataSegment);
+      SetBX(inDosOff);
+      break;
+    case 0x35: {
+      FarPtr v = GetVec(al);
+      SetSeg(UC_X86_REG_ES, v.segment);
+      SetBX(v.offset);
+      break;
+    }
+    case 0x36:
+      if (uint8_t(dx) > 3 || uint8_t(dx) == 2) {
+        SetAX(0xFFFF);
+      } else {
+        SetAX(4);
+        SetBX(2000);
+        SetCX(512);
+        SetDX(8000);
+      }
+      break;
+    case 0x37:
+      if (al == 0) SetDX(uint16_t((dx & 0xFF00) | '/'));
+      break;
+    case 0x48: {
+      uint16_t seg = 0, largest = 0;
+      int err = AllocBlock(bx, currentPsp, seg, largest);
+      if (err) {
+        DosFail(uint16_t(err));
+        SetBX(largest);
+      } else {
+        if (cfg.dosMajor >= 4) SetMcbName(seg, "");
+        SetAX(seg);
+        DosOk();
+      }
+      break;
+    }
+    case 0x49: {
+      int err = FreeBlock(Seg(UC_X86_REG_ES));
+      if (err)
+        DosFail(uint16_t(err));
+      else
+        DosOk();
+      break;
+    }
+    case 0x4A: {
+      uint16_t largest = 0;
+      int err = ResizeBlock(Seg(UC_X86_REG_ES), bx, largest);
+      if (err) {
+        DosFail(uint16_t(err));
+        SetBX(largest);
+      } else {
+        DosOk();
+      }
+      break;
+    }
+    case 0x4C:
+      Terminate(al, ExitType::Normal);
+      return;
+    case 0x4D:
+      SetAX(uint16_t((uint8_t(lastExitType) << 8) | lastExitCode));
+      break;
+    case 0x50:
+      currentPsp = bx;
+      break;
+    case 0x51:
+    case 0x62:
+      SetBX(currentPsp);
+      break;
+    case 0x52:
+      SetSeg(UC_X86_REG_ES, kDosDataSegment);
+      SetBX(kDosListOfLists);
+      break;
+    case 0x54:
+      SetAL(0);
+      break;
+    case 0x58:
+      if (al == 0) {
+        SetAX(0);
+        DosOk();
+      } else {
+        DosOk();
+      }
+      break;
+    case 0x59:
+      SetAX(lastError);
+      SetBX(0x0D01);
+      SetCX(0x0200);
+      break;
+    default:
+      if (fn >= 0x39 && fn <= 0x47) {
+        if (!DosFileCall(fn)) return;  // a critical error is being raised
+        break;
+      }
+      if (fn == 0x4E || fn == 0x4F) {
+        DosFail(0x12);
+        break;
+      }
+      SetAL(0);
+      break;
+  }
+  FinishCall();
+}
+
+// T_DOS_KEY: AX is the key word the ROM loop just read; [SS:SP] the caller's AX. ZF=1 asks for
+// another key.
+void Machine::Impl::DosKey() {
+  if (calls.empty()) return;
+  DosCall& c = calls.back();
+  uint16_t w = AX();
+  uint8_t ch = uint8_t(w);
+  bool checksBreak = c.function != 0x07;
+  bool more = false;
+  if (checksBreak && (w == 0x0000 || ch == 0x03)) {
+    c.ctrlC = true;
+  } else if (c.function == 0x0A) {
+    uint32_t buf = Lin(c.ds, c.dx);
+    uint8_t max = Rb(buf);
+    if (ch == 0x0D) {
+      Wb(buf + 1, uint8_t(c.line.size()));
+      Wb(buf + 2 + c.line.size(), 0x0D);
+      DosWriteChar(0x0D);
+    } else if (ch == 0x08) {
+      if (!c.line.empty()) {
+        c.line.pop_back();
+        DosWriteString("\b \b");
+      }
+      more = true;
+    } else if (ch == 0x1B) {
+      c.line.clear();
+      DosWriteString("\\\r\n");
+      more = true;
+    } else if (ch == 0 || ch == 0xE0) {
+      more = true;  // editing keys of the template are not modelled
+    } else {
+      if (c.line.size() + 1 < max) {
+        c.line.push_back(char(ch));
+        Wb(buf + 1 + c.line.size(), ch);
+        DosWriteChar(ch);
+      } else {
+        DosWriteChar(0x07);
+      }
+      more = true;
+    }
+  } else {
+    c.key = ch;
+    if (ch == 0 && (w >> 8)) pendingScan = uint8_t(w >> 8);
+    if (c.function == 0x01 && ch) DosWriteChar(ch);
+  }
+  SetFlag(ZF, more);
+}
+
+// T_DOS_DONE: the caller's registers are back; deliver the result.
+void Machine::Impl::DosDone() {
+  if (calls.empty()) return;
+  DosCall c = calls.back();
+  calls.pop_back();
+  FinishCall();
+  if (c.ctrlC) {
+    pendingScan = 0;
+    DosWriteString("^C\r\n");
+    JumpTo(LABEL_DOS_CTRLC);
+    return;
+  }
+  if (c.function != 0x0A) SetAL(c.key);
+}
+
+}  // namespace pcsim

@@ -1,0 +1,359 @@
+// The scenario interface: thin calls into the machine's parts.
+#include <algorithm>
+
+#include "emulator.h"
+#include "keymap.h"
+
+namespace pcsim {
+
+Machine::Machine(const Config& config) : impl_(std::make_unique<Impl>(config)) {}
+Machine::~Machine() = default;
+
+const Config& Machine::GetConfig() const { return impl_->cfg; }
+
+// ---- the command interpreter ----
+
+bool Machine::Start(const std::string& program, const std::string& tail) {
+  Impl& m = *impl_;
+  if (m.programRunning) return false;
+  // Let the interpreter reach its prompt (or its first command) before handing it the line.
+  auto ready = [&] {
+    return m.ShellIdle() || m.pc == Impl::Lin(ROM_SEGMENT, m.RomLabel(LABEL_SHELL));
+  };
+  if (!ready()) RunUntil(ready, 5000, 5);
+  m.startedFlag = false;
+  m.execFailed = false;
+  m.InjectCommand(Impl::Command{program, tail});
+  RunUntil([&] { return m.startedFlag || m.execFailed; }, 5000, 5);
+  return m.startedFlag;
+}
+
+RunResult Machine::WaitForExit(double maxMs) {
+  Impl& m = *impl_;
+  if (m.execFailed) return m.lastResult;
+  bool done = RunUntil([&] { return !m.programRunning; }, maxMs, 50);
+  if (!done) {
+    RunResult r;
+    r.finished = false;
+    r.psp = m.lastProgramPsp;
+    return r;
+  }
+  // Let the interpreter print its prompt and settle, as a user would see it.
+  RunUntil([&] { return m.ShellIdle() || m.programRunning; }, 100, 1);
+  return m.lastResult;
+}
+
+RunResult Machine::Run(const std::string& program, const std::string& tail, double maxMs) {
+  if (!Start(program, tail)) return impl_->lastResult;
+  return WaitForExit(maxMs);
+}
+
+bool Machine::ProgramRunning() const { return impl_->programRunning; }
+RunResult Machine::LastResult() const { return impl_->lastResult; }
+uint8_t Machine::ExitCode() const { return impl_->lastExitCode; }
+bool Machine::AtPrompt() const { return impl_->atPrompt; }
+
+static std::string FileKey(const std::string& name) {
+  std::string s = name;
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  std::string drive = "C:";
+  if (s.size() >= 2 && s[1] == ':') {
+    drive = s.substr(0, 2);
+    s = s.substr(2);
+  }
+  size_t slash = s.find_last_of("\\/");
+  if (slash != std::string::npos) s = s.substr(slash + 1);
+  return drive + s;
+}
+
+void Machine::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  impl_->files[FileKey(name)] = bytes;
+}
+
+std::vector<uint8_t> Machine::File(const std::string& name) const {
+  auto it = impl_->files.find(FileKey(name));
+  return it == impl_->files.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+bool Machine::FileExists(const std::string& name) const { return impl_->files.count(FileKey(name)) > 0; }
+
+// ---- time ----
+
+void Machine::RunFor(double ms) {
+  Impl& m = *impl_;
+  uint64_t target = m.cycles + m.MsToCycles(ms);
+  while (m.cycles < target && m.fault.empty()) m.RunUntilCycle(target);
+}
+
+void Machine::RunTicks(int n) {
+  Impl& m = *impl_;
+  uint64_t want = m.irqCount[0] + uint64_t(n);
+  while (m.irqCount[0] < want && m.fault.empty()) {
+    uint64_t target = std::max(m.pit.nextIrq0, m.cycles + 1);
+    m.RunUntilCycle(target + 1);
+  }
+}
+
+void Machine::RunInstructions(uint64_t count) {
+  Impl& m = *impl_;
+  uint64_t want = m.executed + count;
+  while (m.executed < want && m.fault.empty()) {
+    uint64_t before = m.cycles;
+    m.RunUntilCycle(m.cycles + (want - m.executed));
+    if (m.cycles == before && m.halted) break;
+  }
+}
+
+bool Machine::RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs) {
+  Impl& m = *impl_;
+  uint64_t end = m.cycles + m.MsToCycles(maxMs);
+  uint64_t step = std::max<uint64_t>(1, m.MsToCycles(stepMs));
+  while (!pred()) {
+    if (m.cycles >= end || !m.fault.empty()) return false;
+    m.RunUntilCycle(std::min(end, m.cycles + step));
+  }
+  return true;
+}
+
+double Machine::NowMs() const { return impl_->CyclesToMs(impl_->cycles); }
+uint64_t Machine::Cycles() const { return impl_->cycles; }
+uint64_t Machine::InstructionsExecuted() const { return impl_->executed; }
+
+// ---- keyboard ----
+
+void Machine::QueueScanCodes(const std::vector<uint8_t>& bytes) { impl_->QueueBytes(bytes); }
+
+void Machine::Impl::QueueBytes(const std::vector<uint8_t>& bytes) {
+  bool wasEmpty = kbc.queue.empty();
+  for (uint8_t b : bytes) kbc.queue.push_back(b);
+  if (wasEmpty && !kbc.full) kbc.nextLatch = std::max(kbc.nextLatch, cycles);
+}
+
+void Machine::Impl::DrainKeyboard() {
+  uint64_t limit = cycles + MsToCycles(500 + double(kbc.queue.size()) * cfg.keyByteGapMs * 4);
+  while (!kbc.Idle() && cycles < limit && fault.empty()) RunUntilCycle(std::min(limit, cycles + MsToCycles(1)));
+  uint64_t settle = cycles + MsToCycles(2);
+  while (cycles < settle && fault.empty()) RunUntilCycle(settle);
+}
+
+void Machine::SendScanCodes(const std::vector<uint8_t>& bytes) {
+  impl_->QueueBytes(bytes);
+  impl_->DrainKeyboard();
+}
+
+static std::vector<uint8_t> Make(uint8_t scan, bool extended) {
+  if (extended) return {0xE0, scan};
+  return {scan};
+}
+
+void Machine::KeyDown(uint8_t scan, bool extended) { SendScanCodes(Make(scan, extended)); }
+void Machine::KeyUp(uint8_t scan, bool extended) { SendScanCodes(Make(uint8_t(scan | 0x80), extended)); }
+
+void Machine::PressKey(uint8_t scan, bool extended) {
+  std::vector<uint8_t> b = Make(scan, extended);
+  std::vector<uint8_t> up = Make(uint8_t(scan | 0x80), extended);
+  b.insert(b.end(), up.begin(), up.end());
+  SendScanCodes(b);
+}
+
+void Machine::PressHotKey(uint8_t mask, uint8_t scan) {
+  static const uint8_t kShiftScans[4] = {0x36, 0x2A, 0x1D, 0x38};
+  std::vector<uint8_t> b;
+  for (int i = 0; i < 4; ++i)
+    if (mask & (1 << i)) b.push_back(kShiftScans[i]);
+  b.push_back(scan);
+  b.push_back(uint8_t(scan | 0x80));
+  for (int i = 3; i >= 0; --i)
+    if (mask & (1 << i)) b.push_back(uint8_t(kShiftScans[i] | 0x80));
+  SendScanCodes(b);
+}
+
+void Machine::PressCtrlBreak() { SendScanCodes({0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D}); }
+
+void Machine::TypeText(const std::string& text) {
+  std::vector<uint8_t> b;
+  for (char c : text) {
+    std::vector<uint8_t> s = ScanCodesForChar(c == '\x1b' ? char(0x1B) : c);
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  SendScanCodes(b);
+}
+
+bool Machine::KeyboardIdle() const { return impl_->kbc.Idle(); }
+
+std::vector<uint16_t> Machine::BiosKeyBuffer() const {
+  const Impl& m = *impl_;
+  std::vector<uint16_t> out;
+  uint16_t head = m.BdaW(0x1A), tail = m.BdaW(0x1C);
+  for (int guard = 0; head != tail && guard < 32; ++guard) {
+    out.push_back(m.BdaW(head));
+    head = uint16_t(head + 2);
+    if (head >= m.BdaW(0x82)) head = m.BdaW(0x80);
+  }
+  return out;
+}
+
+uint8_t Machine::ShiftFlags() const { return impl_->Bda(0x17); }
+uint8_t Machine::ShiftFlags2() const { return impl_->Bda(0x18); }
+
+// ---- screen ----
+
+int Machine::ScreenRows() const { return impl_->Rows(); }
+int Machine::ScreenColumns() const { return impl_->Cols(); }
+uint8_t Machine::VideoMode() const { return impl_->Bda(0x49); }
+bool Machine::InTextMode() const { return impl_->TextMode(); }
+uint8_t Machine::ActivePage() const { return impl_->Bda(0x62); }
+
+uint8_t Machine::ScreenChar(int row, int col) const {
+  const Impl& m = *impl_;
+  return m.Rb(m.PageBase(m.Bda(0x62)) + uint32_t(row * m.Cols() + col) * 2);
+}
+
+uint8_t Machine::ScreenAttr(int row, int col) const {
+  const Impl& m = *impl_;
+  return m.Rb(m.PageBase(m.Bda(0x62)) + uint32_t(row * m.Cols() + col) * 2 + 1);
+}
+
+std::string Machine::ScreenText(int row) const {
+  std::string s;
+  for (int c = 0; c < ScreenColumns(); ++c) s.push_back(char(ScreenChar(row, c)));
+  return s;
+}
+
+std::vector<uint16_t> Machine::ScreenRowWords(int row) const {
+  std::vector<uint16_t> w;
+  for (int c = 0; c < ScreenColumns(); ++c) w.push_back(uint16_t(ScreenChar(row, c) | (ScreenAttr(row, c) << 8)));
+  return w;
+}
+
+std::string Machine::ScreenDump() const {
+  std::string out;
+  if (!InTextMode()) return out;
+  for (int r = 0; r < ScreenRows(); ++r) {
+    std::string s = ScreenText(r);
+    for (char& c : s)
+      if (c == 0) c = ' ';
+    s.erase(s.find_last_not_of(' ') + 1);
+    out += s + "\n";
+  }
+  return out;
+}
+
+CursorPos Machine::Cursor() const {
+  const Impl& m = *impl_;
+  uint16_t pos = m.BdaW(uint16_t(0x50 + 2 * m.Bda(0x62)));
+  return CursorPos{pos >> 8, pos & 0xFF};
+}
+
+CursorShape Machine::GetCursorShape() const { return CursorShape{impl_->Bda(0x61), impl_->Bda(0x60)}; }
+bool Machine::CursorHidden() const { return (impl_->Bda(0x61) & 0x60) == 0x20; }
+
+// ---- memory and DOS state ----
+
+uint8_t Machine::ReadByte(uint16_t s, uint16_t o) const { return impl_->Rb(Impl::Lin(s, o)); }
+uint16_t Machine::ReadWord(uint16_t s, uint16_t o) const { return impl_->Rw(Impl::Lin(s, o)); }
+uint32_t Machine::ReadDword(uint16_t s, uint16_t o) const {
+  return uint32_t(ReadWord(s, o)) | (uint32_t(ReadWord(s, uint16_t(o + 2))) << 16);
+}
+std::vector<uint8_t> Machine::ReadMem(uint32_t linear, size_t count) const {
+  std::vector<uint8_t> out(count);
+  for (size_t i = 0; i < count; ++i) out[i] = impl_->Rb(uint32_t(linear + i));
+  return out;
+}
+void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) {
+  uc_mem_write(impl_->uc, linear, bytes.data(), bytes.size());
+  impl_->FlushCode(linear, uint32_t(linear + bytes.size()));
+}
+void Machine::WriteByte(uint16_t s, uint16_t o, uint8_t v) { WriteMem(Impl::Lin(s, o), {v}); }
+FarPtr Machine::Vector(uint8_t n) const { return impl_->GetVec(n); }
+FarPtr Machine::RomEntry(uint8_t n) const { return FarPtr{impl_->RomEntryOffset(n), ROM_SEGMENT}; }
+std::vector<Mcb> Machine::Mcbs() const { return impl_->ReadMcbs(); }
+uint32_t Machine::BiosTicks() const { return ReadDword(0x40, 0x6C); }
+uint8_t Machine::InDos() const { return impl_->Rb(Impl::Lin(kDosDataSegment, impl_->inDosOff)); }
+uint8_t Machine::CritErr() const { return impl_->Rb(Impl::Lin(kDosDataSegment, impl_->critErrOff)); }
+FarPtr Machine::InDosAddress() const { return FarPtr{impl_->inDosOff, kDosDataSegment}; }
+FarPtr Machine::CritErrAddress() const { return FarPtr{impl_->critErrOff, kDosDataSegment}; }
+uint16_t Machine::CurrentPsp() const { return impl_->currentPsp; }
+FarPtr Machine::CurrentDta() const { return impl_->dta; }
+bool Machine::BreakChecking() const { return impl_->breakCheck; }
+
+Registers Machine::Regs() const {
+  const Impl& m = *impl_;
+  Registers r{};
+  r.eax = m.Reg(UC_X86_REG_EAX);
+  r.ebx = m.Reg(UC_X86_REG_EBX);
+  r.ecx = m.Reg(UC_X86_REG_ECX);
+  r.edx = m.Reg(UC_X86_REG_EDX);
+  r.esi = m.Reg(UC_X86_REG_ESI);
+  r.edi = m.Reg(UC_X86_REG_EDI);
+  r.ebp = m.Reg(UC_X86_REG_EBP);
+  r.esp = m.Reg(UC_X86_REG_ESP);
+  r.cs = m.Seg(UC_X86_REG_CS);
+  r.ds = m.Seg(UC_X86_REG_DS);
+  r.es = m.Seg(UC_X86_REG_ES);
+  r.ss = m.Seg(UC_X86_REG_SS);
+  r.fs = m.Seg(UC_X86_REG_FS);
+  r.gs = m.Seg(UC_X86_REG_GS);
+  r.ip = m.IP();
+  r.flags = m.Flags();
+  return r;
+}
+
+// ---- disks ----
+
+void Machine::SetDriveA(DriveState state, int times) {
+  impl_->driveA = state;
+  impl_->driveATimes = state == DriveState::Ready ? -1 : times;
+}
+const std::vector<CritErrorRecord>& Machine::CritErrors() const { return impl_->critErrors; }
+void Machine::SetDiskBusy(double ms, bool reentrant) {
+  impl_->diskBusyMs = ms;
+  impl_->diskReentrant = reentrant;
+}
+uint64_t Machine::DiskCalls() const { return impl_->diskCalls; }
+
+// ---- sound ----
+
+std::vector<Tone> Machine::Tones() const {
+  std::vector<Tone> t = impl_->tones;
+  if (!t.empty() && t.back().sounding) t.back().durationMs = NowMs() - t.back().startMs;
+  return t;
+}
+bool Machine::SpeakerOn() const { return (impl_->port61 & 3) == 3; }
+
+// ---- timer and interrupts ----
+
+uint32_t Machine::TimerDivisor() const { return impl_->pit.ch[0].divisor; }
+double Machine::TimerHz() const { return double(kPitHz) / impl_->pit.ch[0].divisor; }
+uint64_t Machine::IrqCount(int irq) const { return impl_->irqCount[irq & 15]; }
+uint64_t Machine::IntCount(uint8_t v) const { return impl_->intCount[v]; }
+void Machine::OnIrq(std::function<void(int)> cb) { impl_->irqCallbacks.push_back(std::move(cb)); }
+
+// ---- instruction counts ----
+
+static void RangeHook(uc_engine*, uint64_t, uint32_t, void* user) { ++*static_cast<uint64_t*>(user); }
+
+int Machine::AddCounter(uint32_t begin, uint32_t end) {
+  Impl& m = *impl_;
+  m.counters.push_back(RangeCounter{begin, end});
+  // The deque-like stability matters: the hook keeps a pointer to the count.
+  auto* count = new uint64_t(0);
+  m.counterStore.emplace_back(count);
+  uc_hook h;
+  uc_hook_add(m.uc, &h, UC_HOOK_CODE, (void*)RangeHook, count, begin, end - 1);
+  m.counters.back().hook = h;
+  m.FlushCode(begin, end);
+  return int(m.counters.size() - 1);
+}
+
+uint64_t Machine::InstructionCount(int counter) const { return *impl_->counterStore.at(size_t(counter)); }
+void Machine::ResetCounter(int counter) { *impl_->counterStore.at(size_t(counter)) = 0; }
+
+int Machine::AddProgramCounter(uint16_t psp) {
+  uint16_t size = ReadWord(uint16_t(psp - 1), 3);
+  return AddCounter(Impl::Lin(psp, 0), Impl::Lin(psp, 0) + uint32_t(size) * 16);
+}
+
+std::string Machine::Fault() const { return impl_->fault; }
+
+}  // namespace pcsim

@@ -1,0 +1,111 @@
+// The emulated PC and DOS as programs see them: program loading and exit codes, residency,
+// hooks chaining through the ROM services, the timer and determinism.
+#include <gtest/gtest.h>
+
+#include "pcsim/machine.h"
+
+namespace {
+
+using pcsim::ExitType;
+using pcsim::Machine;
+
+// mov dx,010Ch; mov ah,09h; int 21h; mov ax,4C07h; int 21h; "Hello, DOS$"
+std::vector<uint8_t> HelloCom() {
+  std::vector<uint8_t> b{0xBA, 0x0C, 0x01, 0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x07, 0x4C, 0xCD, 0x21};
+  for (char c : std::string("Hello, DOS$")) b.push_back(uint8_t(c));
+  return b;
+}
+
+TEST(Program, PrintsThroughDosAndEndsWithItsExitCode) {
+  Machine pc;
+  pc.AddFile("HELLO.COM", HelloCom());
+  auto r = pc.Run("HELLO");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.type, ExitType::Normal);
+  EXPECT_EQ(r.code, 7);
+  EXPECT_EQ(pc.ScreenText(0).substr(0, 9), "C:\\>HELLO");
+  EXPECT_EQ(pc.ScreenText(1).substr(0, 10), "Hello, DOS");
+  EXPECT_TRUE(pc.AtPrompt());
+  // Its memory went back to DOS: one free block at the end again.
+  auto mcbs = pc.Mcbs();
+  EXPECT_EQ(mcbs.back().type, 'Z');
+  EXPECT_EQ(mcbs.back().owner, 0);
+}
+
+TEST(Program, UnknownNameIsReported) {
+  Machine pc;
+  auto r = pc.Run("NOSUCH");
+  EXPECT_EQ(r.code, 0xFF);
+  EXPECT_NE(pc.ScreenDump().find("Bad command or file name"), std::string::npos);
+}
+
+// 31h keeps exactly DX paragraphs, counted from the PSP, and the next program loads above.
+TEST(Residency, KeepsExactlyDxParagraphs) {
+  Machine pc;
+  auto r = pc.Run("PC_hooks");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  ASSERT_EQ(r.type, ExitType::Resident);
+  uint16_t size = pc.ReadWord(uint16_t(r.psp - 1), 3);
+  // install label is the end of the resident part: (offset + 15) / 16 paragraphs.
+  EXPECT_GE(size, 0x11);
+  EXPECT_LE(size, 0x20);
+  EXPECT_EQ(pc.ReadWord(uint16_t(r.psp - 1), 1), r.psp);
+  pc.AddFile("HELLO.COM", HelloCom());
+  auto h = pc.Run("HELLO");
+  EXPECT_GT(h.psp, r.psp + size);
+}
+
+struct HookCounts {
+  uint16_t timer, keyboard, keyService, idle;
+  uint8_t inDosSeenByIdle;
+};
+
+HookCounts ReadCounts(const Machine& pc, uint16_t psp) {
+  return HookCounts{pc.ReadWord(psp, 0x103), pc.ReadWord(psp, 0x105), pc.ReadWord(psp, 0x107),
+                    pc.ReadWord(psp, 0x109), pc.ReadByte(psp, 0x10B)};
+}
+
+// Hooks on 08h, 09h, 16h and 28h chain to the ROM's handlers, which must keep working behind
+// them: the tick count advances, keys reach the buffer, 16h returns them, DOS idles through 28h.
+TEST(Hooks, ChainThroughTheRomServices) {
+  Machine pc;
+  auto tsr = pc.Run("PC_hooks");
+  ASSERT_EQ(tsr.type, ExitType::Resident) << pc.Fault();
+  uint32_t ticks = pc.BiosTicks();
+  pc.RunFor(1000);
+  HookCounts c = ReadCounts(pc, tsr.psp);
+  EXPECT_NEAR(c.timer, 18, 1);
+  EXPECT_NEAR(pc.BiosTicks() - ticks, 18, 1);
+  EXPECT_GT(c.idle, 0) << "DOS issues 28h while its prompt waits";
+  EXPECT_EQ(c.inDosSeenByIdle, 1) << "InDOS is 1 while DOS waits at the prompt";
+  EXPECT_EQ(pc.InDos(), 1);
+
+  ASSERT_TRUE(pc.Start("PC_readkey"));
+  pc.TypeText("q");
+  auto r = pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 'q');
+  EXPECT_EQ(pc.ReadWord(r.psp, 0x103), 0x1071);
+  HookCounts after = ReadCounts(pc, tsr.psp);
+  EXPECT_GE(after.keyboard - c.keyboard, 2) << "make and break each raise IRQ 1";
+  EXPECT_GE(after.keyService - c.keyService, 1);
+}
+
+// The same scenario twice executes the same instructions to the last one.
+TEST(Determinism, TwoRunsExecuteTheSameInstructions) {
+  auto scenario = [] {
+    Machine pc;
+    pc.Run("PC_hooks");
+    pc.Start("PC_readkey");
+    pc.TypeText("x");
+    pc.WaitForExit(1000);
+    pc.RunFor(250);
+    return std::make_pair(pc.InstructionsExecuted(), pc.ScreenDump());
+  };
+  auto a = scenario();
+  auto b = scenario();
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.second, b.second);
+}
+
+}  // namespace
