@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "pcsim/machine.h"
@@ -58,4 +59,35 @@ class Resident {
 // Every vector of the table, to compare before and after.
 std::vector<pcsim::FarPtr> VectorTable(const pcsim::Machine& pc);
 
+}  // namespace popup_scenario
+
+namespace popup_scenario {
+// Loads the test program at the prompt; it stays resident.
+inline Resident LoadPoptest(pcsim::Machine& pc, const std::string& tail = "") {
+  auto r = pc.Run("POPTEST", tail);
+  if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("POPTEST: " + pc.Fault());
+  return Resident(pc, "POPTEST", r.psp);
+}
+
+// The canary in the foreground: started, then left running until Stop.
+class Canary {
+ public:
+  explicit Canary(pcsim::Machine& pc) : pc_(pc) {
+    if (!pc.Start("CANARY")) throw std::runtime_error("CANARY did not start");
+    psp_ = pc.CurrentPsp();
+    pc.RunFor(5);
+  }
+  uint16_t Psp() const { return psp_; }
+  uint32_t Passes() const { return pc_.ReadDword(psp_, 0x104); }
+  // Its exit code: 0 when every check held to the end.
+  int Stop() {
+    pc_.WriteByte(psp_, 0x103, 1);
+    auto r = pc_.WaitForExit(1000);
+    return r.finished ? r.code : -1;
+  }
+
+ private:
+  pcsim::Machine& pc_;
+  uint16_t psp_ = 0;
+};
 }  // namespace popup_scenario
