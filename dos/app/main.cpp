@@ -25,27 +25,27 @@ constexpr uint16_t ResidentHeapParagraphs = 384;
 // the interrupt frames of the hooks that dispatch it, and a good margin.
 constexpr uint16_t MainBodyStackReserve = 512;
 
-void ShowMessage(const uint8_t* text) {
+[[gnu::noinline]] void ShowMessage(const uint8_t* text) {
   WriteLn();
   WriteStr(text);
   WriteLn();
   WriteLn();
 }
 
+// The banner's first lines as written: nullptr stands for the end of a line.
+constinit const uint8_t* const BannerHead[] = {
+    CrLf.Bytes(),         BannerIndent.Bytes(), ProgramName.Bytes(), OpenParen.Bytes(),
+    VersionText.Bytes(),  CloseParen.Bytes(),   TitleText.Bytes(),   nullptr,
+    BannerIndent.Bytes(), RightsLine.Bytes(),   CrLf.Bytes(),        nullptr,
+    nullptr};
+
 void ShowBanner() {
-  WriteStr(CrLf.Bytes());
-  WriteStr(BannerIndent.Bytes());
-  WriteStr(ProgramName.Bytes());
-  WriteStr(OpenParen.Bytes());
-  WriteStr(VersionText.Bytes());
-  WriteStr(CloseParen.Bytes());
-  WriteStr(TitleText.Bytes());
-  WriteLn();
-  WriteStr(BannerIndent.Bytes());
-  WriteStr(RightsLine.Bytes());
-  WriteStr(CrLf.Bytes());
-  WriteLn();
-  WriteLn();
+  for (const uint8_t* text : BannerHead) {
+    if (text)
+      WriteStr(text);
+    else
+      WriteLn();
+  }
   // Lines 2, 5 and 6 of the notice are followed by an empty line.
   const uint8_t* line = NoticeLines.Bytes;
   for (int i = 1; i <= NoticeLineCount; ++i, line = NextText(line)) {
@@ -56,8 +56,9 @@ void ShowBanner() {
   }
 }
 
-// A message made of several texts, cut at 255 characters.
-void ShowJoined(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+// A message made of several texts, cut at 255 characters. Out of line, so that its buffer
+// never sits in the main body's frame, above the stack the pop-up is given.
+[[gnu::noinline]] void ShowJoined(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
   PString<255> text;
   PStrCopy(text.Bytes(), a);
   PStrAppend(text.Bytes(), b);

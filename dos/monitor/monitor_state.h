@@ -8,13 +8,14 @@
 #define MONITOR_TICKS_PER_BIOS_TICK    4
 #define MONITOR_TICK_COUNT             6
 #define MONITOR_BIOS_TICK_FRACTION     8
-#define MONITOR_SAMPLE_STACK_SEGMENT  10
-#define MONITOR_STACK_START           12
-#define MONITOR_STACK_LOW             14
-#define MONITOR_HEAP_HIGH             16
-#define MONITOR_PREV_TIMER_HANDLER    20
-#define MONITOR_SAVED_EXIT_HEAD       24
-#define MONITOR_STATE_SIZE            28
+#define MONITOR_TICK_STEP             10
+#define MONITOR_SAMPLE_STACK_SEGMENT  14
+#define MONITOR_STACK_START           16
+#define MONITOR_STACK_LOW             18
+#define MONITOR_HEAP_HIGH             20
+#define MONITOR_PREV_TIMER_HANDLER    24
+#define MONITOR_SAVED_EXIT_HEAD       28
+#define MONITOR_STATE_SIZE            32
 
 #ifndef __ASSEMBLER__
 #include <stddef.h>
@@ -31,6 +32,11 @@ struct __attribute__((packed)) MonitorState {
   // pass-on stand for: each interrupt adds TimerDivisor and a wrap passes the interrupt on,
   // so the previous handler keeps its old rate exactly instead of every TicksPerBiosTick-th.
   uint16_t BiosTickFraction;
+  // TickCount and BiosTickFraction read as one dword, and what one interrupt adds to it:
+  // 1 in the low word, TimerDivisor in the high word. SampleTick counts the tick and carries
+  // the fraction in a single add whose carry is the pass-on; TickCount never reaches the
+  // high word because a pass-on resets it at least every 65536 / 18 interrupts.
+  uint32_t TickStep;
   uint16_t SampleStackSegment;   // only samples taken on this stack count
   uint16_t StackStart;
   uint16_t StackLow;
@@ -45,6 +51,9 @@ static_assert(offsetof(MonitorState, TimerDivisor) == MONITOR_TIMER_DIVISOR);
 static_assert(offsetof(MonitorState, TicksPerBiosTick) == MONITOR_TICKS_PER_BIOS_TICK);
 static_assert(offsetof(MonitorState, TickCount) == MONITOR_TICK_COUNT);
 static_assert(offsetof(MonitorState, BiosTickFraction) == MONITOR_BIOS_TICK_FRACTION);
+static_assert(offsetof(MonitorState, TickStep) == MONITOR_TICK_STEP);
+static_assert(offsetof(MonitorState, BiosTickFraction) == offsetof(MonitorState, TickCount) + 2,
+              "SampleTick adds TickStep to both at once");
 static_assert(offsetof(MonitorState, SampleStackSegment) == MONITOR_SAMPLE_STACK_SEGMENT);
 static_assert(offsetof(MonitorState, StackStart) == MONITOR_STACK_START);
 static_assert(offsetof(MonitorState, StackLow) == MONITOR_STACK_LOW);

@@ -69,7 +69,7 @@ class MonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHostMemory();
-    Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr};
+    Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr};
     portWrites.clear();
     interruptsOn = true;
     output.clear();
@@ -94,6 +94,7 @@ TEST_F(MonitorTest, SampleRateGivesDivisorAndWholeTicksPerBiosTick) {
     SetSampleRate(c.rate);
     EXPECT_EQ(Monitor.TimerDivisor, c.divisor) << c.rate;
     EXPECT_EQ(Monitor.TicksPerBiosTick, c.ticksPerBiosTick) << c.rate;
+    EXPECT_EQ(Monitor.TickStep, uint32_t(c.divisor) << 16 | 1) << c.rate;
   }
   EXPECT_TRUE(portWrites.empty()) << "not installed: the timer is left alone";
 }

@@ -31,9 +31,10 @@ HeapSample:
     mov cs:[Monitor + MONITOR_HEAP_HIGH], eax
 
 CountTick:
-    inc word ptr cs:[Monitor + MONITOR_TICK_COUNT]
-    mov ax, cs:[Monitor + MONITOR_TIMER_DIVISOR]
-    add cs:[Monitor + MONITOR_BIOS_TICK_FRACTION], ax
+    // TickCount + 1 and BiosTickFraction + TimerDivisor in one add; the fraction's carry out
+    // of the dword means a whole BIOS period has gone by.
+    mov eax, cs:[Monitor + MONITOR_TICK_STEP]
+    add cs:[Monitor + MONITOR_TICK_COUNT], eax
     jc PassOn
     mov al, 0x20                // non-specific end of interrupt
     out 0x20, al

@@ -31,6 +31,7 @@ void SetSampleRate(uint16_t rate) {
   if (wasInstalled) RemoveSampler();
   Monitor.TimerDivisor = uint16_t(TimerInputDivided / rate);
   Monitor.TicksPerBiosTick = uint16_t(BiosDivisor / Monitor.TimerDivisor);
+  Monitor.TickStep = uint32_t(Monitor.TimerDivisor) << 16 | 1;
   if (wasInstalled) InstallSampler();
 }
 

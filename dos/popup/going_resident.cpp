@@ -16,12 +16,12 @@ bool StayResident(uint16_t paragraphs, uint8_t exitCode) {
 
   // The free list sits just below the top of the heap. Its pointer's segment is the top minus
   // 1000h, so the list's size is the distance to the top as found at start-up; an empty list
-  // (offset 0) comes out as exactly 64 KB, which the low 16 bits turn into 0.
+  // (offset 0) comes out as exactly 64 KB, which the low 16 bits turn into 0. Under the new
+  // top the list keeps its offset, 0 for an empty one.
   uint16_t listBytes = uint16_t(LinearOf(HeapTopAtStart) - LinearOf(FreeListPtr));
   FarPtr keptFreeList = FreeListPtr;
-  FarPtr movedFreeList = MakeFar(uint16_t(PrefixSegment + paragraphs - 0x1000),
-                                 listBytes == 0 ? 0 : keptFreeList.Offset);
-  if (listBytes != 0) FarMove(movedFreeList, keptFreeList, listBytes);
+  FarPtr movedFreeList = MakeFar(uint16_t(PrefixSegment + paragraphs - 0x1000), keptFreeList.Offset);
+  FarMove(movedFreeList, keptFreeList, listBytes);
   FreeListPtr = movedFreeList;
 
   IsResident = true;  // before the DOS call, so the resident image holds it
@@ -30,7 +30,7 @@ bool StayResident(uint16_t paragraphs, uint8_t exitCode) {
 
   // DOS refused. The move may have overwritten part of the old list where the two areas
   // overlap; moving it back restores every byte of it.
-  if (listBytes != 0) FarMove(keptFreeList, movedFreeList, listBytes);
+  FarMove(keptFreeList, movedFreeList, listBytes);
   FreeListPtr = keptFreeList;
   IsResident = false;
   return false;

@@ -9,8 +9,8 @@ struct PString {
   uint8_t Len;
   char Text[Capacity];
 
-  uint8_t* Bytes() { return &Len; }
-  const uint8_t* Bytes() const { return &Len; }
+  constexpr uint8_t* Bytes() { return &Len; }
+  constexpr const uint8_t* Bytes() const { return &Len; }
 };
 static_assert(sizeof(PString<255>) == 256);
 
@@ -23,7 +23,7 @@ struct PLiteral {
     static_assert(N - 1 <= 255);
     for (size_t i = 0; i + 1 < N; ++i) Text[i] = s[i];
   }
-  const uint8_t* Bytes() const { return &Len; }
+  constexpr const uint8_t* Bytes() const { return &Len; }
 };
 
 // String operations of the language library, over length-prefixed strings.

@@ -1,0 +1,401 @@
+// The counting dialog in the real TALLEX.COM on the emulated PC: opened at the DOS prompt and
+// over a program waiting on interrupt 16h, drawn row by row, counting, carrying its text from
+// pass to pass and pop-up to pop-up, and giving back the screen, the cursor and the heap.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pcsim/machine.h"
+
+namespace {
+
+using pcsim::Machine;
+
+constexpr uint8_t HotKeyShifts = pcsim::kAlt | pcsim::kLeftShift;
+constexpr uint8_t ScanL = 0x26;
+constexpr uint8_t ScanHome = 0x47;
+constexpr double PopupWaitMs = 3000;
+// A screen is looked at only once the dialog waits for a key: the first sign of a step (a
+// text appearing) shows while the rest of it is still being drawn.
+constexpr double SettleMs = 50;
+
+const std::string Header = " TALLEX: Quick String length counting TSR ";
+const std::string CountText = "The # of characters in the string is: ";
+
+// The offset of one of TALLEX's variables, from the link map.
+uint16_t SymbolOffset(const std::string& name) {
+  std::ifstream map(std::string(pcsim::kDosBinDir) + "/TALLEX.map");
+  std::string line;
+  while (std::getline(map, line)) {
+    std::istringstream words(line);
+    std::string address, symbol, extra;
+    if (words >> address >> symbol && !(words >> extra) && symbol == name &&
+        address.rfind("0x", 0) == 0)
+      return uint16_t(std::stoul(address, nullptr, 16));
+  }
+  ADD_FAILURE() << name << " is not in TALLEX.map";
+  return 0;
+}
+
+struct Snapshot {
+  std::vector<std::vector<uint16_t>> Rows;
+  pcsim::CursorPos Cursor;
+  pcsim::CursorShape Shape;
+};
+
+Snapshot Take(const Machine& pc) {
+  Snapshot s;
+  for (int row = 0; row < pc.ScreenRows(); ++row) s.Rows.push_back(pc.ScreenRowWords(row));
+  s.Cursor = pc.Cursor();
+  s.Shape = pc.GetCursorShape();
+  return s;
+}
+
+std::string Text(const Machine& pc, int row, int col, int width) {
+  return pc.ScreenText(row).substr(size_t(col), size_t(width));
+}
+
+// The attributes of a run of cells, as a string of hex pairs for readable failures.
+std::string Attrs(const Machine& pc, int row, int col, int width) {
+  std::string s;
+  char b[3];
+  for (int c = col; c < col + width; ++c) snprintf(b, sizeof b, "%02X", pc.ScreenAttr(row, c)), s += b;
+  return s;
+}
+std::string Same(uint8_t attr, int width) {
+  char b[3];
+  snprintf(b, sizeof b, "%02X", attr);
+  std::string s;
+  for (int i = 0; i < width; ++i) s += b;
+  return s;
+}
+
+struct Colours {
+  uint8_t Box, Note, Field;
+};
+Colours ColoursFor(uint8_t mode) {
+  return mode == 2 || mode == 7 ? Colours{0x0A, 0x07, 0x70} : Colours{0x1F, 0x1E, 0x71};
+}
+
+class Tallex {
+ public:
+  explicit Tallex(pcsim::Config config = pcsim::Config()) : pc(config) {}
+
+  void Load() {
+    pcsim::RunResult r = pc.Run("TALLEX.COM");
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.ScreenDump();
+    psp = r.psp;
+    heapAllocPtr = SymbolOffset("HeapAllocPtr");
+  }
+  uint32_t HeapAllocPtr() const { return pc.ReadDword(psp, heapAllocPtr); }
+
+  bool DialogOpen() const { return pc.ScreenText(0).find(Header) != std::string::npos; }
+  // The editor keeps the cursor in the field (row 5); the question puts it behind "[N] "
+  // (row 9, column 19). Row 9 keeps the last question while the next pass edits.
+  bool Editing() const { return pc.Cursor().row == 4 && !pc.CursorHidden(); }
+  bool Asking() const {
+    return pc.Cursor() == pcsim::CursorPos{8, 18} && !pc.CursorHidden() &&
+           pc.ScreenText(8).find("Do Another?") != std::string::npos;
+  }
+  void Await(const std::function<bool()>& state, const char* what) {
+    ASSERT_TRUE(pc.RunUntil(state, PopupWaitMs)) << "never " << what << ":\n" << pc.ScreenDump() << pc.Fault();
+    pc.RunFor(SettleMs);
+  }
+  void PopUp() {
+    pc.PressHotKey(HotKeyShifts, ScanL);
+    Await([&] { return DialogOpen() && Editing(); }, "editing in the dialog");
+  }
+  // Keys one at a time, each read before the next: a fast typist would overflow the BIOS
+  // buffer while the editor redraws its field.
+  void Type(const std::string& keys) {
+    for (char c : keys) {
+      pc.TypeText(std::string(1, c));
+      ASSERT_TRUE(pc.RunUntil([&] { return pc.BiosKeyBuffer().empty(); }, 1000));
+    }
+    pc.RunFor(SettleMs);
+  }
+  void EndEdit() {
+    pc.PressEnter();
+    Await([&] { return Asking(); }, "asking Do Another?");
+  }
+  std::string CountShown() const {
+    std::string row = pc.ScreenText(6);
+    size_t at = row.find(CountText);
+    if (at == std::string::npos) return "(no count)";
+    std::string digits = row.substr(at + CountText.size());
+    return digits.substr(0, digits.find(' '));
+  }
+  void AnswerNo() {
+    pc.TypeText("n");
+    Await([&] { return !DialogOpen(); }, "closed");
+  }
+  void AnswerYes() {
+    pc.TypeText("y");
+    Await([&] { return Editing(); }, "editing again");
+  }
+  // Starts the program the dialog pops up over, and waits until it has painted the screen.
+  void StartScreenWait() {
+    ASSERT_TRUE(pc.Start("SCRNWAIT.COM"));
+    Await([&] { return pc.Cursor() == pcsim::CursorPos{15, 33}; }, "painted by SCRNWAIT");
+  }
+
+  Machine pc;
+  uint16_t psp = 0;
+  uint16_t heapAllocPtr = 0;
+};
+
+// Rows 1 to 10 (BIOS rows 0 to 9) with the question waiting, checked cell run by cell run.
+void ExpectDialogRows(const Machine& pc, uint8_t mode, const std::string& field,
+                      const std::string& count) {
+  const Colours c = ColoursFor(mode);
+  auto line = [](char corner1, const std::string& middle, char corner2) {
+    return std::string(1, corner1) + middle + std::string(1, corner2);
+  };
+  const std::string side = "\xB3";
+  EXPECT_EQ(Text(pc, 0, 0, 80),
+            line('\xD5', std::string(18, '\xCD') + Header + std::string(18, '\xCD'), '\xB8'));
+  EXPECT_EQ(Attrs(pc, 0, 0, 19), Same(c.Box, 19));
+  EXPECT_EQ(Attrs(pc, 0, 19, 42), Same(c.Field, 42));
+  EXPECT_EQ(Attrs(pc, 0, 61, 19), Same(c.Box, 19));
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(Text(pc, row, 0, 1), side) << row;
+    EXPECT_EQ(Text(pc, row, 79, 1), side) << row;
+    EXPECT_EQ(Attrs(pc, row, 0, 1) + Attrs(pc, row, 79, 1), Same(c.Box, 2)) << row;
+  }
+  EXPECT_EQ(Text(pc, 1, 1, 78), std::string(78, ' '));
+  EXPECT_EQ(Attrs(pc, 1, 1, 78), Same(c.Box, 78));
+
+  const std::string note = "Maximum string length is 254 characters...";
+  EXPECT_EQ(Text(pc, 2, 1, 78), std::string(18, ' ') + note + std::string(18, ' '));
+  EXPECT_EQ(Attrs(pc, 2, 1, 78), Same(c.Box, 78));
+
+  const std::string enter = "Enter below the string to find a character count of:";
+  EXPECT_EQ(Text(pc, 3, 1, 78), " " + enter + std::string(77 - enter.size(), ' '));
+  EXPECT_EQ(Attrs(pc, 3, 2, int(enter.size())), Same(c.Note, int(enter.size())));
+  EXPECT_EQ(Attrs(pc, 3, 2 + int(enter.size()), 77 - int(enter.size())),
+            Same(c.Box, 77 - int(enter.size())));
+
+  std::string cells = field.substr(0, 70);
+  cells.resize(70, ' ');
+  EXPECT_EQ(Text(pc, 4, 2, 70), cells);
+  EXPECT_EQ(Attrs(pc, 4, 2, 70), Same(c.Field, 70));
+  EXPECT_EQ(Text(pc, 4, 1, 1) + Text(pc, 4, 72, 7), std::string(8, ' '));
+
+  for (int row : {5, 7}) {
+    EXPECT_EQ(Text(pc, row, 1, 78), std::string(78, ' ')) << row;
+    EXPECT_EQ(Attrs(pc, row, 1, 78), Same(c.Note, 78)) << row;
+  }
+  const std::string shown = CountText + count;
+  EXPECT_EQ(Text(pc, 6, 1, 78), " " + shown + std::string(77 - shown.size(), ' '));
+  EXPECT_EQ(Attrs(pc, 6, 1, 1), Same(c.Note, 1));
+  EXPECT_EQ(Attrs(pc, 6, 2, int(shown.size())), Same(c.Box, int(shown.size())));
+  EXPECT_EQ(Attrs(pc, 6, 2 + int(shown.size()), 77 - int(shown.size())),
+            Same(c.Note, 77 - int(shown.size())));
+
+  EXPECT_EQ(Text(pc, 8, 2, 17), "Do Another? [N]  ");
+  EXPECT_EQ(Attrs(pc, 8, 2, 17), Same(c.Field, 17));
+  EXPECT_EQ((pc.Cursor()), (pcsim::CursorPos{8, 18}));
+
+  EXPECT_EQ(Text(pc, 9, 0, 80), line('\xD4', std::string(78, '\xCD'), '\xBE'));
+  EXPECT_EQ(Attrs(pc, 9, 0, 80), Same(c.Box, 80));
+}
+
+void ExpectRowsEqual(const Snapshot& a, const Snapshot& b, int from, int to, const char* what) {
+  for (int row = from; row <= to; ++row) EXPECT_EQ(a.Rows[size_t(row)], b.Rows[size_t(row)]) << what << ", row " << row + 1;
+}
+
+TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
+  Tallex t;
+  t.Load();
+  ASSERT_TRUE(t.pc.AtPrompt());
+  const Snapshot before = Take(t.pc);
+  const uint32_t heap = t.HeapAllocPtr();
+  t.PopUp();
+  t.Type("  two words  ");
+  t.EndEdit();
+  // The field keeps showing what was typed; the count is of the trimmed result.
+  ExpectDialogRows(t.pc, 3, "  two words", "9");
+  t.AnswerNo();
+  const Snapshot after = Take(t.pc);
+  ExpectRowsEqual(before, after, 0, t.pc.ScreenRows() - 1, "after No");
+  EXPECT_EQ(after.Cursor, before.Cursor);
+  EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(t.HeapAllocPtr(), heap);
+  EXPECT_TRUE(t.pc.AtPrompt());
+  EXPECT_TRUE(t.pc.Tones().empty());
+}
+
+struct ScreenCase {
+  uint8_t Mode;
+  int Rows;
+};
+
+class DialogOverAProgram : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
+  pcsim::Config config;
+  config.videoMode = GetParam().Mode;
+  Tallex t(config);
+  t.Load();
+  if (GetParam().Rows != 25) {
+    // An 8 x 8 font on the VGA, as a program that asked for 43 or 50 lines leaves it.
+    t.pc.WriteByte(0x40, 0x84, uint8_t(GetParam().Rows - 1));
+    t.pc.WriteByte(0x40, 0x85, 8);
+  }
+  ASSERT_EQ(t.pc.ScreenRows(), GetParam().Rows);
+  t.StartScreenWait();
+  const Snapshot before = Take(t.pc);
+  const uint32_t heap = t.HeapAllocPtr();
+
+  t.PopUp();
+  ExpectRowsEqual(before, Take(t.pc), 10, GetParam().Rows - 1, "while the dialog is open");
+  t.Type("  two words  ");
+  t.EndEdit();
+  ExpectDialogRows(t.pc, GetParam().Mode, "  two words", "9");
+  ExpectRowsEqual(before, Take(t.pc), 10, GetParam().Rows - 1, "while the question waits");
+  t.AnswerNo();
+
+  const Snapshot after = Take(t.pc);
+  ExpectRowsEqual(before, after, 0, GetParam().Rows - 1, "after No");
+  EXPECT_EQ(after.Cursor, before.Cursor);
+  EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(t.HeapAllocPtr(), heap);
+  // The program goes on as if nothing happened: the next key it waits for is its own.
+  t.pc.TypeText("\x1b");
+  pcsim::RunResult r = t.pc.WaitForExit(2000);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DialogOverAProgram,
+                         ::testing::Values(ScreenCase{3, 25}, ScreenCase{2, 25}, ScreenCase{7, 25},
+                                           ScreenCase{3, 43}, ScreenCase{3, 50}),
+                         [](const auto& info) {
+                           return "Mode" + std::to_string(info.param.Mode) + "Rows" +
+                                  std::to_string(info.param.Rows);
+                         });
+
+class DialogCounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.Load();
+    t.StartScreenWait();
+    heap = t.HeapAllocPtr();
+    t.PopUp();
+  }
+  void TearDown() override {
+    if (t.DialogOpen()) t.AnswerNo();
+    EXPECT_EQ(t.HeapAllocPtr(), heap);
+  }
+  Tallex t;
+  uint32_t heap = 0;
+};
+
+TEST_F(DialogCounts, WhatTheEditorGivesBack) {
+  struct Case {
+    std::string Keys;   // then Enter, unless the keys end the edit themselves (Esc)
+    const char* Field;  // what the 70 cells show afterwards; null: not looked at
+    std::string Count;
+  };
+  const Case cases[] = {
+      {"", "", "0"},
+      {"  two words  ", "  two words", "9"},
+      {"\x1b", "two words", "9"},  // Esc brings back the pass's (trimmed) starting text
+      {"zz\x1b", "two words", "9"},
+      {"x" + std::string(254, 'a'), nullptr, "254"},  // one key more than fits is refused
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) t.AnswerYes();
+    first = false;
+    if (c.Keys.back() == '\x1b') {
+      t.Type(c.Keys);
+      t.Await([&] { return t.Asking(); }, "asking after Esc");
+    } else {
+      t.Type(c.Keys);
+      t.EndEdit();
+    }
+    EXPECT_EQ(t.CountShown(), c.Count) << c.Keys.size() << " keys";
+    if (!c.Field) continue;
+    std::string cells = c.Field;
+    cells.resize(70, ' ');
+    EXPECT_EQ(Text(t.pc, 4, 2, 70), cells) << c.Keys.size() << " keys";
+  }
+}
+
+TEST_F(DialogCounts, LongTextScrollsInTheSeventyCells) {
+  std::string text;
+  for (int i = 0; i < 254; ++i) text += char('a' + i % 26);
+  t.Type(text);
+  // Still editing: the field shows a window that ends at the cursor, not the start.
+  const std::string shown = Text(t.pc, 4, 2, 70);
+  EXPECT_NE(shown, text.substr(0, 70));
+  EXPECT_NE(text.find(shown.substr(0, 60)), std::string::npos) << shown;
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "254");
+}
+
+TEST_F(DialogCounts, LaterPassesAndPopupsOfferTheLastText) {
+  t.Type("abc");
+  t.EndEdit();
+  t.AnswerYes();
+  EXPECT_EQ(Text(t.pc, 4, 2, 3), "abc");  // offered again
+  t.Type("x");                            // a character as the first key replaces it
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "1");
+  t.AnswerYes();
+  t.pc.PressKey(ScanHome, true);  // an editing key first keeps it
+  t.Type("yz");
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "3");
+  EXPECT_EQ(Text(t.pc, 4, 2, 4), "yzx ");
+  t.AnswerNo();
+  EXPECT_EQ(t.HeapAllocPtr(), heap);
+
+  t.PopUp();
+  EXPECT_EQ(Text(t.pc, 4, 2, 4), "yzx ");  // the next pop-up starts with the last pass's text
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "3");
+}
+
+struct BeepCase {
+  const char* Name;
+  uint8_t Mode;
+};
+
+class DialogBeeps : public ::testing::TestWithParam<BeepCase> {};
+
+TEST_P(DialogBeeps, OneToneAndNothingElse) {
+  pcsim::Config config;
+  config.videoMode = GetParam().Mode;
+  Tallex t(config);
+  t.Load();
+  t.StartScreenWait();
+  const std::vector<uint8_t> video = t.pc.ReadMem(0xA0000, 0x20000);
+  const Snapshot before = Take(t.pc);
+  const uint32_t heap = t.HeapAllocPtr();
+  t.pc.PressHotKey(HotKeyShifts, ScanL);
+  t.pc.RunFor(1000);
+  const std::vector<pcsim::Tone> tones = t.pc.Tones();
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(tones[0].hz, 300, 1);
+  EXPECT_NEAR(tones[0].durationMs, 400, 10);
+  EXPECT_FALSE(tones[0].sounding);
+  EXPECT_TRUE(t.pc.ReadMem(0xA0000, 0x20000) == video) << "video memory changed";
+  EXPECT_EQ(t.pc.Cursor(), before.Cursor);
+  EXPECT_EQ(t.pc.GetCursorShape(), before.Shape);
+  EXPECT_EQ(t.HeapAllocPtr(), heap);
+  EXPECT_EQ(t.pc.VideoMode(), GetParam().Mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unsuitable, DialogBeeps,
+                         ::testing::Values(BeepCase{"Vga640x480", 0x12}, BeepCase{"Cga320x200", 4},
+                                           BeepCase{"Text40Colour", 1}, BeepCase{"Text40Grey", 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
