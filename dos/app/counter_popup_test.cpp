@@ -119,7 +119,8 @@ TEST_P(DialogLayout, RowsAsTheDialogDrawsThem) {
 INSTANTIATE_TEST_SUITE_P(Modes, DialogLayout,
                          ::testing::Values(ColourCase{3, 0x1F, 0x1E, 0x71},
                                            ColourCase{2, 0x0A, 0x07, 0x70},
-                                           ColourCase{7, 0x0A, 0x07, 0x70}));
+                                           ColourCase{7, 0x0A, 0x07, 0x70}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.Mode); });
 
 TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
   struct Case {
@@ -225,7 +226,11 @@ TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, GivesBack,
                          ::testing::Values(RowsCase{3, 25}, RowsCase{3, 43}, RowsCase{3, 50},
-                                           RowsCase{7, 25}));
+                                           RowsCase{7, 25}),
+                         [](const auto& info) {
+                           return "Mode" + std::to_string(info.param.Mode) + "Rows" +
+                                  std::to_string(info.param.Rows);
+                         });
 
 struct BeepCase {
   const char* What;

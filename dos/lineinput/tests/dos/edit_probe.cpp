@@ -1,7 +1,8 @@
-// EDITTEST.COM: the line editor on a real PC BIOS. Keys reach the editor through the BIOS
-// keyboard buffer (interrupt 16h, AH = 05h, one key stored just before each read), and at
-// every read the program records what the BIOS and video memory show: the hardware cursor's
-// place and shape, the keyboard flag byte and the field's cells. EDIT.LOG receives the
+// EDITTEST.COM: the line editor on a real PC BIOS. "EDITTEST" plays a fixed script: keys
+// reach the editor through the BIOS keyboard buffer (interrupt 16h, AH = 05h, one key stored
+// just before each read), and at every read the program records what the BIOS and video
+// memory show: the hardware cursor's place and shape, the keyboard flag byte and the field's
+// cells. "EDITTEST K" edits with whatever keys the keyboard delivers. EDIT.LOG receives the
 // records, then the result. Exit code 0, or the number of the check that failed.
 #include "lineinput/line_editor.h"
 #include "lineinput/tests/dos/edit_probe_log.h"
@@ -54,6 +55,13 @@ uint16_t BiosKeyThroughBuffer() {
   return ReadKeyWord();
 }
 
+bool Interactive() {
+  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  for (uint8_t i = 0; i < length; ++i)
+    if ((PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}) & ~0x20) == 'K') return true;
+  return false;
+}
+
 constexpr char LogName[] = "EDIT.LOG";
 constexpr uint8_t Prompt[] = {6, 'E', 'd', 'i', 't', ':', ' '};
 
@@ -66,7 +74,7 @@ void ProgramMain() {
   // Start from a known insert bit: cleared, so the editor's insert mode must set it.
   PokeB(BiosShiftFlags, uint8_t(PeekB(BiosShiftFlags) & ~ShiftInsertBit));
 
-  GetKeyHook = BiosKeyThroughBuffer;
+  if (!Interactive()) GetKeyHook = BiosKeyThroughBuffer;
   EditOptions.FieldWidthLimit = ProbeFieldCells;
   EditOptions.CursorPastEnd = 0;
   uint8_t s[256] = {0};
