@@ -8,7 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 dosbin="$build/dosbin"
-pcsim="$build/pcsim/pcsim"
+pcsim="$build/bin/pcsim"
+[[ -x "$pcsim" ]] || pcsim="$build/pcsim/pcsim"
 
 if [[ ! -f "$dosbin/TALLEX.COM" ]]; then
   echo "run.sh: $dosbin/TALLEX.COM is missing; build first (make run does)." >&2
@@ -33,12 +34,13 @@ CONF
 fi
 
 if [[ -x "$pcsim" ]]; then
-  exec "$pcsim" --tty "$dosbin/TALLEX.COM"
+  # An emulator built without its terminal view says so and fails; then the message below.
+  "$pcsim" --tty "$dosbin/TALLEX.COM" && exit 0
 fi
 
 cat >&2 <<MSG
 make run needs a display: DOSBox opens a window, and no display was found (DISPLAY is not
-set). Run it from a desktop session, or over ssh with X forwarding (ssh -X). The emulated PC's
-terminal view ($pcsim) will take over here once it is built.
+set). Run it from a desktop session, or over ssh with X forwarding (ssh -X). Without a display
+the emulated PC's terminal view (build/bin/pcsim --tty) stands in, once it is built.
 MSG
 exit 1
