@@ -50,9 +50,14 @@ TEST(Request, WaitingForDosStaysPendingAndSwallowsFurtherHotKeys) {
   pcsim::FarPtr inDos = pc.InDosAddress();
   pc.WriteByte(inDos.segment, inDos.offset, 1);
   pc.PressHotKey(AltLeftShift, KeyDosPopup);
-  pc.RunFor(200);  // some 200 timer interrupts
+  // A tick that meets the keyboard handler busy with the key releases counts down; from then
+  // on, some 200 timer interrupts leave the request as it is.
+  pc.RunFor(5);
+  uint16_t ticks = tsr.State().PendingTicks;
+  EXPECT_GT(ticks, DefaultRequestTimeout - 5);
+  pc.RunFor(200);
   ManagerCodeState s = tsr.State();
-  EXPECT_EQ(s.PendingTicks, DefaultRequestTimeout);
+  EXPECT_EQ(s.PendingTicks, ticks);
   EXPECT_EQ(s.RequestedPopup, 1);
   EXPECT_EQ(tsr.Byte("PopupPending", 1), 1);
   EXPECT_EQ(tsr.Probe().Runs[1], 0);
