@@ -1,0 +1,56 @@
+#include "link_map.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool IsHex(const std::string& w) { return w.size() > 2 && w[0] == '0' && w[1] == 'x'; }
+}  // namespace
+
+LinkMap::LinkMap(const std::string& program) {
+  std::ifstream in(std::string(TALLEX_DOSBIN) + "/" + program + ".map");
+  std::stringstream all;
+  all << in.rdbuf();
+  text_ = all.str();
+}
+
+// A symbol line is "<address> <name>" with nothing else on it.
+std::optional<uint16_t> LinkMap::Symbol(const std::string& name) const {
+  std::istringstream in(text_);
+  for (std::string line; std::getline(in, line);) {
+    const auto w = Words(line);
+    if (w.size() == 2 && w[1] == name && IsHex(w[0])) return uint16_t(std::stoul(w[0], nullptr, 16));
+  }
+  return std::nullopt;
+}
+
+// A section line is "<name> <address> <size> <object>", or the name alone with the rest on
+// the next line when the name is long. The discarded-sections list comes first; a kept
+// section is the one with a non-zero address.
+std::optional<uint16_t> LinkMap::SectionSize(const std::string& name) const {
+  std::istringstream in(text_);
+  std::vector<std::string> pending;
+  for (std::string line; std::getline(in, line);) {
+    auto w = Words(line);
+    if (!pending.empty()) {
+      w.insert(w.begin(), pending.begin(), pending.end());
+      pending.clear();
+    }
+    if (w.empty() || w[0] != name) continue;
+    if (w.size() == 1) {
+      pending = w;
+      continue;
+    }
+    if (w.size() >= 3 && IsHex(w[1]) && IsHex(w[2]) && std::stoul(w[1], nullptr, 16) != 0)
+      return uint16_t(std::stoul(w[2], nullptr, 16));
+  }
+  return std::nullopt;
+}

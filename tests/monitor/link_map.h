@@ -1,0 +1,19 @@
+// Reads symbol addresses and section sizes out of the linker maps that dos_com writes beside
+// each .COM, so that scenarios can find our handlers and data in the emulated memory.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class LinkMap {
+ public:
+  explicit LinkMap(const std::string& program);  // "MONPROBE": reads <dosbin>/MONPROBE.map
+  bool Loaded() const { return !text_.empty(); }
+  // Offset in the program's segment of a global symbol.
+  std::optional<uint16_t> Symbol(const std::string& name) const;
+  // Size in bytes of an input section such as ".text.SampleTick".
+  std::optional<uint16_t> SectionSize(const std::string& name) const;
+
+ private:
+  std::string text_;
+};

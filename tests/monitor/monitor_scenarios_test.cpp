@@ -1,0 +1,155 @@
+// The usage monitor on the emulated PC: MONPROBE.COM (the run time and the monitor alone)
+// for the monitor's own operations, TALLEX.COM for the clock while resident.
+#include "link_map.h"
+
+#include <gtest/gtest.h>
+#include <pcsim/machine.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+using pcsim::ExitType;
+using pcsim::FarPtr;
+using pcsim::Machine;
+
+constexpr uint32_t BiosDivisor = 65536;
+constexpr uint32_t SampleDivisor = 1165;
+
+uint16_t SampleTickOffset(const std::string& program) {
+  const LinkMap map(program);
+  const auto offset = map.Symbol("SampleTick");
+  EXPECT_TRUE(offset.has_value()) << program << ".map has no SampleTick";
+  return offset.value_or(0);
+}
+
+// The number in the first line matching `prefix` N `suffix`, or -1.
+long long Figure(const std::string& screen, const std::string& prefix, const std::string& suffix) {
+  const std::regex line(std::regex_replace(prefix, std::regex(R"([.()])"), R"(\$&)") + "(-?[0-9]+)" +
+                        std::regex_replace(suffix, std::regex(R"([.()])"), R"(\$&)"));
+  std::smatch m;
+  return std::regex_search(screen, m, line) ? std::stoll(m[1]) : -1;
+}
+
+long long StackFigure(const std::string& screen) { return Figure(screen, "Stack usage: ", " bytes."); }
+long long HeapFigure(const std::string& screen) { return Figure(screen, "Heap usage:  ", " bytes."); }
+
+class MonitorScenario : public ::testing::Test {
+ protected:
+  Machine pc;
+  FarPtr biosTimer = pc.Vector(0x08);
+};
+
+// ---- the report at every end through the exit chain -------------------------------------
+struct EndCase {
+  const char* tail;
+  uint8_t exitCode;
+  long long heapBytes;
+};
+
+TEST_F(MonitorScenario, ReportFollowsEveryEndAndPutsTheTimerBack) {
+  const EndCase cases[] = {{"", 0, 0}, {"E", 1, 0}, {"H", 0, 1000}};
+  for (const EndCase& c : cases) {
+    const auto r = pc.Run("MONPROBE.COM", c.tail);
+    ASSERT_TRUE(r.finished) << c.tail;
+    EXPECT_EQ(r.type, ExitType::Normal) << c.tail;
+    EXPECT_EQ(r.code, c.exitCode) << c.tail;
+    const std::string screen = pc.ScreenDump();
+    // Only the probe's start line comes before the report; the report is its last output.
+    const auto start = screen.rfind("probe start: ");
+    ASSERT_NE(start, std::string::npos) << screen;
+    const std::string tail = screen.substr(start);
+    EXPECT_GT(StackFigure(tail), 0) << tail;
+    EXPECT_EQ(HeapFigure(tail), c.heapBytes) << tail;
+    EXPECT_LT(tail.find("Stack usage: "), tail.find("Heap usage:  ")) << tail;
+    EXPECT_EQ(pc.Vector(0x08), biosTimer) << c.tail;
+    EXPECT_EQ(pc.TimerDivisor(), BiosDivisor) << c.tail;
+  }
+}
+
+TEST_F(MonitorScenario, DeepCallShowsInTheStackFigure) {
+  ASSERT_TRUE(pc.Run("MONPROBE.COM", "D").finished);
+  const std::string screen = pc.ScreenDump();
+  const long long deep = Figure(screen, "deep call: ", "");
+  ASSERT_GE(deep, 1000) << screen;  // its own 1000-byte frame below the start
+  const long long reported = StackFigure(screen);
+  EXPECT_GE(reported, deep) << screen;
+  EXPECT_LT(reported, deep + 400) << screen;
+}
+
+// ---- the sampler while installed and after --------------------------------------------
+TEST_F(MonitorScenario, WhileRunningTheSamplerOwnsTheTimerAndHandsItBack) {
+  ASSERT_TRUE(pc.Start("MONPROBE.COM", "W"));
+  ASSERT_TRUE(pc.RunUntil([&] { return pc.ScreenDump().find("waiting") != std::string::npos; }, 2000));
+  pc.RunFor(100);
+  const uint16_t psp = pc.CurrentPsp();
+  EXPECT_EQ(pc.Vector(0x08), (FarPtr{SampleTickOffset("MONPROBE"), psp}));
+  EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
+  const uint64_t irqs = pc.IrqCount(0);
+  pc.RunFor(1000);
+  EXPECT_NEAR(double(pc.IrqCount(0) - irqs), 1024.2, 2.0);
+  pc.PressEnter();
+  const auto r = pc.WaitForExit();
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(pc.Vector(0x08), biosTimer);
+  EXPECT_EQ(pc.TimerDivisor(), BiosDivisor);
+  EXPECT_NE(pc.ScreenDump().find("Heap usage:  0 bytes."), std::string::npos);
+}
+
+TEST_F(MonitorScenario, InstallAndRemoveTwiceActOnce) {
+  ASSERT_TRUE(pc.Run("MONPROBE.COM", "I").finished);
+  const std::string screen = pc.ScreenDump();
+  char sampler[16], bios[16];
+  snprintf(sampler, sizeof sampler, "%04X:%04X", pc.LastResult().psp, SampleTickOffset("MONPROBE"));
+  snprintf(bios, sizeof bios, "%04X:%04X", biosTimer.segment, biosTimer.offset);
+  const std::string installed = std::string("vector ") + sampler + ", previous " + bios + ", installed 1";
+  const std::string removed = std::string("vector ") + bios + ", previous " + bios + ", installed 0";
+  const std::string expected = "start: " + installed + "\ninstall: " + installed + "\nremove: " + removed +
+                               "\nremove: " + removed + "\ninstall: " + installed + "\n";
+  EXPECT_NE(screen.find(expected), std::string::npos) << screen;
+  EXPECT_EQ(pc.Vector(0x08), biosTimer);
+}
+
+TEST_F(MonitorScenario, LowRatesChangeNothingAndARateWhileInstalledRestartsTheCount) {
+  ASSERT_TRUE(pc.Run("MONPROBE.COM", "R").finished);
+  const std::string screen = pc.ScreenDump();
+  for (const char* rate : {"rate 18", "rate 0"})
+    EXPECT_TRUE(std::regex_search(screen, std::regex(std::string(rate) + ": divisor 1165, ticks 56, count [0-9]+\n")))
+        << rate << "\n" << screen;
+  EXPECT_NE(screen.find("rate 1024: divisor 1165, ticks 56, count 0\n"), std::string::npos) << screen;
+}
+
+// ---- resident ---------------------------------------------------------------------------
+TEST_F(MonitorScenario, GoingResidentKeepsTheSamplerAndPrintsNoReport) {
+  const auto r = pc.Run("MONPROBE.COM", "K");
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.type, ExitType::Resident);
+  EXPECT_EQ(pc.Vector(0x08), (FarPtr{SampleTickOffset("MONPROBE"), r.psp}));
+  EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
+  pc.RunFor(500);
+  EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << pc.ScreenDump();
+  EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
+}
+
+// Ten emulated minutes at the prompt: the BIOS time of day must not run fast while the
+// sampler passes on only some of its 1024 interrupts a second.
+uint32_t TicksOverTenMinutes(const char* resident) {
+  Machine pc;
+  if (resident) {
+    const auto r = pc.Run(resident);
+    EXPECT_EQ(r.type, ExitType::Resident) << resident;
+    EXPECT_EQ(pc.TimerDivisor(), SampleDivisor) << resident;
+  }
+  const uint32_t before = pc.BiosTicks();
+  pc.RunFor(10 * 60 * 1000.0);
+  EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
+  return pc.BiosTicks() - before;
+}
+
+TEST(MonitorClock, BiosTimeKeepsItsRateWithTallexResident) {
+  const uint32_t plain = TicksOverTenMinutes(nullptr);
+  EXPECT_NEAR(double(plain), 600 * 1193182.0 / 65536, 1.0);
+  const uint32_t withTallex = TicksOverTenMinutes("TALLEX.COM");
+  EXPECT_NEAR(double(withTallex), double(plain), 1.0);
+}
+}  // namespace
