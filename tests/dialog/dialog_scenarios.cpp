@@ -332,10 +332,10 @@ TEST_F(DialogCounts, LongTextScrollsInTheSeventyCells) {
   std::string text;
   for (int i = 0; i < 254; ++i) text += char('a' + i % 26);
   t.Type(text);
-  // Still editing: the field shows a window that ends at the cursor, not the start.
-  const std::string shown = Text(t.pc, 4, 2, 70);
-  EXPECT_NE(shown, text.substr(0, 70));
-  EXPECT_NE(text.find(shown.substr(0, 60)), std::string::npos) << shown;
+  // Still editing, at the end of a full string: the field has scrolled to its last 70
+  // characters, and the cursor stands on the last one (no room behind a full string).
+  EXPECT_EQ(Text(t.pc, 4, 2, 70), text.substr(254 - 70));
+  EXPECT_EQ(t.pc.Cursor(), (pcsim::CursorPos{4, 71}));
   t.EndEdit();
   EXPECT_EQ(t.CountShown(), "254");
 }
