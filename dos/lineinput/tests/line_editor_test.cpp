@@ -263,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{Three, 5, Ctrl('F'), 10, Three},
         WordCase{Three, 10, CtrlRight, 15, Three},
         WordCase{Three, 15, CtrlRight, 15, Three},
+        // From a space: to the next word's start, whichever space of the run it is.
+        WordCase{Three, 4, CtrlRight, 5, Three},
+        WordCase{Three, 8, CtrlRight, 10, Three},
+        WordCase{Three, 9, CtrlRight, 10, Three},
+        WordCase{"one two ", 8, CtrlRight, 9, "one two "},
         WordCase{"one two", 2, Ctrl('T'), 2, "otwo"},
         WordCase{"one two three", 2, Ctrl('T'), 2, "otwo three"},
         WordCase{"one   two", 4, Ctrl('T'), 4, "onetwo"},  // on a space: only the spaces
