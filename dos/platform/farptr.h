@@ -27,12 +27,16 @@ constexpr FarPtr FarAdd(FarPtr p, uint16_t bytes) { return FarPtr{uint16_t(p.Off
 
 // Accessors. On DOS they load FS for the access and leave DS = ES = SS alone; on the host
 // they reach the fake machine's memory (see platform/host/).
+#if defined(TALLEX_DOS)
+#include "platform/farptr_dos.h"
+#else
 uint8_t PeekB(FarPtr p);
 uint16_t PeekW(FarPtr p);
 uint32_t PeekD(FarPtr p);
 void PokeB(FarPtr p, uint8_t v);
 void PokeW(FarPtr p, uint16_t v);
 void PokeD(FarPtr p, uint32_t v);
+#endif
 inline FarPtr PeekFar(FarPtr p) { return FromDword(PeekD(p)); }
 inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
 

@@ -1,36 +1,6 @@
-// Far memory on the PC: FS carries the segment of a single access; the block copies load DS
-// and ES inside one asm statement and put them back before compiled code runs again.
+// Far memory on the PC: the block copies load DS and ES inside one asm statement and put them
+// back before compiled code runs again.
 #include "platform/farptr.h"
-
-uint8_t PeekB(FarPtr p) {
-  uint8_t v;
-  asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(p.Segment), "r"(uint32_t(p.Offset)) : "memory");
-  return v;
-}
-
-uint16_t PeekW(FarPtr p) {
-  uint16_t v;
-  asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(v) : "r"(p.Segment), "r"(uint32_t(p.Offset)) : "memory");
-  return v;
-}
-
-uint32_t PeekD(FarPtr p) {
-  uint32_t v;
-  asm volatile("movw %1, %%fs\n\tmovl %%fs:(%2), %0" : "=r"(v) : "r"(p.Segment), "r"(uint32_t(p.Offset)) : "memory");
-  return v;
-}
-
-void PokeB(FarPtr p, uint8_t v) {
-  asm volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(p.Segment), "r"(uint32_t(p.Offset)), "q"(v) : "memory");
-}
-
-void PokeW(FarPtr p, uint16_t v) {
-  asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)" : : "r"(p.Segment), "r"(uint32_t(p.Offset)), "r"(v) : "memory");
-}
-
-void PokeD(FarPtr p, uint32_t v) {
-  asm volatile("movw %0, %%fs\n\tmovl %2, %%fs:(%1)" : : "r"(p.Segment), "r"(uint32_t(p.Offset)), "r"(v) : "memory");
-}
 
 void FarMove(FarPtr dst, FarPtr src, uint16_t n) {
   if (n == 0) return;
