@@ -54,4 +54,30 @@ TEST(RuntimeEnd, EachEndRunsTheChainNewestFirstWithItsExitCode) {
   }
 }
 
+// The run time, the screen library and the program take over 00h, 1Bh and 23h; every kind of
+// end must leave the interrupt table exactly as the program found it.
+TEST(RuntimeEnd, EveryEndLeavesTheInterruptTableAsItWas) {
+  DosboxSession dos("RuntimeVectors");
+  dos.AddProgram("EXITTEST");
+  dos.AddProgram("VECDUMP");
+  ASSERT_TRUE(dos.Run({
+      "VECDUMP >BEFORE.BIN",
+      "EXITTEST >NUL",
+      "VECDUMP >HALT.BIN",
+      "EXITTEST D >NUL",
+      "VECDUMP >DIVIDE.BIN",
+      "EXITTEST B >NUL",
+      "VECDUMP >BREAK.BIN",
+  }));
+  std::string before = dos.ReadText("BEFORE.BIN");
+  ASSERT_EQ(before.size(), 1024u);
+  for (const char* end : {"HALT", "DIVIDE", "BREAK"}) {
+    SCOPED_TRACE(end);
+    std::string after = dos.ReadText(std::string(end) + ".BIN");
+    ASSERT_EQ(after.size(), 1024u);
+    for (int vector = 0; vector < 256; ++vector)
+      EXPECT_EQ(after.substr(vector * 4, 4), before.substr(vector * 4, 4)) << "vector " << vector;
+  }
+}
+
 }  // namespace
