@@ -149,8 +149,9 @@ int main(int argc, char** argv) {
   }
   if (screen) std::fputs(pc.ScreenDump().c_str(), stdout);
   if (stats)
-    std::fprintf(stderr, "emulated %.1f ms, %llu instructions\n", pc.NowMs(),
-                 static_cast<unsigned long long>(pc.InstructionsExecuted()));
+    std::fprintf(stderr, "emulated %.1f ms, %llu instructions, %llu timer interrupts at %.1f Hz\n",
+                 pc.NowMs(), static_cast<unsigned long long>(pc.InstructionsExecuted()),
+                 static_cast<unsigned long long>(pc.IrqCount(0)), pc.TimerHz());
   return code;
 }
 

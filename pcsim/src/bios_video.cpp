@@ -65,7 +65,7 @@ void Machine::Impl::SetVideoMode(uint8_t modeByte) {
   SetBdaW(0x63, mode == 7 ? 0x3B4 : 0x3D4);
   SetBda(0x87, uint8_t(0x60 | (modeByte & 0x80)));
   SetBda(0x88, 0x09);
-  SetBda(0x89, 0x11);
+  SetBda(0x89, uint8_t(0x11 | (Bda(0x89) & 0x80)));  // keeps the scan-line choice of 12h/30h
   uint16_t equip = BdaW(0x10) & ~0x30;
   SetBdaW(0x10, uint16_t(equip | (mode == 7 ? 0x30 : 0x20)));
   if (m->text) {

@@ -46,9 +46,7 @@ TEST(Residency, KeepsExactlyDxParagraphs) {
   ASSERT_TRUE(r.finished) << pc.Fault();
   ASSERT_EQ(r.type, ExitType::Resident);
   uint16_t size = pc.ReadWord(uint16_t(r.psp - 1), 3);
-  // install label is the end of the resident part: (offset + 15) / 16 paragraphs.
-  EXPECT_GE(size, 0x11);
-  EXPECT_LE(size, 0x20);
+  EXPECT_EQ(size, pc.ReadWord(r.psp, 0x10C));
   EXPECT_EQ(pc.ReadWord(uint16_t(r.psp - 1), 1), r.psp);
   pc.AddFile("HELLO.COM", HelloCom());
   auto h = pc.Run("HELLO");

@@ -1,6 +1,7 @@
 // Stays resident with transparent hooks on 08h, 09h, 16h and 28h that count their calls and
 // chain to the previous handler; the 28h hook also keeps the InDOS byte it saw.
-// Layout read by the tests: counts at 0103h (four words), InDOS seen in 28h at 010Bh.
+// Layout read by the tests: counts at 0103h (four words), InDOS seen in 28h at 010Bh, the
+// paragraphs it asked 31h to keep at 010Ch.
     .intel_syntax noprefix
     .code16
     .section .text.start, "ax"
@@ -12,6 +13,8 @@ counts:
     .word 0, 0, 0, 0
 seen_indos:
     .byte 0
+kept:
+    .word 0
 old08: .long 0
 old09: .long 0
 old16: .long 0
@@ -54,5 +57,6 @@ install:
     .endr
     mov dx, offset install + 15
     shr dx, 4
+    mov [kept], dx
     mov ax, 0x3100
     int 0x21

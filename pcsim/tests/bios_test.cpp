@@ -1,0 +1,119 @@
+// BIOS video modes and pages, the disk call that stays busy or calls itself, and the mouse
+// vector, as programs reach them through the interrupt table.
+#include <gtest/gtest.h>
+
+#include "pcsim/machine.h"
+#include "test_support.h"
+
+namespace {
+
+using pcsim::Config;
+using pcsim::Machine;
+using pcsim_test::CallInt;
+using pcsim_test::IntRegs;
+using pcsim_test::Regs;
+
+IntRegs Video(Machine& pc, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  IntRegs in;
+  in.ax = ax;
+  in.bx = bx;
+  in.cx = cx;
+  in.dx = dx;
+  return CallInt(pc, 0x10, in);
+}
+
+TEST(Video, ModesSetColumnsRowsAndSegment) {
+  Machine pc;
+  EXPECT_EQ(pc.VideoMode(), 3);
+  EXPECT_EQ(pc.ScreenColumns(), 80);
+  Video(pc, 0x0001);
+  EXPECT_EQ(pc.VideoMode(), 1);
+  EXPECT_EQ(pc.ScreenColumns(), 40);
+  EXPECT_TRUE(pc.InTextMode());
+  Video(pc, 0x0013);
+  EXPECT_FALSE(pc.InTextMode());
+  EXPECT_EQ(Video(pc, 0x0F00).ax & 0xFF, 0x13);
+  Video(pc, 0x0007);
+  EXPECT_EQ(pc.ReadWord(0x40, 0x63), 0x3B4) << "monochrome CRTC";
+  EXPECT_EQ(pc.GetCursorShape(), (pcsim::CursorShape{11, 12}));
+  Config mono;
+  mono.videoMode = 7;
+  Machine m(mono);
+  m.RunFor(10);
+  EXPECT_NE(m.ScreenText(0).find("C:\\>"), std::string::npos) << "text at B000h";
+}
+
+TEST(Video, FontLoadsGive50Or43Rows) {
+  Machine pc;
+  Video(pc, 0x1112);
+  EXPECT_EQ(pc.ScreenRows(), 50);
+  Video(pc, 0x1201, 0x0030);  // 350 scan lines
+  Video(pc, 0x0003);
+  Video(pc, 0x1112);
+  EXPECT_EQ(pc.ScreenRows(), 43);
+  Video(pc, 0x1114);
+  EXPECT_EQ(pc.ScreenRows(), 25);
+}
+
+// Cursor, page and scroll state read back within one program, before the interpreter writes.
+TEST(Video, PagesCursorAndScroll) {
+  Machine pc;
+  auto out = pcsim_test::CallInts(pc, {
+      {0x10, Regs(0x0501)},                          // page 1
+      {0x10, Regs(0x0200, 0x0100, 0, 0x0510)},       // cursor of page 1 to row 5, column 16
+      {0x10, Regs(0x0941, 0x011E, 3)},               // 'A' in 1Eh three times at the cursor
+      {0x10, Regs(0x0300, 0x0100)},                  // read the cursor back
+      {0x10, Regs(0x0800, 0x0100)},                  // read character and attribute
+      {0x10, Regs(0x0601, 0x7000, 0x0000, 0x184F)},  // scroll page 1 up one line
+      {0x10, Regs(0x0100, 0, 0x2000)},               // hide the cursor
+      {0x10, Regs(0x0F00)},
+  });
+  EXPECT_EQ(out[3].dx, 0x0510);
+  EXPECT_EQ(out[4].ax, 0x1E41);
+  EXPECT_EQ(out[7].bx >> 8, 1) << "active page";
+  EXPECT_EQ(pc.ActivePage(), 1);
+  EXPECT_EQ(pc.ReadWord(0x40, 0x4E), 0x1000);
+  EXPECT_EQ(pc.ScreenText(4).substr(0x10, 3), "AAA");
+  EXPECT_EQ(pc.ScreenAttr(4, 0x12), 0x1E);
+  EXPECT_EQ(pc.ScreenAttr(24, 70), 0x70);
+  EXPECT_TRUE(pc.CursorHidden());
+}
+
+// A disk call held busy keeps interrupts enabled: the timer goes on while it waits.
+TEST(Disk, BusyCallLetsInterruptsThrough) {
+  Machine pc;
+  pc.SetDiskBusy(300);
+  uint64_t irqs = pc.IrqCount(0);
+  double t = pc.NowMs();
+  auto r = pc.Run("PC_disk");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_GE(pc.NowMs() - t, 300);
+  EXPECT_GE(pc.IrqCount(0) - irqs, 5u);
+}
+
+// In re-entrant mode the disk service calls itself once through the vector, so a hook sees
+// itself entered twice.
+TEST(Disk, ReentrantCallNestsOnce) {
+  Machine pc;
+  pc.SetDiskBusy(0, true);
+  auto r = pc.Run("PC_disk");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(pc.DiskCalls(), 2u);
+}
+
+TEST(Mouse, PresentOrNullVector) {
+  Machine none;
+  EXPECT_EQ(none.Vector(0x33), (pcsim::FarPtr{0, 0}));
+  Config cfg;
+  cfg.mouse = true;
+  Machine pc(cfg);
+  EXPECT_NE(pc.Vector(0x33).segment, 0);
+  IntRegs in;
+  in.ax = 0;
+  IntRegs out = CallInt(pc, 0x33, in);
+  EXPECT_EQ(out.ax, 0xFFFF);
+  EXPECT_EQ(out.bx, 2);
+}
+
+}  // namespace

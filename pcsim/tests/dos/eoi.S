@@ -1,0 +1,27 @@
+// Takes over 08h with a handler that counts and returns without an end of interrupt, then
+// spins; whenever the test sets the byte at 0105h it sends one non-specific EOI.
+// Count at 0103h.
+    .intel_syntax noprefix
+    .code16
+    .section .text.start, "ax"
+    .globl _start
+_start:
+    jmp 1f
+    .org 3
+count:
+    .word 0
+flag:
+    .byte 0
+handler:
+    inc word ptr cs:[count]
+    iret
+1:  mov ax, 0x2508
+    mov dx, offset handler
+    int 0x21
+    sti
+2:  cmp byte ptr [flag], 0
+    je 2b
+    mov byte ptr [flag], 0
+    mov al, 0x20
+    out 0x20, al
+    jmp 2b

@@ -1,0 +1,281 @@
+// DOS as programs see it: the version and where InDOS and the critical-error byte lie, the
+// critical error on drive A: through interrupt 24h, memory blocks, PSP, DTA and Ctrl-Break
+// state, and InDOS while DOS waits for the keyboard.
+#include <gtest/gtest.h>
+
+#include "pcsim/machine.h"
+#include "test_support.h"
+
+namespace {
+
+using pcsim::Config;
+using pcsim::DriveState;
+using pcsim::ExitType;
+using pcsim::Machine;
+using pcsim_test::CallInt;
+using pcsim_test::IntRegs;
+
+struct LayoutCase {
+  uint8_t major, minor;
+  int inDos;  // -1: the version's usual place
+  uint16_t wantInDos, wantCritErr;
+};
+
+// 2.x keeps the critical-error byte just after InDOS; 3.00 at InDOS - 01AAh unless InDOS is at
+// 019Ch; 3.10 and later just before InDOS.
+TEST(DosVersion, VersionAndFlagLayout) {
+  const LayoutCase cases[] = {
+      {2, 11, -1, 0x321, 0x322},  {3, 0, -1, 0x19C, 0x19B},  {3, 0, 0x2AB, 0x2AB, 0x101},
+      {3, 30, -1, 0x321, 0x320},  {5, 0, -1, 0x321, 0x320},  {10, 0, -1, 0x321, 0x320},
+  };
+  for (const LayoutCase& c : cases) {
+    Config cfg;
+    cfg.dosMajor = c.major;
+    cfg.dosMinor = c.minor;
+    cfg.inDosOffset = c.inDos;
+    Machine pc(cfg);
+    IntRegs in;
+    in.ax = 0x3000;
+    IntRegs v = CallInt(pc, 0x21, in);
+    EXPECT_EQ(v.ax, (c.minor << 8) | c.major);
+    in.ax = 0x3400;
+    IntRegs a = CallInt(pc, 0x21, in);
+    EXPECT_EQ(a.es, pcsim::kDosDataSegment);
+    EXPECT_EQ(a.bx, c.wantInDos) << int(c.major) << "." << int(c.minor);
+    EXPECT_EQ(pc.CritErrAddress().offset, c.wantCritErr) << int(c.major) << "." << int(c.minor);
+  }
+}
+
+struct CritRun {
+  pcsim::RunResult result;
+  bool carry;
+  uint16_t ax;
+  uint8_t ah, al, calls, inDos;
+  uint16_t di;
+};
+
+CritRun RunCrit(Machine& pc, uint8_t answer, uint8_t function = 0x3D) {
+  EXPECT_TRUE(pc.Start("PC_crit"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.WriteByte(psp, 0x103, answer);
+  pc.WriteByte(psp, 0x10D, function);
+  CritRun r;
+  r.result = pc.WaitForExit(2000);
+  r.carry = pc.ReadByte(psp, 0x104);
+  r.ax = pc.ReadWord(psp, 0x105);
+  r.ah = pc.ReadByte(psp, 0x107);
+  r.al = pc.ReadByte(psp, 0x108);
+  r.di = pc.ReadWord(psp, 0x109);
+  r.inDos = pc.ReadByte(psp, 0x10B);
+  r.calls = pc.ReadByte(psp, 0x10C);
+  return r;
+}
+
+// A: not ready: the handler gets AH = allowed answers (fail, retry, ignore) + directory area,
+// AL = drive 0, DI = 2, with InDOS lowered and the critical-error byte set; a fail comes back
+// to the caller as CF set with error 53h.
+TEST(CriticalError, NotReadyReachesTheHandlerAndFailReturnsToTheCaller) {
+  Machine pc;
+  pc.SetDriveA(DriveState::NotReady);
+  CritRun r = RunCrit(pc, 3);
+  ASSERT_TRUE(r.result.finished) << pc.Fault();
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(r.ah, 0x3C);
+  EXPECT_EQ(r.al, 0);
+  EXPECT_EQ(r.di & 0xFF, 2);
+  EXPECT_EQ(r.inDos, 0);
+  ASSERT_EQ(pc.CritErrors().size(), 1u);
+  EXPECT_EQ(pc.CritErrors()[0].critErr, 1);
+  EXPECT_EQ(pc.CritErrors()[0].inDos, 0);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, 0x53);
+  EXPECT_EQ(pc.InDos(), 1) << "back at the prompt, InDOS 1 again";
+  EXPECT_EQ(pc.CritErr(), 0);
+}
+
+TEST(CriticalError, RetryRunsTheCallAgain) {
+  Machine pc;
+  pc.SetDriveA(DriveState::NotReady, 1);  // ready from the second attempt on
+  CritRun r = RunCrit(pc, 1);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, 2) << "the retried open finds no file";
+}
+
+TEST(CriticalError, IgnoreAndAbort) {
+  {
+    Machine pc;
+    pc.SetDriveA(DriveState::NotReady);
+    CritRun r = RunCrit(pc, 0);
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, 0x15) << "an open that was ignored still has no file: drive not ready";
+  }
+  {
+    Machine pc;
+    pc.SetDriveA(DriveState::NotReady);
+    CritRun r = RunCrit(pc, 2);
+    EXPECT_EQ(r.result.type, ExitType::CriticalError);
+    EXPECT_EQ(r.calls, 1);
+  }
+}
+
+TEST(CriticalError, WriteProtectedOnCreate) {
+  Machine pc;
+  pc.SetDriveA(DriveState::WriteProtected);
+  CritRun r = RunCrit(pc, 3, 0x3C);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(r.ah, 0x3D) << "write, directory area, fail/retry/ignore allowed";
+  EXPECT_EQ(r.di & 0xFF, 0) << "write-protected";
+  EXPECT_TRUE(r.carry);
+}
+
+// DOS 2.x offers no fail: AH has no allowed-answer bits and a fail answer aborts.
+TEST(CriticalError, Dos2HasNoFail) {
+  Config cfg;
+  cfg.dosMajor = 2;
+  cfg.dosMinor = 11;
+  Machine pc(cfg);
+  pc.SetDriveA(DriveState::NotReady);
+  CritRun r = RunCrit(pc, 3);
+  EXPECT_EQ(r.ah, 0x04);
+  EXPECT_EQ(r.result.type, ExitType::CriticalError);
+  EXPECT_EQ(pc.CritErrors()[0].critErr, 1);
+}
+
+TEST(CriticalError, ReadyDriveRaisesNothing) {
+  Machine pc;
+  pc.AddFile("A:DATA.TXT", {1, 2, 3});
+  CritRun r = RunCrit(pc, 3);
+  EXPECT_EQ(r.calls, 0);
+  EXPECT_FALSE(r.carry);
+  EXPECT_EQ(r.ax, 5) << "first free handle";
+}
+
+// Absolute disk read returns by far return with the flags still on the stack; on a drive that
+// is not ready it reports AH=80h, AL=02h with CF set.
+TEST(AbsoluteDisk, NotReadyDrive) {
+  Machine pc;
+  pc.SetDriveA(DriveState::NotReady);
+  IntRegs in;
+  in.ax = 0x0000;
+  in.cx = 1;
+  in.bx = pcsim_test::kIntcallData;
+  IntRegs out = CallInt(pc, 0x25, in);
+  EXPECT_TRUE(out.Carry());
+  EXPECT_EQ(out.ax, 0x8002);
+  Machine ok;
+  in.ax = 0x0002;
+  out = CallInt(ok, 0x25, in);
+  EXPECT_FALSE(out.Carry());
+}
+
+TEST(Memory, ResizeAndAllocateReportSizes) {
+  Machine pc;
+  IntRegs in;
+  in.ax = 0x4800;
+  in.bx = 0xFFFF;
+  IntRegs out = CallInt(pc, 0x21, in);
+  EXPECT_TRUE(out.Carry());
+  EXPECT_EQ(out.ax, 8);
+  auto mcbs = pc.Mcbs();
+  uint16_t largestFree = 0;
+  for (const auto& m : mcbs)
+    if (m.owner == 0) largestFree = std::max(largestFree, m.size);
+  EXPECT_GT(largestFree, 0x8000) << "the program's block was given back";
+
+  in.ax = 0x4A00;
+  in.bx = 0x0020;
+  in.es = 0;  // its own PSP
+  out = CallInt(pc, 0x21, in);
+  EXPECT_FALSE(out.Carry());
+}
+
+TEST(ProcessState, PspDtaBreakAndReturnCode) {
+  Machine pc;
+  IntRegs in;
+  in.ax = 0x6200;
+  uint16_t psp = CallInt(pc, 0x21, in).bx;
+  EXPECT_EQ(psp, pc.LastResult().psp);
+  in.ax = 0x2F00;
+  IntRegs dta = CallInt(pc, 0x21, in);
+  EXPECT_EQ(dta.bx, 0x80);
+  EXPECT_EQ(dta.es, pc.LastResult().psp);
+  in.ax = 0x3301;
+  in.dx = 1;
+  CallInt(pc, 0x21, in);
+  EXPECT_TRUE(pc.BreakChecking());
+  in.ax = 0x3300;
+  in.dx = 0;
+  EXPECT_EQ(CallInt(pc, 0x21, in).dx & 0xFF, 1);
+  in.ax = 0x4D00;
+  EXPECT_EQ(CallInt(pc, 0x21, in).ax, 0x0000);
+  pc.Run("PC_hooks");
+  EXPECT_EQ(CallInt(pc, 0x21, in).ax, 0x0300) << "resident, code 0";
+}
+
+// 52h: the word before the list of lists is the first MCB, and the chain ends in 'Z'.
+TEST(Memory, ListOfListsLeadsToTheChain) {
+  Machine pc;
+  IntRegs in;
+  in.ax = 0x5200;
+  IntRegs out = CallInt(pc, 0x21, in);
+  uint16_t first = pc.ReadWord(out.es, uint16_t(out.bx - 2));
+  EXPECT_EQ(first, pc.Mcbs().front().segment);
+  EXPECT_EQ(pc.Mcbs().back().type, 'Z');
+}
+
+}  // namespace
+
+namespace {
+
+using pcsim_test::IntCall;
+using pcsim_test::Regs;
+
+// Console input waits through the keyboard service with InDOS raised, issuing 28h between
+// polls; 0Ah edits with Backspace and ends on Enter.
+TEST(Console, ReadsWaitEchoAndEdit) {
+  Machine pc;
+  uint64_t idles = pc.IntCount(0x28);
+  std::vector<uint8_t> buffer{10};
+  uint8_t inDosWhileWaiting = 0;
+  auto out = pcsim_test::CallInts(
+      pc, {IntCall{0x21, Regs(0x0100)}, IntCall{0x21, Regs(0x0800)},
+           IntCall{0x21, Regs(0x0A00, 0, 0, pcsim_test::kIntcallData)}},
+      buffer, [&](uint16_t) {
+        pc.RunFor(50);
+        inDosWhileWaiting = pc.InDos();
+        pc.TypeText("pq");
+        pc.QueueScanCodes({0x1E, 0x9E, 0x30, 0xB0, 0x2D, 0xAD, 0x0E, 0x8E, 0x2E, 0xAE, 0x1C, 0x9C});
+      });
+  EXPECT_EQ(inDosWhileWaiting, 1);
+  EXPECT_GT(pc.IntCount(0x28) - idles, 0u);
+  EXPECT_EQ(out[0].ax & 0xFF, 'p');
+  EXPECT_EQ(out[1].ax & 0xFF, 'q');
+  uint16_t psp = pc.LastResult().psp;
+  EXPECT_EQ(pc.ReadByte(psp, pcsim_test::kIntcallData + 1), 3);
+  EXPECT_EQ(pc.ReadByte(psp, pcsim_test::kIntcallData + 2), 'a');
+  EXPECT_EQ(pc.ReadByte(psp, pcsim_test::kIntcallData + 4), 'c');
+  EXPECT_EQ(pc.ReadByte(psp, pcsim_test::kIntcallData + 5), 0x0D);
+}
+
+TEST(Console, DirectInputWithoutKeySetsZero) {
+  Machine pc;
+  IntRegs out = CallInt(pc, 0x21, Regs(0x0600, 0, 0, 0x00FF));
+  EXPECT_TRUE(out.Zero());
+  EXPECT_EQ(out.ax & 0xFF, 0);
+}
+
+// Ctrl-C at a console read goes to 23h; the default handler ends the program.
+TEST(Console, CtrlCEndsTheProgramThroughInt23) {
+  Machine pc;
+  ASSERT_TRUE(pc.Start("PC_intcall"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.WriteMem((uint32_t(psp) << 4) + 0x103, {1, 0x21, 0, 0x00, 0x01});
+  pc.RunFor(20);
+  pc.PressHotKey(pcsim::kCtrl, 0x2E);
+  auto r = pc.WaitForExit(500);
+  EXPECT_EQ(r.type, ExitType::CtrlC);
+  EXPECT_NE(pc.ScreenDump().find("^C"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The PC hardware as programs drive it: the 8259 holding IRQs until the end of interrupt,
+// the 8253 following a reprogrammed divisor, the speaker on channel 2 and port 61h, and the
+// instruction counts the benchmarks rely on.
+#include <gtest/gtest.h>
+
+#include "pcsim/machine.h"
+
+namespace {
+
+using pcsim::Machine;
+
+// An IRQ 0 handler that never sends an EOI keeps every later IRQ 0 out; each EOI lets exactly
+// the one waiting request in.
+TEST(InterruptController, IrqWaitsForTheEndOfInterrupt) {
+  Machine pc;
+  ASSERT_TRUE(pc.Start("PC_eoi"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.RunFor(300);
+  EXPECT_EQ(pc.ReadWord(psp, 0x103), 1) << "one IRQ 0 in service, the rest held back";
+  for (int i = 2; i <= 4; ++i) {
+    pc.WriteByte(psp, 0x105, 1);
+    pc.RunFor(300);
+    EXPECT_EQ(pc.ReadWord(psp, 0x103), i);
+  }
+}
+
+// Divisor 1165 gives 1,193,182 / 1165 = 1024.2 interrupts a second, and the BIOS handler,
+// called on each of them, counts each of them.
+TEST(Timer, FollowsAReprogrammedDivisor) {
+  Machine pc;
+  pc.RunFor(1000);
+  EXPECT_NEAR(double(pc.IrqCount(0)), 18.2, 1.0) << "power-on divisor 65536";
+  ASSERT_TRUE(pc.Run("PC_timer").finished);
+  EXPECT_EQ(pc.TimerDivisor(), 1165u);
+  uint64_t irqs = pc.IrqCount(0);
+  uint32_t ticks = pc.BiosTicks();
+  pc.RunFor(1000);
+  EXPECT_NEAR(double(pc.IrqCount(0) - irqs), 1024.2, 1.0);
+  EXPECT_EQ(pc.BiosTicks() - ticks, pc.IrqCount(0) - irqs);
+}
+
+TEST(Timer, RunTicksCountsDeliveredInterrupts) {
+  Machine pc;
+  uint64_t before = pc.IrqCount(0);
+  double t = pc.NowMs();
+  pc.RunTicks(3);
+  EXPECT_EQ(pc.IrqCount(0) - before, 3u);
+  EXPECT_NEAR(pc.NowMs() - t, 3 * 54.9, 55.0);
+}
+
+// A tone is recorded from the moment port 61h gates channel 2 onto the speaker until it
+// stops, with the frequency of the channel's divisor.
+TEST(Speaker, RecordsToneFrequencyAndDuration) {
+  Machine pc;
+  ASSERT_TRUE(pc.Run("PC_tone").finished);
+  auto tones = pc.Tones();
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_EQ(tones[0].divisor, 1193u);
+  EXPECT_NEAR(tones[0].hz, 1000.2, 0.1);
+  EXPECT_FALSE(tones[0].sounding);
+  EXPECT_GT(tones[0].durationMs, 54.0);  // at least one whole tick, at most two
+  EXPECT_LT(tones[0].durationMs, 111.0);
+  EXPECT_FALSE(pc.SpeakerOn());
+}
+
+// A counter over a resident program's memory sees exactly the instructions of its hooks:
+// each of the four counting hooks executes two instructions per call; the 28h one nine.
+TEST(InstructionCounts, CountExactlyTheInstructionsInARange) {
+  Machine pc;
+  auto tsr = pc.Run("PC_hooks");
+  ASSERT_EQ(tsr.type, pcsim::ExitType::Resident);
+  auto counts = [&](int i) { return uint64_t(pc.ReadWord(tsr.psp, uint16_t(0x103 + 2 * i))); };
+  uint64_t base[4] = {counts(0), counts(1), counts(2), counts(3)};
+  int counter = pc.AddProgramCounter(tsr.psp);
+  pc.RunFor(500);
+  pc.TypeText("ab");
+  uint64_t expected = 2 * (counts(0) - base[0]) + 2 * (counts(1) - base[1]) +
+                      2 * (counts(2) - base[2]) + 9 * (counts(3) - base[3]);
+  EXPECT_GT(expected, 0u);
+  EXPECT_EQ(pc.InstructionCount(counter), expected);
+  pc.ResetCounter(counter);
+  EXPECT_EQ(pc.InstructionCount(counter), 0u);
+}
+
+// Time is the count of executed instructions; halted time skips ahead but executes nothing.
+TEST(Time, HaltSkipsToTheNextEventWithoutExecuting) {
+  Machine pc;
+  pc.RunFor(100);  // the interpreter waits at its prompt, halted between interrupts
+  uint64_t executed = pc.InstructionsExecuted();
+  pc.RunFor(1000);
+  EXPECT_LT(pc.InstructionsExecuted() - executed, 20000u);
+  EXPECT_NEAR(pc.NowMs(), 1100, 0.01);
+}
+
+}  // namespace
