@@ -21,8 +21,8 @@ constexpr PLiteral EllipsisText{"..."};
 constexpr uint16_t ResidentHeapParagraphs = 384;
 // The pop-up runs on our start-up stack below the point where it is defined. Between
 // PopupsOn and the keep call the main body still runs on that stack, and a hot key may start
-// the pop-up then; its frames must not land on ours. This covers the deepest of those calls,
-// the interrupt frames of the hooks that dispatch it, and a good margin.
+// the pop-up then; its frames must not land on ours. Those last calls reach about 200 bytes
+// deeper; the rest is room for the frames of the interrupt that starts the pop-up.
 constexpr uint16_t MainBodyStackReserve = 512;
 
 [[gnu::noinline]] void ShowMessage(const uint8_t* text) {

@@ -48,11 +48,11 @@ void WordLeft() {
   Edit.Pos = uint8_t(p + 1);
 }
 
+// Only the rest of a word the cursor stands on is skipped: stepping off a space first would
+// jump over the very word that follows it when the space is the last of its run.
 void WordRight() {
   int p = Edit.Pos;
   int length = W[0];
-  if (p > length) return;
-  ++p;
   while (p <= length && !IsSpace(p)) ++p;
   while (p <= length && IsSpace(p)) ++p;
   Edit.Pos = uint8_t(p);

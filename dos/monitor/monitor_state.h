@@ -15,7 +15,8 @@
 #define MONITOR_HEAP_HIGH             20
 #define MONITOR_PREV_TIMER_HANDLER    24
 #define MONITOR_SAVED_EXIT_HEAD       28
-#define MONITOR_STATE_SIZE            32
+#define MONITOR_TIMER_FOUND_RAISED    32
+#define MONITOR_STATE_SIZE            33
 
 #ifndef __ASSEMBLER__
 #include <stddef.h>
@@ -33,7 +34,7 @@ struct __attribute__((packed)) MonitorState {
   // so the previous handler keeps its old rate exactly instead of every TicksPerBiosTick-th.
   uint16_t BiosTickFraction;
   // TickCount and BiosTickFraction read as one dword, and what one interrupt adds to it:
-  // 1 in the low word, TimerDivisor in the high word. SampleTick counts the tick and carries
+  // 1 in the low word, TimerDivisor in the high word (set by InstallSampler). SampleTick counts the tick and carries
   // the fraction in a single add whose carry is the pass-on; TickCount never reaches the
   // high word because a pass-on resets it at least every 65536 / 18 interrupts.
   uint32_t TickStep;
@@ -43,6 +44,11 @@ struct __attribute__((packed)) MonitorState {
   FarPtr HeapHigh;               // compared as one dword: segment high, offset low
   FarPtr PrevTimerHandler;
   FarPtr SavedExitHead;
+  // Channel 0 already ran faster than the BIOS rate when the sampler was installed (a resident
+  // copy of this program, or any other program that raised it). Its owner's handler is
+  // beneath us and expects that rate, so the divisor is neither loaded nor put back, and the
+  // sampler passes on all but one in 65536 interrupts.
+  uint8_t TimerFoundRaised;
 };
 static_assert(sizeof(MonitorState) == MONITOR_STATE_SIZE);
 static_assert(offsetof(MonitorState, ReportAtExit) == MONITOR_REPORT_AT_EXIT);
@@ -60,6 +66,7 @@ static_assert(offsetof(MonitorState, StackLow) == MONITOR_STACK_LOW);
 static_assert(offsetof(MonitorState, HeapHigh) == MONITOR_HEAP_HIGH);
 static_assert(offsetof(MonitorState, PrevTimerHandler) == MONITOR_PREV_TIMER_HANDLER);
 static_assert(offsetof(MonitorState, SavedExitHead) == MONITOR_SAVED_EXIT_HEAD);
+static_assert(offsetof(MonitorState, TimerFoundRaised) == MONITOR_TIMER_FOUND_RAISED);
 
 extern MonitorState Monitor;
 #endif

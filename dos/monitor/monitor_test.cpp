@@ -21,12 +21,48 @@ struct PortWrite {
 };
 std::vector<PortWrite> portWrites;
 bool interruptsOn = true;
+
+// Channel 0 as far as the monitor sees it: a count running down from its divisor, moved on
+// by a few clocks at every latch, reloaded by a mode byte and two divisor bytes.
+struct FakeTimer {
+  uint32_t divisor = 0x10000;
+  uint32_t count = 0x10000;
+  uint16_t latched = 0;
+  int readsLeft = 0;
+  int divisorBytes = 0;
+  uint32_t newDivisor = 0;
+  int latches = 0;
+} timer;
+
+void TimerWrite(uint16_t port, uint8_t value) {
+  if (port == 0x43 && (value & 0x30) == 0) {  // counter latch
+    ++timer.latches;
+    timer.count = timer.count > 7 ? timer.count - 7 : timer.divisor - (7 - timer.count);
+    timer.latched = uint16_t(timer.count);
+    timer.readsLeft = 2;
+    return;
+  }
+  if (port == 0x43) {
+    timer.divisorBytes = 2;
+    timer.newDivisor = 0;
+  } else if (port == 0x40 && timer.divisorBytes > 0) {
+    timer.newDivisor |= uint32_t(value) << (timer.divisorBytes == 2 ? 0 : 8);
+    if (--timer.divisorBytes == 0) timer.divisor = timer.count = timer.newDivisor ? timer.newDivisor : 0x10000;
+  }
+}
 std::string output;
 FarPtr linkedProc = NilPtr;
 }  // namespace
 
-uint8_t InPort(uint16_t) { return 0; }
-void OutPort(uint16_t port, uint8_t value) { portWrites.push_back({port, value, interruptsOn}); }
+uint8_t InPort(uint16_t port) {
+  if (port != 0x40 || timer.readsLeft == 0) return 0xFF;
+  return uint8_t(timer.latched >> (8 * (2 - timer.readsLeft--)));
+}
+// Latches are reads, not settings: only the other writes are recorded.
+void OutPort(uint16_t port, uint8_t value) {
+  if (!(port == 0x43 && (value & 0x30) == 0)) portWrites.push_back({port, value, interruptsOn});
+  TimerWrite(port, value);
+}
 void IoDelay() {}
 void DisableInterrupts() { interruptsOn = false; }
 void EnableInterrupts() { interruptsOn = true; }
@@ -69,9 +105,10 @@ class MonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHostMemory();
-    Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr};
+    Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr, 0};
     portWrites.clear();
     interruptsOn = true;
+    timer = FakeTimer{};
     output.clear();
     ExitChainHead = MakeFar(0x2000, 0x0444);
     HeapOrigin = MakeFar(0x3000, 0);
@@ -94,7 +131,6 @@ TEST_F(MonitorTest, SampleRateGivesDivisorAndWholeTicksPerBiosTick) {
     SetSampleRate(c.rate);
     EXPECT_EQ(Monitor.TimerDivisor, c.divisor) << c.rate;
     EXPECT_EQ(Monitor.TicksPerBiosTick, c.ticksPerBiosTick) << c.rate;
-    EXPECT_EQ(Monitor.TickStep, uint32_t(c.divisor) << 16 | 1) << c.rate;
   }
   EXPECT_TRUE(portWrites.empty()) << "not installed: the timer is left alone";
 }
@@ -140,8 +176,55 @@ TEST_F(MonitorTest, InstallTwiceActsOnce) {
   EXPECT_EQ(portWrites, DivisorLoad(1165));
   EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
   EXPECT_EQ(Monitor.PrevTimerHandler, BiosTimerHandler);
+  EXPECT_EQ(TimerHandlerBelowSampler(), BiosTimerHandler);
   EXPECT_TRUE(Monitor.SamplerInstalled);
+  EXPECT_FALSE(Monitor.TimerFoundRaised);
+  EXPECT_EQ(Monitor.TickStep, 1165u << 16 | 1);
   EXPECT_TRUE(interruptsOn);
+}
+
+// A resident copy (or anyone) already runs the timer fast and its handler beneath expects
+// that rate: the divisor is left as found on both ways, nearly everything is passed on.
+TEST_F(MonitorTest, TimerFoundRaisedIsNeitherReloadedNorPutBack) {
+  SetSampleRate(1024);
+  timer.divisor = timer.count = 1165;
+  InstallSampler();
+  EXPECT_TRUE(Monitor.TimerFoundRaised);
+  EXPECT_TRUE(portWrites.empty());
+  EXPECT_EQ(Monitor.TickStep, 0xFFFFu << 16 | 1);
+  EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
+  RemoveSampler();
+  EXPECT_TRUE(portWrites.empty());
+  EXPECT_EQ(timer.divisor, 1165u);
+  EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
+  EXPECT_TRUE(interruptsOn);
+}
+
+// How long the rate test watches: at the BIOS rate until the count shows in the upper half
+// of its range, at a raised one for a whole sweep of the range.
+TEST_F(MonitorTest, RateTestWatchesNoLongerThanOneSweep) {
+  struct Case {
+    uint32_t divisor, count;
+    bool raised;
+    int maxLatches;
+  } cases[] = {
+      {0x10000, 0xFFF0, false, 1},
+      {0x10000, 0x7FF0, false, 0x8000 / 7 + 2},  // just under half: one sweep to the reload
+      {0x9000, 0x8FF0, false, 1},
+      {0x8000, 0x8000, true, 0x10000 / 7 + 16},
+      {1165, 1165, true, 0x10000 / 7 + 0x10000 / 1165 + 2},
+      {18, 18, true, 2 * 0x10000 / 7},  // reloads between most reads: little counted each time
+  };
+  for (const Case& c : cases) {
+    timer = FakeTimer{};
+    timer.divisor = c.divisor;
+    timer.count = c.count;
+    Monitor.SamplerInstalled = 0;
+    InstallSampler();
+    EXPECT_EQ(bool(Monitor.TimerFoundRaised), c.raised) << c.divisor;
+    EXPECT_LE(timer.latches, c.maxLatches) << c.divisor;
+    EXPECT_TRUE(interruptsOn);
+  }
 }
 
 TEST_F(MonitorTest, RemoveTwiceActsOnceAndNeverBeforeInstall) {
@@ -155,6 +238,8 @@ TEST_F(MonitorTest, RemoveTwiceActsOnceAndNeverBeforeInstall) {
   EXPECT_EQ(portWrites, DivisorLoad(0));
   EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
   EXPECT_FALSE(Monitor.SamplerInstalled);
+  PokeFar(TimerVector, MakeFar(0x1000, 0x0123));  // someone else's, now that we are off
+  EXPECT_EQ(TimerHandlerBelowSampler(), MakeFar(0x1000, 0x0123));
   EXPECT_TRUE(interruptsOn);
 }
 

@@ -3,6 +3,7 @@
 // the timer rate change together inside one stretch with interrupts disabled.
 #include "monitor/monitor.h"
 #include "monitor/monitor_state.h"
+#include "monitor/timer_rate.h"
 #include "platform/farptr.h"
 #include "platform/machine.h"
 
@@ -14,6 +15,9 @@ constexpr uint32_t BiosDivisor = 0x10000;
 // The BIOS period under way when channel 0 is reprogrammed is cut short at an unknown
 // point; starting the fraction half full makes that loss average out to nothing.
 constexpr uint16_t FractionAtInstall = 0x8000;
+// Beneath a raised timer every interrupt is owed to the previous handler; the nearest a 16-bit
+// fraction comes is to carry on all but one in 65536.
+constexpr uint16_t FractionStepWhenRaised = 0xFFFF;
 }  // namespace
 
 void SetTimerDivisor(uint16_t divisor) {
@@ -31,18 +35,20 @@ void SetSampleRate(uint16_t rate) {
   if (wasInstalled) RemoveSampler();
   Monitor.TimerDivisor = uint16_t(TimerInputDivided / rate);
   Monitor.TicksPerBiosTick = uint16_t(BiosDivisor / Monitor.TimerDivisor);
-  Monitor.TickStep = uint32_t(Monitor.TimerDivisor) << 16 | 1;
   if (wasInstalled) InstallSampler();
 }
 
 void InstallSampler() {
   if (Monitor.SamplerInstalled) return;
+  Monitor.TimerFoundRaised = TimerRunsAboveBiosRate();
+  const uint16_t fractionStep = Monitor.TimerFoundRaised ? FractionStepWhenRaised : Monitor.TimerDivisor;
+  Monitor.TickStep = uint32_t(fractionStep) << 16 | 1;
   Monitor.TickCount = 0;
-  Monitor.BiosTickFraction = FractionAtInstall;
+  Monitor.BiosTickFraction = Monitor.TimerFoundRaised ? FractionStepWhenRaised : FractionAtInstall;
   DisableInterrupts();
   Monitor.PrevTimerHandler = PeekFar(TimerVectorEntry);
   PokeFar(TimerVectorEntry, NearToFar(reinterpret_cast<const void*>(&SampleTick)));
-  SetTimerDivisor(Monitor.TimerDivisor);
+  if (!Monitor.TimerFoundRaised) SetTimerDivisor(Monitor.TimerDivisor);
   EnableInterrupts();
   Monitor.SamplerInstalled = true;
 }
@@ -51,7 +57,11 @@ void RemoveSampler() {
   if (!Monitor.SamplerInstalled) return;
   DisableInterrupts();
   PokeFar(TimerVectorEntry, Monitor.PrevTimerHandler);
-  SetTimerDivisor(0);
+  if (!Monitor.TimerFoundRaised) SetTimerDivisor(0);
   EnableInterrupts();
   Monitor.SamplerInstalled = false;
+}
+
+FarPtr TimerHandlerBelowSampler() {
+  return Monitor.SamplerInstalled ? Monitor.PrevTimerHandler : PeekFar(TimerVectorEntry);
 }

@@ -217,6 +217,8 @@ PopupCritErrHandler:
     .globl IgnoreInterrupt
 IgnoreInterrupt:
     iret
+    .globl DispatchEnd
+DispatchEnd:
 
     .section .bss.popup_stack, "aw", @nobits
     .balign 4

@@ -54,6 +54,7 @@ TimerHook:
     jne TimerPending
     cli
     jmp dword ptr PREV(Hook08)
+    .globl TimerPending               // measurement points for the benchmark
 TimerPending:
     cli
     bts word ptr STATE(MsBusyFlags), BusyBit08
@@ -96,6 +97,7 @@ KeyboardHook:
     test byte ptr ds:[0x17], 0x0F
     jnz ShiftHeld
     pop ds
+    .globl KeyPassOn
 KeyPassOn:
     cli
     bts word ptr STATE(MsBusyFlags), BusyBit09
@@ -105,6 +107,7 @@ KeyPassOn:
     iret
 1:  jmp dword ptr PREV(Hook09)
 
+    .globl ShiftHeld
 ShiftHeld:
     push ax
     push bx
@@ -270,3 +273,5 @@ IdleDirectCli:
     cli
 IdleDirect:
     jmp dword ptr PREV(Hook28)
+    .globl HooksEnd
+HooksEnd:

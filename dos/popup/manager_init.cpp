@@ -9,6 +9,7 @@
 #include "popup/module_registry.h"
 #include "popup/removal.h"
 #include "popup/sidekick.h"
+#include "monitor/monitor.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/machine.h"
@@ -53,7 +54,7 @@ void ClearPopupTable() {
 
 void InstallHooks() {
   if (HooksInstalled) return;
-  SidekickProblem = SidekickTestAndPatch(GetVector(0x08));
+  SidekickProblem = SidekickTestAndPatch(TimerHandlerBelowSampler());
   ClearPopupTable();
   CaptureMachineState();
   for (const HookEntry& e : AlwaysHooked) TakeOver(e);

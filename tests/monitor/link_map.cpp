@@ -22,12 +22,14 @@ LinkMap::LinkMap(const std::string& program) {
   text_ = all.str();
 }
 
-// A symbol line is "<address> <name>" with nothing else on it.
+// A symbol line is "<address> <name>" with nothing else on it, or "<address> <name> = <expr>"
+// for a symbol the linker script assigns.
 std::optional<uint16_t> LinkMap::Symbol(const std::string& name) const {
   std::istringstream in(text_);
   for (std::string line; std::getline(in, line);) {
     const auto w = Words(line);
-    if (w.size() == 2 && w[1] == name && IsHex(w[0])) return uint16_t(std::stoul(w[0], nullptr, 16));
+    if (w.size() >= 2 && w[1] == name && IsHex(w[0]) && (w.size() == 2 || w[2] == "="))
+      return uint16_t(std::stoul(w[0], nullptr, 16));
   }
   return std::nullopt;
 }

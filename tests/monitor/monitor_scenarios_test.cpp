@@ -11,6 +11,7 @@
 namespace {
 using pcsim::ExitType;
 using pcsim::FarPtr;
+using pcsim::kPitHz;
 using pcsim::Machine;
 
 constexpr uint32_t BiosDivisor = 65536;
@@ -129,6 +130,82 @@ TEST_F(MonitorScenario, GoingResidentKeepsTheSamplerAndPrintsNoReport) {
   pc.RunFor(500);
   EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << pc.ScreenDump();
   EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
+}
+
+// ---- TALLEX resident ---------------------------------------------------------------------
+TEST(TallexResident, SamplerRunsBeneathTheManagerAt1024ASecond) {
+  Machine pc;
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_EQ(r.type, ExitType::Resident);
+  EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
+  EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << "no report when going resident";
+  const uint32_t entry = (uint32_t(r.psp) << 4) + SampleTickOffset("TALLEX");
+  const int entries = pc.AddCounter(entry, entry + 1);
+  pc.RunFor(1000);
+  EXPECT_NEAR(double(pc.InstructionCount(entries)), kPitHz / double(SampleDivisor), 2.0);
+}
+
+// ---- TALLEX's own ends -------------------------------------------------------------------
+// The report comes last: after the refusal's message and its empty line, before the prompt.
+void ExpectReportAfter(const std::string& screen, const std::string& message) {
+  const auto at = screen.rfind(message);
+  ASSERT_NE(at, std::string::npos) << screen;
+  EXPECT_TRUE(std::regex_search(screen.substr(at + message.size()),
+                                std::regex(R"(^\n+Stack usage: [1-9][0-9]* bytes\.\nHeap usage:  0 bytes\.\n)")))
+      << screen;
+}
+
+TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
+  Machine pc;
+  ASSERT_EQ(pc.Run("TALLEX.COM").type, ExitType::Resident);
+  const FarPtr residentTimer = pc.Vector(0x08);
+  const auto again = pc.Run("TALLEX.COM");
+  ASSERT_TRUE(again.finished);
+  EXPECT_EQ(again.code, 1);
+  ExpectReportAfter(pc.ScreenDump(), "TALLEX already installed!  Aborting. . .");
+  // The refused copy gave interrupt 08h back and left the resident copy's raised rate alone,
+  // so the resident sampler still passes the BIOS its true rate.
+  EXPECT_EQ(pc.Vector(0x08), residentTimer);
+  EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
+  const uint32_t before = pc.BiosTicks();
+  pc.RunFor(10000);
+  EXPECT_NEAR(double(pc.BiosTicks() - before), 10 * 1193182.0 / 65536, 1.0);
+}
+
+TEST(TallexEnds, ReportFollowsTheSidekickRefusal) {
+  Machine pc;
+  ASSERT_EQ(pc.Run("FAKESK.COM").type, ExitType::Resident);
+  const FarPtr sidekickTimer = pc.Vector(0x08);
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.type, ExitType::Normal);
+  EXPECT_EQ(r.code, 1);
+  ExpectReportAfter(pc.ScreenDump(), "I can't load, problem with Sidekick!!");
+  EXPECT_EQ(pc.Vector(0x08), sidekickTimer);
+  EXPECT_EQ(pc.TimerDivisor(), BiosDivisor);
+}
+
+TEST(TallexEnds, ReportFollowsTheUnableToLoadMessage) {
+  // A memory block too short for the 384 paragraphs of heap kept when going resident: the
+  // program starts, but the keep-resident size does not fit.
+  uint16_t psp = 0;
+  {
+    Machine probe;
+    psp = probe.Run("TALLEX.COM").psp;
+  }
+  const auto heapParagraphs = LinkMap("TALLEX").Symbol("HeapParagraphs");
+  ASSERT_TRUE(heapParagraphs.has_value());
+  pcsim::Config config;
+  config.memoryKb = uint16_t((psp + *heapParagraphs + 64 + 63) / 64);
+  Machine pc(config);
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.psp, psp);
+  EXPECT_EQ(r.type, ExitType::Normal);
+  EXPECT_EQ(r.code, 0);
+  ExpectReportAfter(pc.ScreenDump(), "Unable to load TALLEX...");
+  EXPECT_EQ(pc.TimerDivisor(), BiosDivisor);
+  EXPECT_EQ(pc.Vector(0x08), pc.RomEntry(0x08));
 }
 
 // Ten emulated minutes at the prompt: the BIOS time of day must not run fast while the

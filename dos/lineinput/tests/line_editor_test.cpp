@@ -263,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{Three, 5, Ctrl('F'), 10, Three},
         WordCase{Three, 10, CtrlRight, 15, Three},
         WordCase{Three, 15, CtrlRight, 15, Three},
+        // From a space: to the next word's start, whichever space of the run it is.
+        WordCase{Three, 4, CtrlRight, 5, Three},
+        WordCase{Three, 8, CtrlRight, 10, Three},
+        WordCase{Three, 9, CtrlRight, 10, Three},
+        WordCase{"one two ", 8, CtrlRight, 9, "one two "},
         WordCase{"one two", 2, Ctrl('T'), 2, "otwo"},
         WordCase{"one two three", 2, Ctrl('T'), 2, "otwo three"},
         WordCase{"one   two", 4, Ctrl('T'), 4, "onetwo"},  // on a space: only the spaces
@@ -375,6 +380,17 @@ TEST_F(EditorTest, DisplayOptions) {
   EXPECT_EQ(fake::Text(5, 3, 9), "\x07\x07\x07\x07\x07\x07...");
   EXPECT_EQ(fake::Attrs(5, 3, 9), std::vector<uint8_t>(9, StringAttr));
   EXPECT_EQ(Result, "secret");
+}
+
+TEST_F(EditorTest, MaskedFieldScrolledShowsMasksOnlyWhereCharactersAre) {
+  EditOptions.MaskInput = 1;
+  EditOptions.PadChar = '.';
+  EditOptions.FieldWidthLimit = 10;
+  // 15 characters in 10 cells: at the end the field shows positions 7 to 16, the last one
+  // behind the string.
+  RunEdit({.Start = "abcdefghijklmno", .Keys = {Enter}, .MaxLen = 20});
+  EXPECT_EQ(Snaps[0].FieldOffset, 6);
+  EXPECT_EQ(fake::Text(5, 3, 10), string(9, '\x07') + ".");
 }
 
 TEST_F(EditorTest, WindowRelativePlacesFieldAndCursorInTheWindow) {

@@ -7,7 +7,8 @@
     .section .text.start, "ax"
     .globl _start
 _start:
-    jmp near ptr Begin
+    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
+    .word Begin - 0x103
 StopFlag:   .byte 0                 // 103h
 Passes:     .long 0                 // 104h
 Scratch:    .long 0

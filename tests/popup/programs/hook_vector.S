@@ -5,7 +5,8 @@
     .section .text.start, "ax"
     .globl _start
 _start:
-    jmp near ptr Begin
+    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
+    .word Begin - 0x103
 Previous: .long 0
 Handler:
     jmp dword ptr cs:[Previous]

@@ -5,7 +5,8 @@
     .section .text.start, "ax"
     .globl _start
 _start:
-    jmp near ptr Begin
+    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
+    .word Begin - 0x103
 KeyWord: .word 0                    // 103h
 Begin:
     mov ah, 0x00

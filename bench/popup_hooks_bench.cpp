@@ -1,0 +1,97 @@
+// What the pop-up manager's hooks cost, counted by the emulated PC on the resident TALLEX:
+// instructions per interrupt on the paths that run all the time, and emulated microseconds
+// from the hot key's keystroke to the first instruction of the pop-up procedure.
+#include <cstdio>
+#include <string>
+
+#include "pcsim/machine.h"
+#include "popup_scenario.h"
+
+namespace {
+using popup_scenario::Symbol;
+
+struct Tallex {
+  pcsim::Machine pc;
+  uint16_t psp = 0;
+  uint32_t At(const std::string& symbol) { return (uint32_t(psp) << 4) + Symbol("TALLEX", symbol); }
+  int Counter(const std::string& from, const std::string& to) { return pc.AddCounter(At(from), At(to)); }
+  Tallex() {
+    auto r = pc.Run("TALLEX");
+    if (r.type != pcsim::ExitType::Resident) {
+      fprintf(stderr, "TALLEX did not stay resident: %s\n", pc.Fault().c_str());
+      exit(1);
+    }
+    psp = r.psp;
+  }
+};
+
+void Row(const char* what, double value, const char* unit) { printf("  %-58s %10.2f %s\n", what, value, unit); }
+
+// From the IRQ 1 that delivers the L to the first instruction of CounterPopup.
+double HotKeyToPopupMicroseconds(Tallex& t) {
+  int entry = t.pc.AddCounter(t.At("CounterPopup\\(FarPtr\\)"), t.At("CounterPopup\\(FarPtr\\)") + 1);
+  double irqAt = -1;
+  t.pc.OnIrq([&](int irq) {
+    if (irq == 1 && t.pc.InstructionCount(entry) == 0) irqAt = t.pc.NowMs();
+  });
+  t.pc.KeyDown(0x38);  // Alt
+  t.pc.KeyDown(0x2A);  // Left Shift
+  irqAt = -1;
+  t.pc.QueueScanCodes({0x26});
+  t.pc.RunUntil([&] { return t.pc.InstructionCount(entry) > 0; }, 200, 0.002);
+  if (t.pc.InstructionCount(entry) == 0 || irqAt < 0) return -1;
+  return (t.pc.NowMs() - irqAt) * 1000;
+}
+}  // namespace
+
+int main() {
+  printf("Pop-up manager hooks on the emulated PC (TALLEX resident, DOS 5.00)\n\n");
+  {
+    Tallex t;
+    int timerFast = t.Counter("TimerHook", "TimerPending");
+    int timerAll = t.Counter("TimerHook", "KeyboardHook");
+    int idle = t.Counter("IdleHook", "HooksEnd");
+    uint64_t irq0 = t.pc.IrqCount(0), int28 = t.pc.IntCount(0x28);
+    t.pc.RunFor(1000);
+    double ticks = double(t.pc.IrqCount(0) - irq0), idles = double(t.pc.IntCount(0x28) - int28);
+    printf("At the DOS prompt, nothing pending, 1 s: %.0f timer interrupts, %.0f idle calls\n", ticks, idles);
+    Row("TimerHook: instructions to the jump to the previous handler", t.pc.InstructionCount(timerFast) / ticks, "per tick");
+    Row("TimerHook: all its instructions", t.pc.InstructionCount(timerAll) / ticks, "per tick");
+    Row("IdleHook: instructions to the jump to the previous handler", t.pc.InstructionCount(idle) / idles, "per call");
+
+    int decide = t.Counter("KeyboardHook", "KeyPassOn");
+    int passOn = t.Counter("KeyPassOn", "ShiftHeld");
+    uint64_t irq1 = t.pc.IrqCount(1);
+    for (int i = 0; i < 10; ++i) t.pc.PressKey(0x10);  // q, no shift key held
+    double keys = double(t.pc.IrqCount(1) - irq1);
+    Row("KeyboardHook, no shift key: instructions to the pass-on", t.pc.InstructionCount(decide) / keys, "per IRQ 1");
+    Row("KeyboardHook, no shift key: the tracked pass-on around the BIOS",
+        t.pc.InstructionCount(passOn) / keys, "per IRQ 1");
+
+    int service = t.Counter("KeyServiceHook", "IdleHook");
+    int dispatch = t.Counter("TryDispatch", "StartPopup");
+    t.pc.Run("KEYPOLL");
+    Row("KeyServiceHook pass-on of function 01h: hook instructions", t.pc.InstructionCount(service) / 1000.0, "per call");
+    Row("  plus the dispatcher's refusal after it", t.pc.InstructionCount(dispatch) / 1000.0, "per call");
+  }
+  printf("\nHot key (Alt + Left Shift + L) to CounterPopup's first instruction\n");
+  {
+    Tallex t;
+    t.pc.RunFor(50);
+    Row("at the DOS prompt (InDOS 1, started by IdleHook)", HotKeyToPopupMicroseconds(t), "us");
+  }
+  {
+    Tallex t;
+    t.pc.Start("KEYWAIT");
+    t.pc.RunFor(50);
+    Row("over a program waiting in int 16h function 00h", HotKeyToPopupMicroseconds(t), "us");
+  }
+  {
+    Tallex t;
+    t.pc.Start("CANARY");
+    t.pc.RunFor(50);
+    Row("over a program computing (started by TimerHook)", HotKeyToPopupMicroseconds(t), "us");
+  }
+  printf("\n(%llu instructions per emulated second)\n", (unsigned long long)pcsim::kInstructionsPerSecond);
+  return 0;
+}

@@ -1,0 +1,170 @@
+// The dispatcher on the emulated PC: where and in what context pop-ups run, what the
+// interrupted code gets back, critical errors inside a pop-up, and abandoning a pop-up whose
+// program ends inside it.
+#include <gtest/gtest.h>
+
+#include "popup_scenario.h"
+
+namespace {
+using namespace popup_scenario;
+
+struct DosContext {
+  uint16_t psp;
+  pcsim::FarPtr dta, v1B, v23, v24;
+  bool breakChecking;
+  bool operator==(const DosContext&) const = default;
+};
+DosContext ContextOf(const pcsim::Machine& pc) {
+  return DosContext{pc.CurrentPsp(), pc.CurrentDta(), pc.Vector(0x1B), pc.Vector(0x23),
+                    pc.Vector(0x24), pc.BreakChecking()};
+}
+
+// At the prompt DOS waits for its command line with InDOS at 1: the dispatcher refuses a
+// pop-up that uses DOS, the idle hook starts it; one that does not use DOS starts anyway.
+TEST(Dispatch, AtThePromptTheIdleHookStartsTheDosPopupInTheProgramsContext) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_TRUE(pc.AtPrompt());
+  DosContext before = ContextOf(pc);
+  ASSERT_NE(before.psp, tsr.Psp());
+
+  pc.PressHotKey(AltLeftShift, KeyDosPopup);
+  pc.RunFor(50);
+  PopupProbe p = tsr.Probe();
+  ASSERT_EQ(p.Runs[1], 1);
+  EXPECT_EQ(p.InDosAtEntry, 1);
+  EXPECT_EQ(p.Psp, tsr.Psp());
+  EXPECT_EQ(p.BreakChecking, 0);
+  EXPECT_EQ(p.Vector1B >> 16, tsr.Psp());
+  EXPECT_EQ(p.Vector23 >> 16, tsr.Psp());
+  EXPECT_EQ(p.Vector24 >> 16, tsr.Psp());
+  // Whatever the pop-up changed, the interrupted context is back.
+  EXPECT_EQ(ContextOf(pc), before);
+  EXPECT_TRUE(pc.AtPrompt());
+
+  pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+  pc.RunFor(50);
+  EXPECT_EQ(tsr.Probe().Runs[2], 1);
+  EXPECT_EQ(tsr.Probe().InDosAtEntry, 1);
+  EXPECT_EQ(ContextOf(pc), before);
+}
+
+// Many pop-ups of both kinds over a program that checks its 32-bit registers, segment
+// registers, flags and memory after every instruction pair: it notices nothing, and each
+// pop-up ran with our segments, ESP's upper half clear and the direction flag clear.
+TEST(Dispatch, InterruptedProgramSeesNothingChangedAfterManyPopups) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  Canary canary(pc);
+  DosContext before = ContextOf(pc);
+  for (int i = 0; i < 10; ++i) {
+    pc.PressHotKey(AltLeftShift, KeyDosPopup);
+    pc.RunFor(7);
+    pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+    pc.RunFor(3);
+  }
+  PopupProbe p = tsr.Probe();
+  EXPECT_EQ(p.Runs[1], 10);
+  EXPECT_EQ(p.Runs[2], 10);
+  EXPECT_EQ(p.Ds, tsr.Psp());
+  EXPECT_EQ(p.Es, tsr.Psp());
+  EXPECT_EQ(p.Ss, tsr.Psp());
+  EXPECT_EQ(p.EspHigh, 0);
+  EXPECT_EQ(p.Eflags & 0x0400, 0u) << "direction flag";
+  EXPECT_NE(p.Eflags & 0x0200, 0u) << "interrupt flag";
+  EXPECT_EQ(p.InDosAtEntry, 0);
+  EXPECT_EQ(ContextOf(pc), before);
+  EXPECT_GT(canary.Passes(), 100u);
+  EXPECT_EQ(canary.Stop(), 0);
+  EXPECT_EQ(tsr.State().BusyFlags, 0);
+}
+
+TEST(Dispatch, ChangeOfAxInPopupRegistersReachesTheInterruptedCodeButFlagsDoNot) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_TRUE(pc.Start("WAITAX"));
+  pc.RunFor(5);
+  pc.PressHotKey(AltLeftShift, KeyAxPopup);
+  auto r = pc.WaitForExit(200);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 0x2A) << "0xEE: the flags word written by the pop-up took effect";
+  EXPECT_EQ(tsr.Probe().Runs[3], 1);
+}
+
+// DOS fails the call and the pop-up's PopupIoResult holds the critical-error code once.
+TEST(Dispatch, CriticalErrorInsideThePopupIsRecordedForPopupIoResult) {
+  struct Case { pcsim::DriveState drive; uint8_t code; };
+  for (const Case c : {Case{pcsim::DriveState::NotReady, 0x02}, Case{pcsim::DriveState::WriteProtected, 0x0D}}) {
+    SCOPED_TRACE(int(c.code));
+    pcsim::Config config;
+    config.dosMajor = 3;
+    config.dosMinor = 30;
+    pcsim::Machine pc(config);
+    Resident tsr = LoadPoptest(pc);
+    pc.SetDriveA(c.drive);
+    Canary canary(pc);
+    pcsim::FarPtr v24 = pc.Vector(0x24);
+    pc.PressHotKey(AltLeftShift, KeyFilePopup);
+    pc.RunFor(100);
+    PopupProbe p = tsr.Probe();
+    ASSERT_EQ(p.Runs[4], 1);
+    EXPECT_LT(p.FileResult, 0);
+    EXPECT_EQ(p.IoResult1 >> 8, c.code);
+    EXPECT_EQ(p.IoResult2 >> 8, 0);
+    ASSERT_FALSE(pc.CritErrors().empty());
+    EXPECT_EQ(pc.CritErrors().back().answer, 3) << "fail the call";
+    EXPECT_EQ(pc.Vector(0x24), v24);
+    EXPECT_EQ(tsr.State().CritErrorSeen, 0);
+    EXPECT_EQ(canary.Stop(), 0);
+  }
+}
+
+// A pop-up that ends its own program, on the program's stack or on a stack in another
+// segment: the resident copy is removed and the interrupted program carries on unharmed.
+TEST(Dispatch, ProgramEndingInsideItsPopupIsRemovedAndTheInterruptedOneCarriesOn) {
+  for (uint8_t key : {KeyHaltPopup, KeyForeignHalt}) {
+    SCOPED_TRACE(int(key));
+    pcsim::Machine pc;
+    Resident tsr = LoadPoptest(pc);
+    ASSERT_EQ(pc.TimerDivisor(), 1165u) << "the usage monitor's rate";
+    Canary canary(pc);
+    DosContext before = ContextOf(pc);
+    pc.PressHotKey(AltLeftShift, key);
+    pc.RunFor(50);
+    EXPECT_TRUE(pc.ProgramRunning());
+    EXPECT_EQ(pc.Fault(), "");
+    EXPECT_EQ(ContextOf(pc), before);
+    EXPECT_TRUE(tsr.Vectors().empty());
+    EXPECT_FALSE(tsr.OwnsMemory());
+    EXPECT_EQ(pc.TimerDivisor(), 65536u) << "the usage monitor's exit procedure ran";
+    EXPECT_EQ(canary.Stop(), 0);
+    EXPECT_EQ(pc.Run("REGQUERY").code, 1) << "unregistered";
+  }
+}
+
+}  // namespace
+
+namespace {
+using namespace popup_scenario;
+
+// While one pop-up runs, another one's hot key is accepted and that pop-up runs inside it on
+// its own stack; the running one's own hot key is swallowed.
+TEST(Dispatch, PopupsNestButNeverInsideThemselves) {
+  pcsim::Machine pc;
+  ASSERT_TRUE(pc.Start("MGRSTART", "nest"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.RunFor(300);
+  pc.PressHotKey(AltLeftShift, 0x11);  // W: keeps running
+  pc.RunFor(10);
+  pc.PressHotKey(AltLeftShift, 0x11);  // swallowed: W is running
+  pc.PressHotKey(AltLeftShift, 0x31);  // N runs inside W
+  pc.RunFor(10);
+  pc.WriteByte(psp, Symbol("MGRSTART", "Release"), 1);
+  pc.RunFor(10);
+  pc.WriteByte(psp, Symbol("MGRSTART", "Finish"), 1);
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";
+  EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+}
+}  // namespace

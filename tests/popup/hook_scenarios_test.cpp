@@ -1,0 +1,181 @@
+// The hooks on the emulated PC: which keystrokes file a request, how long a request lives,
+// the keyboard service's waiting loop, and transparency towards the callers of the vectors.
+#include <gtest/gtest.h>
+
+#include "popup_scenario.h"
+
+namespace {
+using namespace popup_scenario;
+using pcsim::kAlt;
+using pcsim::kCtrl;
+using pcsim::kLeftShift;
+
+TEST(HotKey, FiresWithCapsLockAndOnlyForItsExactShiftKeys) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  Canary canary(pc);
+  pc.WriteByte(0x40, 0x17, uint8_t(pc.ShiftFlags() | 0x40));  // Caps Lock on
+  pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+  pc.RunFor(20);
+  EXPECT_EQ(tsr.Probe().Runs[2], 1);
+
+  pc.PressHotKey(AltLeftShift | kCtrl, KeyPlainPopup);  // one shift key too many
+  pc.PressHotKey(kAlt, 0x57);                           // Alt+F11: scan code past 53h
+  pc.PressKey(0x2C);                                    // Z, defined with shift mask 0
+  pc.RunFor(20);
+  EXPECT_EQ(tsr.Probe().Runs[2], 1);
+  EXPECT_EQ(tsr.State().PendingTicks, 0);
+  EXPECT_EQ(canary.Stop(), 0);
+}
+
+TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_TRUE(pc.Start("KEYWAIT"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.PressHotKey(AltLeftShift | kCtrl, KeyPlainPopup);
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(pc.ReadWord(psp, 0x103) >> 8, KeyPlainPopup);
+  EXPECT_EQ(tsr.Probe().Runs[2], 0);
+}
+
+// While a request waits only for DOS (InDOS set, nothing guarded busy) it neither runs nor
+// expires, further hot keys are swallowed, and it runs at the first timer tick after DOS is
+// free again.
+TEST(Request, WaitingForDosStaysPendingAndSwallowsFurtherHotKeys) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  Canary canary(pc);
+  pcsim::FarPtr inDos = pc.InDosAddress();
+  pc.WriteByte(inDos.segment, inDos.offset, 1);
+  pc.PressHotKey(AltLeftShift, KeyDosPopup);
+  // A tick that meets the keyboard handler busy with the key releases counts down; from then
+  // on, some 200 timer interrupts leave the request as it is.
+  pc.RunFor(5);
+  uint16_t ticks = tsr.State().PendingTicks;
+  EXPECT_GT(ticks, DefaultRequestTimeout - 5);
+  pc.RunFor(200);
+  ManagerCodeState s = tsr.State();
+  EXPECT_EQ(s.PendingTicks, ticks);
+  EXPECT_EQ(s.RequestedPopup, 1);
+  EXPECT_EQ(tsr.Byte("PopupPending", 1), 1);
+  EXPECT_EQ(tsr.Probe().Runs[1], 0);
+
+  pc.PressHotKey(AltLeftShift, KeyDosPopup);    // its own request is pending
+  pc.PressHotKey(AltLeftShift, KeyPlainPopup);  // another request is pending
+  pc.RunFor(20);
+  EXPECT_EQ(tsr.Probe().Runs[2], 0);
+  EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+
+  pc.WriteByte(inDos.segment, inDos.offset, 0);
+  pc.RunFor(5);
+  EXPECT_EQ(tsr.Probe().Runs[1], 1);
+  EXPECT_EQ(tsr.Byte("PopupPending", 1), 0);
+  EXPECT_EQ(tsr.State().PendingTicks, 0);
+  EXPECT_EQ(canary.Stop(), 0);
+}
+
+TEST(Request, BusyDiskBiosDropsItAfter36TimerInterrupts) {
+  struct Case { double busyMs; int runs; };
+  for (const Case c : {Case{200, 0}, Case{20, 1}}) {
+    SCOPED_TRACE(c.busyMs);
+    pcsim::Machine pc;
+    Resident tsr = LoadPoptest(pc);
+    pc.SetDiskBusy(c.busyMs);
+    ASSERT_TRUE(pc.Start("DISKCALL", "3"));
+    pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+    if (c.runs == 0) {
+      pc.RunFor(60);  // 36 busy ticks are about 35 ms at the monitor's rate
+      EXPECT_EQ(tsr.State().PendingTicks, 0);
+      EXPECT_EQ(tsr.Byte("PopupPending", 2), 0);
+      EXPECT_NE(tsr.State().BusyFlags & 0x0010, 0) << "still in the disk BIOS";
+    }
+    auto r = pc.WaitForExit(1000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, 0);
+    pc.RunFor(20);
+    EXPECT_EQ(tsr.Probe().Runs[2], c.runs);
+    EXPECT_EQ(tsr.State().BusyFlags, 0);
+  }
+}
+
+// A disk BIOS that calls its own vector again: the inner call goes straight on, the bit stays
+// set until the outer one returns, and the caller gets its result back.
+TEST(Request, ReenteredBusyHookPassesTheInnerCallStraightOn) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  pc.SetDiskBusy(30, true);
+  uint64_t calls = pc.DiskCalls();
+  ASSERT_TRUE(pc.Start("DISKCALL", "3"));
+  pc.RunFor(10);
+  EXPECT_EQ(tsr.State().BusyFlags, 0x0010);
+  auto r = pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(pc.DiskCalls() - calls, 2u);
+  EXPECT_EQ(tsr.State().BusyFlags, 0);
+}
+
+// Function 00h (and 10h with an enhanced keyboard) become a polling loop with a dispatch
+// chance at every poll, and the program still gets its key.
+TEST(KeyService, WaitingProgramLetsThePopupRunAndStillGetsItsKey) {
+  for (const char* tail : {"0", "1"}) {
+    SCOPED_TRACE(tail);
+    pcsim::Machine pc;
+    Resident tsr = LoadPoptest(pc);
+    ASSERT_TRUE(pc.Start("KEYWAIT", tail));
+    pc.RunFor(5);
+    pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+    pc.RunFor(100);
+    EXPECT_TRUE(pc.ProgramRunning());
+    EXPECT_EQ(tsr.Probe().Runs[2], 1);
+    pc.TypeText("q");
+    auto r = pc.WaitForExit(500);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, 'q');
+  }
+}
+
+// Without an enhanced keyboard, 10h is passed on once, not turned into a loop over 11h that
+// such a BIOS does not know: the caller gets whatever that BIOS answers.
+TEST(KeyService, EnhancedReadWithoutEnhancedKeyboardIsPassedOnOnce) {
+  pcsim::Config config;
+  config.enhancedKeyboard = false;
+  pcsim::Machine pc(config);
+  Resident tsr = LoadPoptest(pc);
+  auto direct = pc.Run("KEYWAIT", "1", 200);
+  ASSERT_TRUE(direct.finished);
+  EXPECT_EQ(tsr.State().BusyFlags, 0);
+  pcsim::Machine bare(config);
+  auto unhooked = bare.Run("KEYWAIT", "1", 200);
+  ASSERT_TRUE(unhooked.finished);
+  EXPECT_EQ(direct.code, unhooked.code);
+}
+
+// 25h and 26h return by far return and leave the caller's flags word on the stack; through
+// our hooks the caller finds exactly what it finds without them.
+TEST(DiskCallers, AbsoluteReadAndWriteLeaveTheFlagsWordAsDosDoes) {
+  for (bool loaded : {false, true})
+    for (const char* tail : {"5", "6"})
+      for (bool ready : {true, false}) {
+        SCOPED_TRACE(testing::Message() << tail << (loaded ? " hooked" : "") << (ready ? "" : " not ready"));
+        pcsim::Machine pc;
+        if (loaded) LoadPoptest(pc);
+        pc.SetDriveA(ready ? pcsim::DriveState::Ready : pcsim::DriveState::NotReady);
+        auto r = pc.Run("DISKCALL", tail, 2000);
+        ASSERT_TRUE(r.finished) << pc.Fault();
+        EXPECT_EQ(r.code, ready ? 0x16 : 0x17);
+      }
+}
+
+TEST(Registry, QueryIsAnsweredOnlyOnceRegistered) {
+  pcsim::Machine pc;
+  EXPECT_EQ(pc.Run("REGQUERY").code, 1);
+  LoadPoptest(pc, "other");
+  auto r = pc.Run("REGQUERY");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(pc.ScreenDump().find("other"), std::string::npos);
+}
+
+}  // namespace

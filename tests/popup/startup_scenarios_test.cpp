@@ -1,0 +1,102 @@
+// The manager's start-up on the emulated PC: what it records for each DOS version, which
+// vectors it takes, and the keyboard type.
+#include <gtest/gtest.h>
+
+#include "popup_scenario.h"
+
+namespace {
+using namespace popup_scenario;
+
+TEST(ManagerStart, RecordsTheBusyFlagsAndTakesTheVectorsForEachDosVersion) {
+  const std::set<int> always = {0x05, 0x08, 0x09, 0x13, 0x16, 0x25, 0x26, 0x28};
+  struct Case {
+    uint8_t major, minor;
+    int inDos;
+    bool mouse;
+    uint16_t critErr;
+    uint8_t dos3;
+    std::set<int> extra;
+  };
+  const Case cases[] = {
+      {2, 11, 0x0321, false, 0x0322, 0, {}},
+      {3, 0, 0x019C, false, 0x019B, 1, {}},
+      {3, 0, 0x02AB, false, 0x0101, 1, {}},
+      {3, 30, 0x0321, false, 0x0320, 1, {}},
+      {5, 0, 0x0321, false, 0x0321, 1, {}},
+      {5, 0, 0x0321, true, 0x0321, 1, {0x33}},
+      {10, 0, 0x0321, false, 0x0321, 1, {0x10, 0x14, 0x17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << " InDOS at "
+                                    << std::hex << c.inDos << (c.mouse ? " mouse" : ""));
+    pcsim::Config config;
+    config.dosMajor = c.major;
+    config.dosMinor = c.minor;
+    config.inDosOffset = c.inDos;
+    config.mouse = c.mouse;
+    pcsim::Machine pc(config);
+    auto r = pc.Run("POPTEST");
+    ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.Fault() << pc.ScreenDump();
+    Resident tsr(pc, "POPTEST", r.psp);
+    ManagerCodeState s = tsr.State();
+    EXPECT_EQ(s.InDosPtr.Segment, pcsim::kDosDataSegment);
+    EXPECT_EQ(s.InDosPtr.Offset, c.inDos);
+    EXPECT_EQ(s.CritErrPtr.Segment, pcsim::kDosDataSegment);
+    EXPECT_EQ(s.CritErrPtr.Offset, c.critErr);
+    EXPECT_EQ(s.Dos3OrLater, c.dos3);
+    std::set<int> expected = always;
+    expected.insert(c.extra.begin(), c.extra.end());
+    EXPECT_EQ(tsr.Vectors(), expected);
+    EXPECT_EQ(s.BusyFlags, 0);
+    EXPECT_EQ(s.OwnPsp, r.psp);
+  }
+}
+
+TEST(ManagerStart, EnhancedKeyboardFollowsTheBiosStatusBit) {
+  for (bool enhanced : {false, true}) {
+    pcsim::Config config;
+    config.enhancedKeyboard = enhanced;
+    pcsim::Machine pc(config);
+    auto r = pc.Run("POPTEST");
+    ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.Fault();
+    EXPECT_EQ(Resident(pc, "POPTEST", r.psp).State().EnhancedKeyboard, enhanced ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+using namespace popup_scenario;
+
+TEST(ManagerStart, SecondInstallChangesNothing) {
+  pcsim::Machine pc;
+  auto table = VectorTable(pc);
+  auto r = pc.Run("MGRSTART", "again");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(VectorTable(pc), table) << "the foreground end gave every vector back";
+}
+
+TEST(ManagerStart, RefusedTakeOverPrintsTheMessageAndEndsWithCode1) {
+  pcsim::Machine pc;
+  auto table = VectorTable(pc);
+  auto r = pc.Run("MGRSTART", "fail");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(pc.ScreenDump().find("\nUnable to install TSR manager\n"), std::string::npos) << pc.ScreenDump();
+  EXPECT_EQ(VectorTable(pc), table);
+}
+
+TEST(HotKey, BeforePopupsOnIsSwallowedWithoutARequest) {
+  pcsim::Machine pc;
+  ASSERT_TRUE(pc.Start("MGRSTART", "off"));
+  pc.RunFor(300);  // past the start-ups, waiting for its key
+  pc.PressHotKey(AltLeftShift, 0x31);
+  pc.RunFor(20);
+  EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+  pc.TypeText("q");
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0x10) << "the q, and the pop-up never ran";
+}
+}  // namespace
