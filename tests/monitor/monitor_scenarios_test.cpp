@@ -11,6 +11,7 @@
 namespace {
 using pcsim::ExitType;
 using pcsim::FarPtr;
+using pcsim::kPitHz;
 using pcsim::Machine;
 
 constexpr uint32_t BiosDivisor = 65536;
@@ -131,6 +132,19 @@ TEST_F(MonitorScenario, GoingResidentKeepsTheSamplerAndPrintsNoReport) {
   EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
 }
 
+// ---- TALLEX resident ---------------------------------------------------------------------
+TEST(TallexResident, SamplerRunsBeneathTheManagerAt1024ASecond) {
+  Machine pc;
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_EQ(r.type, ExitType::Resident);
+  EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
+  EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << "no report when going resident";
+  const uint32_t entry = (uint32_t(r.psp) << 4) + SampleTickOffset("TALLEX");
+  const int entries = pc.AddCounter(entry, entry + 1);
+  pc.RunFor(1000);
+  EXPECT_NEAR(double(pc.InstructionCount(entries)), kPitHz / double(SampleDivisor), 2.0);
+}
+
 // ---- TALLEX's own ends -------------------------------------------------------------------
 // The report comes last: after the refusal's message and its empty line, before the prompt.
 void ExpectReportAfter(const std::string& screen, const std::string& message) {
@@ -143,9 +157,7 @@ void ExpectReportAfter(const std::string& screen, const std::string& message) {
 
 TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
   Machine pc;
-  const auto first = pc.Run("TALLEX.COM");
-  ASSERT_EQ(first.type, ExitType::Resident);
-  EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << "no report when going resident";
+  ASSERT_EQ(pc.Run("TALLEX.COM").type, ExitType::Resident);
   const FarPtr residentTimer = pc.Vector(0x08);
   const auto again = pc.Run("TALLEX.COM");
   ASSERT_TRUE(again.finished);

@@ -1,0 +1,112 @@
+// PLATEST.COM: the platform services the emulated PC can observe and DOSBox cannot. The
+// command-line letter picks one:
+//   T  tones: 440 Hz for WaitMs(100), then 18 Hz (ignored), then a bell on standard output
+//   F  the same wait with the timer at 1024 interrupts a second (a handler that passes every
+//      56th on to the BIOS, as the usage monitor does), calibrated again: 1000 Hz, WaitMs(200)
+//   C  cursor shapes: "N T B H" shapes in hexadecimal on one line, then the same for 50 rows;
+//      then WriteAtInWindow's attributes for 1Eh and 0Eh on the next line
+//   K  ReadKeyWord: waits for a key and writes its key word in hexadecimal
+#include "platform/dos_services.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/screen_internal.h"
+#include "runtime/pstring.h"
+#include "runtime/runtime.h"
+
+extern "C" void FastTimerEntry();
+extern "C" FarPtr PreviousTimer;
+
+namespace {
+
+constexpr PLiteral Probe{"X"};
+constexpr FarPtr BiosRowsMinusOne{0x0084, 0x0040};
+
+char CommandLetter() {
+  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  for (uint8_t i = 0; i < length; ++i) {
+    char c = char(PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}));
+    if (c != ' ') return char(c & ~0x20);
+  }
+  return 0;
+}
+
+void WriteHex(uint16_t v, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    uint8_t d = (v >> shift) & 15;
+    WriteChar(char(d < 10 ? '0' + d : 'A' + d - 10));
+  }
+}
+
+void SetTimerDivisor(uint16_t divisor) {
+  OutPort(TimerModePort, 0x36);
+  OutPort(TimerChannel0Port, uint8_t(divisor));
+  OutPort(TimerChannel0Port, uint8_t(divisor >> 8));
+}
+
+void WriteShapes() {
+  void (*const shapes[])() = {CursorNormal, CursorTall, CursorBlock, CursorHidden};
+  for (auto shape : shapes) {
+    shape();
+    uint16_t position, value;
+    ReadCursorState(&position, &value);
+    WriteHex(value, 4);
+    WriteChar(' ');
+  }
+}
+
+}  // namespace
+
+void ProgramMain() {
+  switch (CommandLetter()) {
+    case 'T':
+      StartTone(440);
+      WaitMs(100);
+      StopTone();
+      StartTone(18);
+      WaitMs(10);
+      StopTone();
+      WriteChar('\a');
+      break;
+    case 'F':
+      PreviousTimer = GetVector(0x08);
+      DisableInterrupts();
+      SetVector(0x08, NearToFar(reinterpret_cast<const void*>(FastTimerEntry)));
+      SetTimerDivisor(1165);
+      EnableInterrupts();
+      CalibrateWait();
+      StartTone(1000);
+      WaitMs(200);
+      StopTone();
+      DisableInterrupts();
+      SetTimerDivisor(0);
+      SetVector(0x08, PreviousTimer);
+      EnableInterrupts();
+      break;
+    case 'C': {
+      WriteShapes();
+      uint8_t rows = PeekB(BiosRowsMinusOne);
+      PokeB(BiosRowsMinusOne, 49);
+      RedetectVideo();
+      WriteShapes();
+      PokeB(BiosRowsMinusOne, rows);
+      RedetectVideo();
+      CursorNormal();
+      WriteLn();
+      uint8_t y = CursorY();
+      WriteAtInWindow(Probe.Bytes(), y, 1, 0x1E);
+      WriteAtInWindow(Probe.Bytes(), y, 2, 0x0E);
+      uint8_t first = PeekB(FarAdd(CellAt(0, uint8_t(y - 1)), 1));
+      uint8_t second = PeekB(FarAdd(CellAt(1, uint8_t(y - 1)), 1));
+      WriteHex(first, 2);
+      WriteChar(' ');
+      WriteHex(second, 2);
+      WriteLn();
+      break;
+    }
+    case 'K':
+      WriteHex(ReadKeyWord(), 4);
+      WriteLn();
+      break;
+  }
+  Halt(0);
+}

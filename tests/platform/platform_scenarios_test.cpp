@@ -1,0 +1,88 @@
+// The platform layer on the emulated PC, where the speaker, the timer rate and the video mode
+// can be observed and chosen. Emulated time follows executed instructions, so the calibrated
+// waits come out the same on every run.
+#include <gtest/gtest.h>
+#include <pcsim/machine.h>
+
+#include <string>
+
+namespace {
+
+using pcsim::Machine;
+
+pcsim::RunResult RunProbe(Machine& pc, const char* letter) {
+  pcsim::RunResult r = pc.Run("PLATEST.COM", letter);
+  EXPECT_TRUE(r.finished) << letter;
+  EXPECT_EQ(r.code, 0) << letter;
+  EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
+  return r;
+}
+
+int ScreenRowWith(const Machine& pc, const std::string& text) {
+  for (int row = 0; row < pc.ScreenRows(); ++row)
+    if (pc.ScreenText(row).find(text) != std::string::npos) return row;
+  return -1;
+}
+
+TEST(PlatformScenario, TonesLastTheirWaitAndLowFrequenciesAreIgnored) {
+  Machine pc;
+  RunProbe(pc, "T");
+  std::vector<pcsim::Tone> tones = pc.Tones();
+  ASSERT_EQ(tones.size(), 2u);  // 440 Hz and the bell; 18 Hz never sounds
+  EXPECT_EQ(tones[0].divisor, 1193182u / 440);
+  EXPECT_NEAR(tones[0].durationMs, 100, 10);
+  EXPECT_FALSE(tones[1].sounding);
+  EXPECT_GT(tones[1].durationMs, 0);
+  EXPECT_FALSE(pc.SpeakerOn());
+}
+
+TEST(PlatformScenario, WaitStaysCalibratedWithTheTimerAt1024Hz) {
+  Machine pc;
+  RunProbe(pc, "F");
+  std::vector<pcsim::Tone> tones = pc.Tones();
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(tones[0].durationMs, 200, 20);
+  EXPECT_EQ(pc.TimerDivisor(), 65536u);
+}
+
+struct ShapeCase {
+  uint8_t videoMode;
+  const char* shapes;      // Normal, Tall, Block, Hidden in 25 rows, then in 50
+  const char* monoAttrs;   // WriteAtInWindow's 1Eh and 0Eh
+};
+
+class CursorShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CursorShapes, FollowTheCharacterCellAndMonochromeAttributesAreMapped) {
+  pcsim::Config config;
+  config.videoMode = GetParam().videoMode;
+  Machine pc(config);
+  RunProbe(pc, "C");
+  int row = ScreenRowWith(pc, GetParam().shapes);
+  EXPECT_GE(row, 0) << pc.ScreenDump();
+  std::string attrs = pc.ScreenText(row + 1);
+  EXPECT_EQ(attrs.substr(0, 5), GetParam().monoAttrs) << pc.ScreenDump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CursorShapes,
+                         ::testing::Values(ShapeCase{3, "0607 0507 0007 2000 0507 0307 0007 2000", "1E 0E"},
+                                           ShapeCase{7, "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}));
+
+TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
+  Machine pc;
+  // Counted where the calls arrive: the first instruction of the ROM's idle handler.
+  uint32_t idleEntry = pc.RomEntry(0x28).Linear();
+  int idleCalls = pc.AddCounter(idleEntry, idleEntry + 1);
+  ASSERT_TRUE(pc.Start("PLATEST.COM", "K"));
+  pc.RunFor(200);
+  uint64_t idleBefore = pc.InstructionCount(idleCalls);
+  pc.RunFor(50);
+  EXPECT_GT(pc.InstructionCount(idleCalls), idleBefore + 10);
+  EXPECT_TRUE(pc.ProgramRunning());
+  pc.PressKey(0x1E);  // A
+  pcsim::RunResult r = pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished);
+  EXPECT_GE(ScreenRowWith(pc, "1E61"), 0) << pc.ScreenDump();
+}
+
+}  // namespace
