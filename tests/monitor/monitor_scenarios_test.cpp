@@ -1,6 +1,7 @@
 // The usage monitor on the emulated PC: MONPROBE.COM (the run time and the monitor alone)
 // for the monitor's own operations, TALLEX.COM for the clock while resident.
 #include "link_map.h"
+#include "monitor/monitor_state.h"
 
 #include <gtest/gtest.h>
 #include <pcsim/machine.h>
@@ -85,6 +86,13 @@ TEST_F(MonitorScenario, WhileRunningTheSamplerOwnsTheTimerAndHandsItBack) {
   pc.RunFor(100);
   const uint16_t psp = pc.CurrentPsp();
   EXPECT_EQ(pc.Vector(0x08), (FarPtr{SampleTickOffset("MONPROBE"), psp}));
+  // The starting point is the stack pointer of the run time's start-up code, a few bytes
+  // under the top of the program's stack.
+  const LinkMap map("MONPROBE");
+  const uint16_t stackStart = pc.ReadWord(psp, uint16_t(map.Symbol("Monitor").value_or(0) + MONITOR_STACK_START));
+  const uint16_t stackTop = map.Symbol("StackTop").value_or(0);
+  EXPECT_LE(stackStart, stackTop);
+  EXPECT_GE(stackStart, stackTop - 32);
   EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
   const uint64_t irqs = pc.IrqCount(0);
   pc.RunFor(1000);
