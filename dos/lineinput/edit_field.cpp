@@ -38,7 +38,9 @@ void DrawField(uint8_t stringAttr, uint8_t ctrlAttr) {
     uint8_t c;
     uint8_t attr = stringAttr;
     if (o.MaskInput) {
-      c = i <= length ? o.MaskChar : o.PadChar;
+      // A mask for each character the cell shows, counted in string positions: once the
+      // field has scrolled, cells behind the end must not pretend to hold characters.
+      c = Edit.FieldOffset + i <= length ? o.MaskChar : o.PadChar;
     } else {
       c = Edit.Work[Edit.FieldOffset + i];
       if (c < 0x20) {

@@ -154,8 +154,3 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(pc.IrqCount(0)), pc.TimerHz());
   return code;
 }
-
-int RunTty(pcsim::Machine&, const std::vector<std::string>&, double) {
-  std::fprintf(stderr, "pcsim: --tty is not available in this build\n");
-  return 2;
-}

@@ -1,5 +1,6 @@
 // The usage report in DOSBox, a DOS we did not write: after each end through the exit chain
-// of the probe and of TALLEX.COM itself, and not when TALLEX goes resident.
+// of the probe and of TALLEX.COM itself, and not when TALLEX goes resident; and the timer
+// rate of a resident TALLEX surviving a refused second copy.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -21,6 +22,7 @@ class MonitorInDosbox : public ::testing::Test {
         "cls", DosboxSession::RunRecorded("MONPROBE E", "HALT"), DosboxSession::DumpScreen("HALT.SCR"),
         "cls", DosboxSession::RunRecorded("TALLEX", "LOAD"), DosboxSession::DumpScreen("LOAD.SCR"),
         "cls", DosboxSession::RunRecorded("TALLEX", "AGAIN"), DosboxSession::DumpScreen("AGAIN.SCR"),
+        "cls", DosboxSession::RunRecorded("MONPROBE", "AFTER"), DosboxSession::DumpScreen("AFTER.SCR"),
     });
   }
   static void TearDownTestSuite() { delete session_; }
@@ -65,6 +67,10 @@ TEST_F(MonitorInDosbox, TallexReportsAfterAlreadyInstalledButNotWhenResident) {
   EXPECT_EQ(session_->ExitCode("AGAIN"), 1);
   EXPECT_GT(Number(again, "already installed!  Aborting. . .\n+Stack usage: ([0-9]+) bytes\\.\nHeap usage:  0 bytes\\.\n"), 0)
       << again;
+  // The refused copy left the resident copy's raised timer rate in force.
+  const std::string after = Screen("AFTER.SCR");
+  EXPECT_NE(after.find(", timer found raised 1\n"), std::string::npos) << after;
+  EXPECT_NE(Screen("DEEP.SCR").find(", timer found raised 0\n"), std::string::npos);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ char CommandLetter() {
 void ProgramMain() {
   WriteCStr("probe start: ");
   WriteFar(NearToFar(reinterpret_cast<const void*>(&SampleTick)));
+  WriteCStr(", timer found raised ");
+  WriteNumber(Monitor.TimerFoundRaised);
   WriteLn();
   switch (CommandLetter()) {
     case 'E':

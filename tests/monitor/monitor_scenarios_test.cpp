@@ -1,6 +1,7 @@
 // The usage monitor on the emulated PC: MONPROBE.COM (the run time and the monitor alone)
 // for the monitor's own operations, TALLEX.COM for the clock while resident.
 #include "link_map.h"
+#include "monitor/monitor_state.h"
 
 #include <gtest/gtest.h>
 #include <pcsim/machine.h>
@@ -11,6 +12,7 @@
 namespace {
 using pcsim::ExitType;
 using pcsim::FarPtr;
+using pcsim::kPitHz;
 using pcsim::Machine;
 
 constexpr uint32_t BiosDivisor = 65536;
@@ -84,6 +86,13 @@ TEST_F(MonitorScenario, WhileRunningTheSamplerOwnsTheTimerAndHandsItBack) {
   pc.RunFor(100);
   const uint16_t psp = pc.CurrentPsp();
   EXPECT_EQ(pc.Vector(0x08), (FarPtr{SampleTickOffset("MONPROBE"), psp}));
+  // The starting point is the stack pointer of the run time's start-up code, a few bytes
+  // under the top of the program's stack.
+  const LinkMap map("MONPROBE");
+  const uint16_t stackStart = pc.ReadWord(psp, uint16_t(map.Symbol("Monitor").value_or(0) + MONITOR_STACK_START));
+  const uint16_t stackTop = map.Symbol("StackTop").value_or(0);
+  EXPECT_LE(stackStart, stackTop);
+  EXPECT_GE(stackStart, stackTop - 32);
   EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
   const uint64_t irqs = pc.IrqCount(0);
   pc.RunFor(1000);
@@ -131,6 +140,19 @@ TEST_F(MonitorScenario, GoingResidentKeepsTheSamplerAndPrintsNoReport) {
   EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
 }
 
+// ---- TALLEX resident ---------------------------------------------------------------------
+TEST(TallexResident, SamplerRunsBeneathTheManagerAt1024ASecond) {
+  Machine pc;
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_EQ(r.type, ExitType::Resident);
+  EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
+  EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << "no report when going resident";
+  const uint32_t entry = (uint32_t(r.psp) << 4) + SampleTickOffset("TALLEX");
+  const int entries = pc.AddCounter(entry, entry + 1);
+  pc.RunFor(1000);
+  EXPECT_NEAR(double(pc.InstructionCount(entries)), kPitHz / double(SampleDivisor), 2.0);
+}
+
 // ---- TALLEX's own ends -------------------------------------------------------------------
 // The report comes last: after the refusal's message and its empty line, before the prompt.
 void ExpectReportAfter(const std::string& screen, const std::string& message) {
@@ -143,9 +165,7 @@ void ExpectReportAfter(const std::string& screen, const std::string& message) {
 
 TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
   Machine pc;
-  const auto first = pc.Run("TALLEX.COM");
-  ASSERT_EQ(first.type, ExitType::Resident);
-  EXPECT_EQ(pc.ScreenDump().find("usage"), std::string::npos) << "no report when going resident";
+  ASSERT_EQ(pc.Run("TALLEX.COM").type, ExitType::Resident);
   const FarPtr residentTimer = pc.Vector(0x08);
   const auto again = pc.Run("TALLEX.COM");
   ASSERT_TRUE(again.finished);

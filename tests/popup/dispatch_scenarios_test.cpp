@@ -143,3 +143,28 @@ TEST(Dispatch, ProgramEndingInsideItsPopupIsRemovedAndTheInterruptedOneCarriesOn
 }
 
 }  // namespace
+
+namespace {
+using namespace popup_scenario;
+
+// While one pop-up runs, another one's hot key is accepted and that pop-up runs inside it on
+// its own stack; the running one's own hot key is swallowed.
+TEST(Dispatch, PopupsNestButNeverInsideThemselves) {
+  pcsim::Machine pc;
+  ASSERT_TRUE(pc.Start("MGRSTART", "nest"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.RunFor(300);
+  pc.PressHotKey(AltLeftShift, 0x11);  // W: keeps running
+  pc.RunFor(10);
+  pc.PressHotKey(AltLeftShift, 0x11);  // swallowed: W is running
+  pc.PressHotKey(AltLeftShift, 0x31);  // N runs inside W
+  pc.RunFor(10);
+  pc.WriteByte(psp, Symbol("MGRSTART", "Release"), 1);
+  pc.RunFor(10);
+  pc.WriteByte(psp, Symbol("MGRSTART", "Finish"), 1);
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";
+  EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+}
+}  // namespace

@@ -64,3 +64,39 @@ TEST(ManagerStart, EnhancedKeyboardFollowsTheBiosStatusBit) {
 }
 
 }  // namespace
+
+namespace {
+using namespace popup_scenario;
+
+TEST(ManagerStart, SecondInstallChangesNothing) {
+  pcsim::Machine pc;
+  auto table = VectorTable(pc);
+  auto r = pc.Run("MGRSTART", "again");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(VectorTable(pc), table) << "the foreground end gave every vector back";
+}
+
+TEST(ManagerStart, RefusedTakeOverPrintsTheMessageAndEndsWithCode1) {
+  pcsim::Machine pc;
+  auto table = VectorTable(pc);
+  auto r = pc.Run("MGRSTART", "fail");
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(pc.ScreenDump().find("\nUnable to install TSR manager\n"), std::string::npos) << pc.ScreenDump();
+  EXPECT_EQ(VectorTable(pc), table);
+}
+
+TEST(HotKey, BeforePopupsOnIsSwallowedWithoutARequest) {
+  pcsim::Machine pc;
+  ASSERT_TRUE(pc.Start("MGRSTART", "off"));
+  pc.RunFor(300);  // past the start-ups, waiting for its key
+  pc.PressHotKey(AltLeftShift, 0x31);
+  pc.RunFor(20);
+  EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+  pc.TypeText("q");
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0x10) << "the q, and the pop-up never ran";
+}
+}  // namespace

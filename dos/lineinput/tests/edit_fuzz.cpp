@@ -49,7 +49,7 @@ void ExpectedCell(int i, uint8_t stringAttr, uint8_t ctrlAttr, uint8_t& ch, uint
   int p = Edit.FieldOffset + i;
   attr = stringAttr;
   if (o.MaskInput) {
-    ch = i <= length ? o.MaskChar : o.PadChar;
+    ch = p <= length ? o.MaskChar : o.PadChar;
     return;
   }
   ch = p <= length ? Edit.Work[p] : o.PadChar;

@@ -382,6 +382,17 @@ TEST_F(EditorTest, DisplayOptions) {
   EXPECT_EQ(Result, "secret");
 }
 
+TEST_F(EditorTest, MaskedFieldScrolledShowsMasksOnlyWhereCharactersAre) {
+  EditOptions.MaskInput = 1;
+  EditOptions.PadChar = '.';
+  EditOptions.FieldWidthLimit = 10;
+  // 15 characters in 10 cells: at the end the field shows positions 7 to 16, the last one
+  // behind the string.
+  RunEdit({.Start = "abcdefghijklmno", .Keys = {Enter}, .MaxLen = 20});
+  EXPECT_EQ(Snaps[0].FieldOffset, 6);
+  EXPECT_EQ(fake::Text(5, 3, 10), string(9, '\x07') + ".");
+}
+
 TEST_F(EditorTest, WindowRelativePlacesFieldAndCursorInTheWindow) {
   SetTextWindow(11, 3, 70, 12);
   EditOptions.WindowRelative = 1;

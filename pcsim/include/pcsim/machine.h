@@ -133,6 +133,10 @@ inline constexpr uint8_t kLeftShift = 0x02;
 inline constexpr uint8_t kCtrl = 0x04;
 inline constexpr uint8_t kAlt = 0x08;
 
+// Scan-code bytes (make and break, with Shift around them where the US layout needs it) that
+// type `c`; empty when the layout has no key for it.
+std::vector<uint8_t> ScanCodesForChar(char c);
+
 class Machine {
  public:
   explicit Machine(const Config& config = Config());
@@ -180,7 +184,6 @@ class Machine {
   // Holds the shift keys of `mask` (kRightShift | kLeftShift | kCtrl | kAlt), presses `scan`,
   // releases everything in reverse order.
   void PressHotKey(uint8_t mask, uint8_t scan);
-  void PressKeys(uint8_t mask, uint8_t scan, bool extended = false) { (void)extended; PressHotKey(mask, scan); }
   // Types text with the shift key where the US layout needs it; '\r' or '\n' is Enter,
   // '\b' Backspace, '\t' Tab, '\x1b' Esc.
   void TypeText(const std::string& text);

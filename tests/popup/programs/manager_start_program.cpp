@@ -1,0 +1,63 @@
+// The manager's start-up seen from a program of the tests' own, by command tail:
+//   again  InstallHooks a second time: exit code 0 when no vector changed, 2 otherwise;
+//   fail   InstallHooks with a registry handle already taken: the manager's refusal;
+//   off    a pop-up defined but never switched on: waits for a key and exits with its scan
+//          code, or with FFh when the pop-up ran anyway;
+//   nest   pop-ups on, one of them (Alt + Left Shift + W) running until the byte at Release
+//          is set: exits once Finish is set with the runs of W times 16 plus the runs of N,
+//          plus 80h when the dispatcher still records a running pop-up.
+#include "popup/definitions.h"
+#include "popup/hooks.h"
+#include "popup/manager_state.h"
+#include "platform/bios.h"
+#include "platform/dos_services.h"
+#include "runtime/runtime.h"
+#include "vectors/vector_registry.h"
+
+volatile uint8_t Release, Finish;
+
+namespace {
+uint8_t Stack[512], WaitStack[512];
+bool PopupRan;
+uint8_t WaitRuns, PlainRuns;
+void Popup(FarPtr) { PopupRan = true; ++PlainRuns; }
+void WaitingPopup(FarPtr) {
+  ++WaitRuns;
+  while (!Release) {
+  }
+}
+
+bool SameTable(const uint32_t* before) {
+  for (int v = 0; v < 256; ++v)
+    if (PeekD(InterruptTableEntry(uint8_t(v))) != before[v]) return false;
+  return true;
+}
+uint32_t Table[256];
+}  // namespace
+
+void ProgramMain() {
+  uint8_t mode = PeekB(FarPtr{0x82, PrefixSegment});
+  for (int v = 0; v < 256; ++v) Table[v] = PeekD(InterruptTableEntry(uint8_t(v)));
+  if (mode == 'a') {
+    InstallHooks();
+    Halt(SameTable(Table) ? 0 : 2);
+  }
+  if (mode == 'f') {
+    // Start again from a clean table with the disk vector's handle already held elsewhere.
+    RestoreAllVectors();
+    TakeOverVector(0x13, 5, GetVector(0x13));
+    HooksInstalled = false;
+    InstallHooks();
+    Halt(3);  // not reached: the refused take-over ends the program
+  }
+  DefinePopup(0x0A31, Popup, NearToFar(Stack + sizeof Stack), false);
+  if (mode == 'n') {
+    DefinePopup(0x0A11, WaitingPopup, NearToFar(WaitStack + sizeof WaitStack), false);
+    PopupsOn();
+    while (!Finish) {
+    }
+    Halt(uint8_t(WaitRuns * 16 + PlainRuns + (PopupResume.Resume != 0 ? 0x80 : 0)));
+  }
+  uint16_t key = BiosReadKey();
+  Halt(PopupRan ? 0xFF : uint8_t(key >> 8));
+}
