@@ -1,7 +1,8 @@
 // SampleTick: the usage monitor's interrupt 08h handler, entered about 1024 times a second in
 // whatever code is running, ours or not. DS is then anything, so it never loads it: our data
 // is reached through CS, which in the tiny model is the segment the data lives in. Only EAX
-// is touched, and the flags, which IRET or the previous handler's IRET put back.
+// (and BP on the way to the previous handler) is touched, and the flags, which IRET or the
+// previous handler's IRET put back.
 #include "monitor/monitor_state.h"
 
     .intel_syntax noprefix

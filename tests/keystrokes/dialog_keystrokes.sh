@@ -1,17 +1,18 @@
 #!/bin/bash
 # The counting dialog end to end in DOSBox, driven by real keystrokes through its window:
 # TALLEX loaded at the prompt, Alt + Left Shift + L, a string typed and counted, N, and the
-# screen as it was before. DOSBox runs on a virtual X display; its window is read back into
+# screen as it was before; then the same over SCRNWAIT, a program waiting on interrupt 16h. DOSBox runs on a virtual X display; its window is read back into
 # text by screen_from_picture, so every step prints the screen it saw.
 #
-#   dialog_keystrokes.sh TALLEX.COM screen_from_picture WORKDIR [PICTURE.png]
+#   dialog_keystrokes.sh TALLEX.COM SCRNWAIT.COM screen_from_picture WORKDIR [PICTURE.png]
 #
 # With PICTURE.png, the window showing the counted string is kept there (the README's picture).
 set -u
-com=$1 decoder=$2 work=$3 keep=${4:-}
+com=$1 waiter=$2 decoder=$3 work=$4 keep=${5:-}
 
 rm -rf "$work" && mkdir -p "$work/c" || exit 1
 cp "$com" "$work/c/TALLEX.COM"
+cp "$waiter" "$work/c/SCRNWAIT.COM"
 # The glyphs the decoder learns from: characters 20h to FFh, 32 to a row, from the top left.
 for ((r = 0; r < 7; ++r)); do
   for ((c = 0; c < 32; ++c)); do printf "\\x$(printf %02x $((0x20 + r * 32 + c)))"; done
@@ -100,9 +101,12 @@ sleep 0.5
 capture before
 
 # Alt + Left Shift + L, held the way a user holds it.
-xdotool keydown --window "$window" Alt_L Shift_L; sleep 0.1
-press l; sleep 0.1
-xdotool keyup --window "$window" Shift_L Alt_L
+hot_key() {
+  xdotool keydown --window "$window" Alt_L Shift_L; sleep 0.1
+  press l; sleep 0.1
+  xdotool keyup --window "$window" Shift_L Alt_L
+}
+hot_key
 await open 1 'TALLEX: Quick String length counting TSR'
 
 keys "  two words  "; press Return
@@ -157,20 +161,42 @@ check_cell 7 42 1E
 check_cell 9 3 71
 check_cell 10 80 1F
 
-press n
-for ((i = 0; i < 100; ++i)); do
-  capture after
-  rows after | head -1 | grep -q 'TALLEX: Quick' || break
-  sleep 0.2
-done
-sleep 0.5
-capture after
-if ! "$decoder" --diff "$calibration" "$work/before.ppm" "$work/after.ppm" > "$work/diff.txt"; then
-  echo "FAIL: the screen after N differs from the screen before the hot key:"
-  cat "$work/diff.txt"
-  fail=1
-fi
+# Answers N, waits until the dialog has gone and compares the screen with capture $1.
+close_and_compare() {
+  press n
+  for ((i = 0; i < 100; ++i)); do
+    capture "$2"
+    rows "$2" | head -1 | grep -q 'TALLEX: Quick' || break
+    sleep 0.2
+  done
+  sleep 0.5
+  capture "$2"
+  if ! "$decoder" --diff "$calibration" "$work/$1.ppm" "$work/$2.ppm" > "$work/$2.diff"; then
+    echo "FAIL: the screen after N differs from the screen before the hot key:"
+    cat "$work/$2.diff"
+    fail=1
+  fi
+}
+close_and_compare before after
 echo "The screen after N:"
 rows after
+
+# Again over a program that waits on interrupt 16h and has painted every cell differently.
+keys "SCRNWAIT"; press Return
+await painted 1 '^ 1|!"#'
+sleep 0.5
+capture painted
+hot_key
+await open2 1 'TALLEX: Quick String length counting TSR'
+# The next pop-up offers the last text; a character typed first replaces it.
+got=$(rows open2 | sed -n 5p)
+[[ "$got" == " 5|│ two words"[_\ ]* ]] || { echo "FAIL: the second pop-up's field shows '$got'"; fail=1; }
+keys "abc"; press Return
+await counted2 7 'The # of characters in the string is: 3 '
+close_and_compare painted painted_after
+press Escape
+# The prompt comes back in the colours SCRNWAIT left, so its C may not show.
+await exited - ':\\>'
+
 [ $fail == 0 ] && echo "PASS"
 exit $fail

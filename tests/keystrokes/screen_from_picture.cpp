@@ -11,7 +11,8 @@
 //   screen_from_picture --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm
 //
 // lists the cells that differ between two pictures and exits with 1 if there are any. One cell
-// that differs only in its bottom scan lines is the blinking cursor caught in another phase.
+// that differs only by a solid band of scan lines is the blinking cursor caught in another
+// phase.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -199,15 +200,36 @@ unsigned DifferingLines(const Picture& a, const Picture& b, int row, int col) {
   return lines;
 }
 
+// The blinking cursor is a band of whole scan lines in one colour over the cell (which lines
+// depends on the cursor's shape); a cell caught with the cursor in one picture and without it
+// in the other differs in such a band only.
+bool CursorBlink(const Picture& a, const Picture& b, int row, int col, unsigned lines) {
+  unsigned band = lines >> __builtin_ctz(lines);
+  if (band & (band + 1)) return false;  // not one contiguous band of lines
+  for (const Picture* p : {&a, &b}) {
+    bool solid = true;
+    int colour = -1;
+    for (int y = 0; y < CellHeight && solid; ++y) {
+      if (!(lines & 1u << y)) continue;
+      for (int x = 0; x < CellWidth && solid; ++x) {
+        int c = ColourIndex(p->At(col * CellWidth + x, row * CellHeight + y));
+        if (colour < 0) colour = c;
+        solid = c == colour;
+      }
+    }
+    if (solid) return true;
+  }
+  return false;
+}
+
 int PrintDifferences(const Decoder& decoder, const Picture& a, const Picture& b) {
-  constexpr unsigned CursorLines = 0xF000;  // the bottom four scan lines of a cell
   bool cursorSeen = false;
   int differences = 0;
   for (int row = 0; row < Rows; ++row)
     for (int col = 0; col < Columns; ++col) {
       unsigned lines = DifferingLines(a, b, row, col);
       if (!lines) continue;
-      if (!(lines & ~CursorLines) && !cursorSeen) {
+      if (!cursorSeen && CursorBlink(a, b, row, col, lines)) {
         cursorSeen = true;
         continue;
       }
