@@ -100,3 +100,15 @@ TEST(HotKey, BeforePopupsOnIsSwallowedWithoutARequest) {
   EXPECT_EQ(r.code, 0x10) << "the q, and the pop-up never ran";
 }
 }  // namespace
+
+namespace {
+TEST(ManagerStart, PatchesASidekickItFindsBeneathTheTimerAndLoads) {
+  pcsim::Machine pc;
+  auto sk = pc.Run("SKPATCH");
+  ASSERT_EQ(sk.type, pcsim::ExitType::Resident) << pc.Fault();
+  ASSERT_EQ(pc.ReadByte(sk.psp, 0x112), 0x74);
+  auto r = pc.Run("TALLEX");
+  EXPECT_EQ(r.type, pcsim::ExitType::Resident) << pc.ScreenDump();
+  EXPECT_EQ(pc.ReadByte(sk.psp, 0x112), 0xEB);
+}
+}  // namespace
