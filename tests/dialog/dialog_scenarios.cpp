@@ -139,8 +139,8 @@ class Tallex {
     Await([&] { return Editing(); }, "editing again");
   }
   // Starts the program the dialog pops up over, and waits until it has painted the screen.
-  void StartScreenWait() {
-    ASSERT_TRUE(pc.Start("SCRNWAIT.COM"));
+  void StartScreenWait(const std::string& tail = "") {
+    ASSERT_TRUE(pc.Start("SCRNWAIT.COM", tail));
     Await([&] { return pc.Cursor() == pcsim::CursorPos{15, 33}; }, "painted by SCRNWAIT");
   }
 
@@ -233,6 +233,7 @@ TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
 struct ScreenCase {
   uint8_t Mode;
   int Rows;
+  bool HiddenCursor = false;  // the program hides its cursor, as full-screen programs do
 };
 
 class DialogOverAProgram : public ::testing::TestWithParam<ScreenCase> {};
@@ -248,7 +249,8 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
     t.pc.WriteByte(0x40, 0x85, 8);
   }
   ASSERT_EQ(t.pc.ScreenRows(), GetParam().Rows);
-  t.StartScreenWait();
+  t.StartScreenWait(GetParam().HiddenCursor ? " H" : "");
+  ASSERT_EQ(t.pc.CursorHidden(), GetParam().HiddenCursor);
   const Snapshot before = Take(t.pc);
   const uint32_t heap = t.HeapAllocPtr();
 
@@ -274,10 +276,12 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, DialogOverAProgram,
                          ::testing::Values(ScreenCase{3, 25}, ScreenCase{2, 25}, ScreenCase{7, 25},
-                                           ScreenCase{3, 43}, ScreenCase{3, 50}),
+                                           ScreenCase{3, 43}, ScreenCase{3, 50},
+                                           ScreenCase{3, 25, true}),
                          [](const auto& info) {
                            return "Mode" + std::to_string(info.param.Mode) + "Rows" +
-                                  std::to_string(info.param.Rows);
+                                  std::to_string(info.param.Rows) +
+                                  (info.param.HiddenCursor ? "HiddenCursor" : "");
                          });
 
 class DialogCounts : public ::testing::Test {

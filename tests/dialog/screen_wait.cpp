@@ -1,7 +1,8 @@
 // SCRNWAIT.COM: the foreground program the dialog's scenarios pop up over. It paints every
 // cell of the text screen with its own character and attribute, puts the cursor at row 16,
-// column 34 (BIOS 15, 33) with scan lines 2 to 5, and then waits on interrupt 16h for Esc,
-// so that whatever the pop-up leaves behind shows against a screen that differs in every cell.
+// column 34 (BIOS 15, 33) with scan lines 2 to 5 (hidden, start line 20h, when the command
+// tail holds an H), and then waits on interrupt 16h for Esc, so that whatever the pop-up
+// leaves behind shows against a screen that differs in every cell.
 #include "platform/bios.h"
 #include "platform/farptr.h"
 #include "platform/intcall.h"
@@ -28,10 +29,17 @@ void Paint() {
     }
 }
 
+bool HideCursorAsked() {
+  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  for (uint8_t i = 0; i < length; ++i)
+    if ((PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}) & ~0x20) == 'H') return true;
+  return false;
+}
+
 void PlaceCursor() {
   Regs r{};
   r.ah = 0x01;
-  r.cx = 0x0205;
+  r.cx = HideCursorAsked() ? 0x2205 : 0x0205;
   IntCall(0x10, r);
   r = Regs{};
   r.ah = 0x02;

@@ -6,6 +6,7 @@
 //   C  cursor shapes: "N T B H" shapes in hexadecimal on one line, then the same for 50 rows;
 //      then WriteAtInWindow's attributes for 1Eh and 0Eh on the next line
 //   K  ReadKeyWord: waits for a key and writes its key word in hexadecimal
+//   B  the same, then writes "after": a Ctrl-Break pressed meanwhile ends the program first
 #include "platform/dos_services.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -104,8 +105,10 @@ void ProgramMain() {
       break;
     }
     case 'K':
+    case 'B':
       WriteHex(ReadKeyWord(), 4);
       WriteLn();
+      if (CommandLetter() == 'B') WriteCStr("after");
       break;
   }
   Halt(0);

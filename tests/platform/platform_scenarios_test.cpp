@@ -85,4 +85,22 @@ TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
   EXPECT_GE(ScreenRowWith(pc, "1E61"), 0) << pc.ScreenDump();
 }
 
+// The whole path of a real Ctrl-Break: the BIOS raises 1Bh and queues key word 0000h, the
+// wait returns it, and the next output prints ^C and issues 23h, which ends the program.
+TEST(PlatformScenario, CtrlBreakDuringAWaitEndsAtTheNextOutput) {
+  Machine pc;
+  ASSERT_TRUE(pc.Start("PLATEST.COM", "B"));
+  pc.RunFor(200);
+  pc.PressCtrlBreak();
+  pcsim::RunResult r = pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 255);
+  int row = ScreenRowWith(pc, "^C");
+  EXPECT_GE(row, 0) << pc.ScreenDump();
+  EXPECT_EQ(pc.ScreenText(row).substr(0, 3), "^C ") << pc.ScreenDump();
+  // The key word 0000h was to be written next: the break came first and nothing followed.
+  EXPECT_LT(ScreenRowWith(pc, "0000"), 0) << pc.ScreenDump();
+  EXPECT_LT(ScreenRowWith(pc, "after"), 0) << pc.ScreenDump();
+}
+
 }  // namespace
