@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ const char kHelp[] =
     "  --indos OFFSET      InDOS byte offset in DOS's data segment (hex)\n"
     "  --no-enhanced       plain (84-key) keyboard: bit 4 of 0040:0096 clear\n"
     "  --mouse             a mouse driver on interrupt 33h\n"
+    "  --high-bits HEX     upper halves of EAX..ESP at each program's start (default 0)\n"
     "  --mode N            start-up video mode (default 3)\n"
     "  --run-ms MS         emulated milliseconds each program may run (default 10000)\n"
     "  --wait MS           after the programs, let MS emulated milliseconds pass\n"
@@ -29,7 +32,8 @@ const char kHelp[] =
     "  --hotkey MASK:SCAN  after the programs, press a key with shift keys held (hex; the\n"
     "                      mask as in 0040:0017: 01 right Shift, 02 left Shift, 04 Ctrl, 08 Alt);\n"
     "                      Alt + Left Shift + L is 0A:26\n"
-    "  --screen            print the final text screen\n"
+    "  --screen            print the final text screen (code page 437 as UTF-8)\n"
+    "  --raw               with --screen: the screen's bytes as they are\n"
     "  --stats             print emulated time, instructions and host speed\n"
     "  --tty               show the screen live in this terminal and forward keys; Ctrl-T sends\n"
     "                      Alt + Left Shift + L, Ctrl-] quits\n"
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
   pcsim::Config cfg;
   std::vector<std::string> programs;
   std::vector<Step> steps;
-  bool screen = false, stats = false, tty = false;
+  bool screen = false, stats = false, tty = false, raw = false;
   double runMs = 10000;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -80,6 +84,8 @@ int main(int argc, char** argv) {
       cfg.inDosOffset = int(std::strtol(next().c_str(), nullptr, 16));
     } else if (a == "--no-enhanced") {
       cfg.enhancedKeyboard = false;
+    } else if (a == "--high-bits") {
+      cfg.entryHighBits = uint16_t(std::strtol(next().c_str(), nullptr, 16));
     } else if (a == "--mouse") {
       cfg.mouse = true;
     } else if (a == "--mode") {
@@ -111,6 +117,8 @@ int main(int argc, char** argv) {
       steps.push_back(s);
     } else if (a == "--screen") {
       screen = true;
+    } else if (a == "--raw") {
+      raw = true;
     } else if (a == "--stats") {
       stats = true;
     } else if (a == "--tty") {
@@ -127,6 +135,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   pcsim::Machine pc(cfg);
+  // A host path becomes a file of drive C: under its own name, so the prompt shows a DOS name.
+  for (std::string& p : programs) {
+    size_t slash = p.find_last_of('/');
+    if (slash == std::string::npos) continue;
+    std::ifstream f(p, std::ios::binary);
+    if (!f) continue;
+    pc.AddFile(p.substr(slash + 1),
+               std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
+    p = p.substr(slash + 1);
+  }
   if (tty) return RunTty(pc, programs, runMs);
   int code = 0;
   for (const std::string& p : programs) {
@@ -147,7 +165,7 @@ int main(int argc, char** argv) {
     if (s.kind == Step::Type) pc.TypeText(s.text);
     if (s.kind == Step::HotKey) pc.PressHotKey(s.mask, s.scan);
   }
-  if (screen) std::fputs(pc.ScreenDump().c_str(), stdout);
+  if (screen) std::fputs(raw ? pc.ScreenDump().c_str() : pc.ScreenDumpUtf8().c_str(), stdout);
   if (stats)
     std::fprintf(stderr, "emulated %.1f ms, %llu instructions, %llu timer interrupts at %.1f Hz\n",
                  pc.NowMs(), static_cast<unsigned long long>(pc.InstructionsExecuted()),

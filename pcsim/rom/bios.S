@@ -12,7 +12,7 @@
     .text
 
 entries:
-    .word 0, 0, 0, 0, 0, int05, 0, 0                      // 00h-07h
+    .word int00, 0, 0, 0, 0, int05, 0, 0                  // 00h-07h
     .word int08, int09, 0, 0, 0, 0, 0, 0                  // 08h-0Fh
     .word int10, int11, int12, int13, int14, int15, int16, int17   // 10h-17h
     .word 0, 0, int1a, 0, 0, 0, 0, 0                      // 18h-1Fh
@@ -28,6 +28,11 @@ plain_iret:
 
 int05:
     TRAP(T_PRINTSCREEN)
+    iret
+
+// Divide overflow: DOS's handler reports it and ends the program.
+int00:
+    TRAP(T_DIVIDE)
     iret
 
 // IRQ 0. The tick count is the BIOS's; 1Ch runs before the end of interrupt, as on the PC.

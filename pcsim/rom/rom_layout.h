@@ -47,7 +47,7 @@
 #define T_SYSTEM 25
 #define T_DOS_NEXT_CHAR 26
 #define T_FAST_CON 27
-#define T_UNHANDLED 28
+#define T_DIVIDE 28
 #define T_DOS_DONE 29
 #define T_TIME 30
 #define T_TSR27 31

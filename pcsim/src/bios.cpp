@@ -46,6 +46,10 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_EQUIPMENT: SetAX(BdaW(0x10)); break;
     case T_MEMSIZE: SetAX(BdaW(0x13)); break;
     case T_PRINTSCREEN: break;
+    case T_DIVIDE:
+      DosWriteString("\r\nDivide overflow\r\n");
+      Terminate(0xFF, ExitType::Normal);
+      break;
     case T_SERIAL: SetAX(0x8000); break;            // time-out: no port
     case T_PRINTER: SetAH(0x30); break;             // selected, not busy, no time-out
     case T_CTRL_C: CtrlCDefault(); break;

@@ -230,8 +230,7 @@ void Machine::Impl::RunUntilCycle(uint64_t target) {
     uint64_t next = std::min(target, NextEventCycle());
     if (next <= cycles) next = cycles + 1;
     if (halted) {
-      if (!(Flags() & 0x0200) && pic.Pending() < 0 && kbc.NextEvent() == UINT64_MAX &&
-          pit.nextIrq0 > target) {
+      if (!(Flags() & 0x0200)) {  // halted with interrupts off: only a reset would wake it
         cycles = target;
         break;
       }

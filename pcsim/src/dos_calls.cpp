@@ -289,7 +289,12 @@ void Machine::Impl::Dos() {
         DosFail(0x12);
         break;
       }
-      SetAL(0);
+      // Functions this DOS lacks (EXEC among them): handle-style ones fail with "invalid
+      // function", the old CP/M-style ones return AL = 0 as DOS does.
+      if (fn >= 0x38)
+        DosFail(0x01);
+      else
+        SetAL(0);
       break;
   }
   FinishCall();

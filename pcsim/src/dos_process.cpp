@@ -227,6 +227,12 @@ bool Machine::Impl::Exec(const std::string& program, const std::string& tail, st
   SetReg(UC_X86_REG_EBP, 0x091C);
   SetReg(UC_X86_REG_ESP, sp);
   SetReg(UC_X86_REG_EFLAGS, 0x0202);
+  if (cfg.entryHighBits) {
+    uint32_t high = uint32_t(cfg.entryHighBits) << 16;
+    for (int r : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
+                  UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP})
+      SetReg(r, Reg(r) | high);
+  }
   SetSeg(UC_X86_REG_CS, psp);
   SetIP(0x0100);
   currentPsp = psp;

@@ -239,6 +239,22 @@ std::string Machine::ScreenDump() const {
   return out;
 }
 
+std::string Machine::ScreenDumpUtf8() const {
+  std::string out;
+  if (!InTextMode()) return out;
+  for (int r = 0; r < ScreenRows(); ++r) {
+    int last = ScreenColumns() - 1;
+    while (last >= 0 && (ScreenChar(r, last) == ' ' || ScreenChar(r, last) == 0)) --last;
+    for (int c = 0; c <= last; ++c) out += Cp437ToUtf8(ScreenChar(r, c));
+    out += "\n";
+  }
+  return out;
+}
+
+bool Machine::WaitForText(const std::string& text, double maxMs) {
+  return RunUntil([&] { return ScreenDump().find(text) != std::string::npos; }, maxMs, 5);
+}
+
 CursorPos Machine::Cursor() const {
   const Impl& m = *impl_;
   uint16_t pos = m.BdaW(uint16_t(0x50 + 2 * m.Bda(0x62)));

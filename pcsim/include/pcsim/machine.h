@@ -66,6 +66,9 @@ struct Config {
   uint8_t defaultCritAnswer = 3;
   // Emulated milliseconds between two scan-code bytes from the keyboard controller.
   double keyByteGapMs = 1.0;
+  // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
+  // a non-zero value shows whether a program relies on them being clear.
+  uint16_t entryHighBits = 0;
 };
 
 enum class ExitType : uint8_t { Normal = 0, CtrlC = 1, CriticalError = 2, Resident = 3 };
@@ -137,6 +140,9 @@ inline constexpr uint8_t kAlt = 0x08;
 // type `c`; empty when the layout has no key for it.
 std::vector<uint8_t> ScanCodesForChar(char c);
 
+// A character of code page 437 as UTF-8 (box drawing, accents, the glyphs of 01h-1Fh).
+std::string Cp437ToUtf8(uint8_t c);
+
 class Machine {
  public:
   explicit Machine(const Config& config = Config());
@@ -203,6 +209,9 @@ class Machine {
   uint8_t ScreenAttr(int row, int col) const;
   std::vector<uint16_t> ScreenRowWords(int row) const;  // char | attr << 8
   std::string ScreenDump() const;             // all rows, trailing blanks trimmed, '\n' after each
+  std::string ScreenDumpUtf8() const;         // the same with code page 437 shown as UTF-8
+  // Runs until `text` appears anywhere on the screen; false on time-out.
+  bool WaitForText(const std::string& text, double maxMs = 1000);
   int ScreenRows() const;
   int ScreenColumns() const;
   uint8_t VideoMode() const;                  // 0040:0049
