@@ -27,20 +27,37 @@ struct Tallex {
 
 void Row(const char* what, double value, const char* unit) { printf("  %-58s %10.2f %s\n", what, value, unit); }
 
+struct Latency {
+  double Microseconds = -1;
+  uint64_t OwnInstructions = 0;  // executed in TALLEX's memory; the rest is DOS and the BIOS
+};
+
 // From the IRQ 1 that delivers the L to the first instruction of CounterPopup.
-double HotKeyToPopupMicroseconds(Tallex& t) {
+Latency HotKeyToPopup(Tallex& t) {
   int entry = t.pc.AddCounter(t.At("CounterPopup\\(FarPtr\\)"), t.At("CounterPopup\\(FarPtr\\)") + 1);
+  int own = t.pc.AddProgramCounter(t.psp);
   double irqAt = -1;
   t.pc.OnIrq([&](int irq) {
-    if (irq == 1 && t.pc.InstructionCount(entry) == 0) irqAt = t.pc.NowMs();
+    if (irq == 1 && t.pc.InstructionCount(entry) == 0) {
+      irqAt = t.pc.NowMs();
+      t.pc.ResetCounter(own);
+    }
   });
   t.pc.KeyDown(0x38);  // Alt
   t.pc.KeyDown(0x2A);  // Left Shift
   irqAt = -1;
   t.pc.QueueScanCodes({0x26});
   t.pc.RunUntil([&] { return t.pc.InstructionCount(entry) > 0; }, 200, 0.002);
-  if (t.pc.InstructionCount(entry) == 0 || irqAt < 0) return -1;
-  return (t.pc.NowMs() - irqAt) * 1000;
+  Latency l;
+  if (t.pc.InstructionCount(entry) == 0 || irqAt < 0) return l;
+  l.Microseconds = (t.pc.NowMs() - irqAt) * 1000;
+  l.OwnInstructions = t.pc.InstructionCount(own);
+  return l;
+}
+
+void LatencyRow(const char* what, Latency l) {
+  printf("  %-58s %10.2f us (%llu of our instructions)\n", what, l.Microseconds,
+         (unsigned long long)l.OwnInstructions);
 }
 }  // namespace
 
@@ -78,19 +95,19 @@ int main() {
   {
     Tallex t;
     t.pc.RunFor(50);
-    Row("at the DOS prompt (InDOS 1, started by IdleHook)", HotKeyToPopupMicroseconds(t), "us");
+    LatencyRow("at the DOS prompt (InDOS 1, started by IdleHook)", HotKeyToPopup(t));
   }
   {
     Tallex t;
     t.pc.Start("KEYWAIT");
     t.pc.RunFor(50);
-    Row("over a program waiting in int 16h function 00h", HotKeyToPopupMicroseconds(t), "us");
+    LatencyRow("over a program waiting in int 16h function 00h", HotKeyToPopup(t));
   }
   {
     Tallex t;
     t.pc.Start("CANARY");
     t.pc.RunFor(50);
-    Row("over a program computing (started by TimerHook)", HotKeyToPopupMicroseconds(t), "us");
+    LatencyRow("over a program computing (started by TimerHook)", HotKeyToPopup(t));
   }
   printf("\n(%llu instructions per emulated second)\n", (unsigned long long)pcsim::kInstructionsPerSecond);
   return 0;

@@ -174,8 +174,7 @@ KeyServiceHook:
     jne KeyServiceOnce
     cmp byte ptr STATE(MsEnhancedKeyboard), 1
     je KeyWait
-KeyServiceOnce:
-    cli
+KeyServiceOnce:                     // entered with interrupts disabled
     bts word ptr STATE(MsBusyFlags), BusyBit16
     PASS_ON Hook16
     btr word ptr STATE(MsBusyFlags), BusyBit16
@@ -210,6 +209,7 @@ KeyPoll:
 1:  popf
     jz KeyPoll
     pop ax
+    cli
     jmp KeyServiceOnce
 
 QueryFirst:

@@ -7,7 +7,13 @@
 //      then WriteAtInWindow's attributes for 1Eh and 0Eh on the next line
 //   K  ReadKeyWord: waits for a key and writes its key word in hexadecimal
 //   B  the same, then writes "after": a Ctrl-Break pressed meanwhile ends the program first
+//   S  SaveScreenRect with the heap used up: writes "refused" when it returned false and left
+//      the buffer pointer as it was; RestoreScreenRect of a nil buffer must change nothing
+//   0, I, W, P  for the benchmark: nothing, then 1000 times IntCall (16h/01h), WriteChar in
+//      a window, PeekW
+#include "platform/bios.h"
 #include "platform/dos_services.h"
+#include "platform/intcall.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/screen_internal.h"
@@ -21,6 +27,8 @@ namespace {
 
 constexpr PLiteral Probe{"X"};
 constexpr FarPtr BiosRowsMinusOne{0x0084, 0x0040};
+constexpr uint16_t BenchRepeats = 1000;
+volatile uint16_t BenchSink;
 
 char CommandLetter() {
   uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
@@ -101,6 +109,37 @@ void ProgramMain() {
       WriteHex(first, 2);
       WriteChar(' ');
       WriteHex(second, 2);
+      WriteLn();
+      break;
+    }
+    case 'I':
+      for (uint16_t i = 0; i < BenchRepeats; ++i) {
+        Regs r{};
+        r.ah = 0x01;
+        IntCall(0x16, r);
+      }
+      break;
+    case 'W':
+      SetTextWindow(1, 1, 40, 5);
+      for (uint16_t i = 0; i < BenchRepeats; ++i) WriteChar('x');
+      break;
+    case 'P': {
+      uint16_t sum = 0;
+      for (uint16_t i = 0; i < BenchRepeats; ++i) sum = uint16_t(sum + PeekW(BiosTickCount));
+      BenchSink = sum;
+      break;
+    }
+    case 'S': {
+      while (!IsNil(HeapAlloc(60000))) {
+      }
+      while (!IsNil(HeapAlloc(8))) {
+      }
+      const FarPtr marker{0x1234, 0x5678};
+      FarPtr buffer = marker;
+      bool saved = SaveScreenRect(1, 1, 80, 10, true, &buffer);
+      FarPtr nil = NilPtr;
+      RestoreScreenRect(1, 1, 80, 10, true, &nil);
+      if (!saved && buffer == marker && IsNil(nil)) WriteCStr("refused");
       WriteLn();
       break;
     }
