@@ -7,6 +7,8 @@
 //      then WriteAtInWindow's attributes for 1Eh and 0Eh on the next line
 //   K  ReadKeyWord: waits for a key and writes its key word in hexadecimal
 //   B  the same, then writes "after": a Ctrl-Break pressed meanwhile ends the program first
+//   S  SaveScreenRect with the heap used up: writes "refused" when it returned false and left
+//      the buffer pointer as it was; RestoreScreenRect of a nil buffer must change nothing
 //   0, I, W, P  for the benchmark: nothing, then 1000 times IntCall (16h/01h), WriteChar in
 //      a window, PeekW
 #include "platform/bios.h"
@@ -125,6 +127,20 @@ void ProgramMain() {
       uint16_t sum = 0;
       for (uint16_t i = 0; i < BenchRepeats; ++i) sum = uint16_t(sum + PeekW(BiosTickCount));
       BenchSink = sum;
+      break;
+    }
+    case 'S': {
+      while (!IsNil(HeapAlloc(60000))) {
+      }
+      while (!IsNil(HeapAlloc(8))) {
+      }
+      const FarPtr marker{0x1234, 0x5678};
+      FarPtr buffer = marker;
+      bool saved = SaveScreenRect(1, 1, 80, 10, true, &buffer);
+      FarPtr nil = NilPtr;
+      RestoreScreenRect(1, 1, 80, 10, true, &nil);
+      if (!saved && buffer == marker && IsNil(nil)) WriteCStr("refused");
+      WriteLn();
       break;
     }
     case 'K':

@@ -85,6 +85,12 @@ TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
   EXPECT_GE(ScreenRowWith(pc, "1E61"), 0) << pc.ScreenDump();
 }
 
+TEST(PlatformScenario, SavingARectangleWithoutHeapRoomIsRefusedAndChangesNothing) {
+  Machine pc;
+  RunProbe(pc, "S");
+  EXPECT_GE(ScreenRowWith(pc, "refused"), 0) << pc.ScreenDump();
+}
+
 // The whole path of a real Ctrl-Break: the BIOS raises 1Bh and queues key word 0000h, the
 // wait returns it, and the next output prints ^C and issues 23h, which ends the program.
 TEST(PlatformScenario, CtrlBreakDuringAWaitEndsAtTheNextOutput) {
