@@ -1,6 +1,9 @@
 // Interrupt 21h: InDOS raised for the whole of every call, the console functions (waiting
 // through the ROM's key loop, which calls 16h and issues 28h), vectors, PSP and DTA, memory
 // blocks, process end and the version-dependent details.
+#include <algorithm>
+#include <iterator>
+
 #include "emulator.h"
 
 namespace pcsim {
@@ -41,9 +44,30 @@ void Machine::Impl::CritDefault() {
   SetAL(answer);
 }
 
+// DOS looks for a waiting Ctrl-C (or the 0000h of Ctrl-Break) before the console functions,
+// and before almost every call while Ctrl-Break checking is on.
+bool Machine::Impl::CtrlCWaiting(uint8_t fn) {
+  static const uint8_t kConsole[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
+  static const uint8_t kNever[] = {0x00, 0x06, 0x07, 0x31, 0x33, 0x4C, 0x50, 0x51, 0x59, 0x62};
+  bool checked = std::find(std::begin(kConsole), std::end(kConsole), fn) != std::end(kConsole);
+  if (!checked && breakCheck)
+    checked = std::find(std::begin(kNever), std::end(kNever), fn) == std::end(kNever);
+  if (!checked) return false;
+  uint16_t w;
+  if (!KeyBufferPeek(w) || (w != 0x0000 && uint8_t(w) != 0x03)) return false;
+  KeyBufferPop();
+  return true;
+}
+
 void Machine::Impl::Dos() {
   ++InDosByte();
   uint8_t fn = AH();
+  if (CtrlCWaiting(fn)) {
+    DosWriteString("^C\r\n");
+    FinishCall();
+    JumpTo(LABEL_DOS_CTRLC);
+    return;
+  }
   uint8_t al = AL();
   uint16_t bx = BX(), dx = DX();
   uint16_t ds = Seg(UC_X86_REG_DS);

@@ -211,6 +211,7 @@ struct Machine::Impl {
   uint8_t defaultDrive = 2;  // C:
 
   void Dos();
+  bool CtrlCWaiting(uint8_t fn);
   void DosKey();
   void DosDone();
   void CritSetup();

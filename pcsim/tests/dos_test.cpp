@@ -279,3 +279,21 @@ TEST(Console, CtrlCEndsTheProgramThroughInt23) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Ctrl-Break waiting in the buffer stops the next console output: DOS prints ^C and goes to
+// 23h, whose default ends the program.
+TEST(Console, CtrlBreakBeforeOutputEndsTheProgram) {
+  Machine pc;
+  ASSERT_TRUE(pc.Start("PC_intcall"));
+  uint16_t psp = pc.CurrentPsp();
+  // 21h/02h with DL = 'x'
+  pc.WriteMem((uint32_t(psp) << 4) + 0x103, {1, 0x21, 0, 0x00, 0x02, 0, 0, 0, 0, 'x', 0});
+  pc.WriteMem(0x41A, {0x1E, 0x00, 0x20, 0x00, 0x00, 0x00});
+  auto r = pc.WaitForExit(500);
+  EXPECT_EQ(r.type, ExitType::CtrlC);
+  EXPECT_EQ(pc.ScreenDump().find("x"), std::string::npos);
+}
+
+}  // namespace
