@@ -14,6 +14,7 @@ inline FarPtr CellAt(uint8_t x, uint8_t y) {
 inline uint16_t Cell(uint8_t ch, uint8_t attr) { return uint16_t(ch | attr << 8); }
 
 void FillCells(FarPtr at, uint16_t cell, uint16_t count);
+void StoreCells(FarPtr at, const uint8_t* chars, uint16_t count, uint8_t attr);
 void SetHardwareCursor(uint8_t x, uint8_t y);
 uint16_t HardwareCursor();  // low byte column, high byte row
 void SetCursorShape(uint16_t shape);

@@ -5,7 +5,32 @@
 #include "runtime/runtime.h"
 
 void FillCells(FarPtr at, uint16_t cell, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) PokeW(FarAdd(at, uint16_t(i * 2)), cell);
+  uint32_t di = at.Offset, n = count;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %3, %%es\n\t"
+      "rep stosw\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(n)
+      : "a"(cell), "r"(at.Segment)
+      : "memory");
+}
+
+// One load of ES for a whole run of cells: the line editor redraws its field on every key.
+void StoreCells(FarPtr at, const uint8_t* chars, uint16_t count, uint8_t attr) {
+  if (count == 0) return;
+  uint32_t di = at.Offset, si = uint32_t(uintptr_t(chars)), n = count;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %3, %%es\n\t"
+      "movb %4, %%ah\n"
+      "1:\tlodsb\n\t"
+      "stosw\n\t"
+      "loop 1b\n\t"
+      "popw %%es"
+      : "+D"(di), "+S"(si), "+c"(n)
+      : "r"(at.Segment), "q"(attr)
+      : "eax", "memory");
 }
 
 void ClearWindow() {
@@ -20,9 +45,7 @@ namespace {
 // Cells run on from the end of one row into the next, as video memory does; nothing is
 // written past the last cell of the screen.
 void StoreText(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr, uint16_t limit) {
-  FarPtr at = CellAt(x, y);
-  uint16_t n = s[0] < limit ? s[0] : limit;
-  for (uint16_t i = 0; i < n; ++i) PokeW(FarAdd(at, uint16_t(i * 2)), Cell(s[1 + i], attr));
+  StoreCells(CellAt(x, y), s + 1, s[0] < limit ? s[0] : limit, attr);
 }
 
 // The black-and-white modes show colours as shades that can be unreadable: keep blink and
@@ -70,8 +93,7 @@ void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frame
   uint16_t width = uint16_t(x2 - x1 + 1);
   uint16_t length = header[0] < inner ? header[0] : inner;
   uint8_t hx = uint8_t(left + (width - length) / 2);
-  for (uint16_t i = 0; i < length; ++i)
-    PokeW(CellAt(uint8_t(hx + i), top), Cell(header[1 + i], headerAttr));
+  StoreCells(CellAt(hx, top), header + 1, length, headerAttr);
 }
 
 bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr* buffer) {
