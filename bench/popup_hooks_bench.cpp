@@ -96,6 +96,12 @@ int main() {
     Tallex t;
     t.pc.RunFor(50);
     LatencyRow("at the DOS prompt (InDOS 1, started by IdleHook)", HotKeyToPopup(t));
+    // The manager's own stack starts zeroed; the switch into the DOS context has now run on it.
+    uint32_t top = t.At("ManagerStackTop");
+    auto bytes = t.pc.ReadMem(top - ManagerStackSize, ManagerStackSize);
+    size_t used = ManagerStackSize;
+    for (size_t i = 0; i < bytes.size() && bytes[i] == 0; ++i) --used;
+    printf("  %-58s %10zu of %d bytes\n", "manager stack used by the DOS context switch", used, ManagerStackSize);
   }
   {
     Tallex t;

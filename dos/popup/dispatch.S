@@ -222,5 +222,6 @@ DispatchEnd:
 
     .section .bss.popup_stack, "aw", @nobits
     .balign 4
-    .space 512
+    .space ManagerStackSize
+    .globl ManagerStackTop
 ManagerStackTop:

@@ -61,6 +61,9 @@
 
 #define DefaultRequestTimeout 36
 
+// The stack the DOS context switch runs on, whatever stack the pop-up was given.
+#define ManagerStackSize 512
+
 // PopupResume field offsets.
 #define ResumeSs 0
 #define ResumeSp 2
