@@ -40,40 +40,46 @@ TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {
   EXPECT_EQ(tsr.Probe().Runs[2], 0);
 }
 
-// While a request waits only for DOS (InDOS set, nothing guarded busy) it neither runs nor
-// expires, further hot keys are swallowed, and it runs at the first timer tick after DOS is
-// free again.
+// While a request waits only for DOS (InDOS or, under DOS 3.30, the critical-error byte set,
+// nothing guarded busy) it neither runs nor expires, further hot keys are swallowed, and it
+// runs at the first timer tick after DOS is free again.
 TEST(Request, WaitingForDosStaysPendingAndSwallowsFurtherHotKeys) {
-  pcsim::Machine pc;
-  Resident tsr = LoadPoptest(pc);
-  Canary canary(pc);
-  pcsim::FarPtr inDos = pc.InDosAddress();
-  pc.WriteByte(inDos.segment, inDos.offset, 1);
-  pc.PressHotKey(AltLeftShift, KeyDosPopup);
-  // A tick that meets the keyboard handler busy with the key releases counts down; from then
-  // on, some 200 timer interrupts leave the request as it is.
-  pc.RunFor(5);
-  uint16_t ticks = tsr.State().PendingTicks;
-  EXPECT_GT(ticks, DefaultRequestTimeout - 5);
-  pc.RunFor(200);
-  ManagerCodeState s = tsr.State();
-  EXPECT_EQ(s.PendingTicks, ticks);
-  EXPECT_EQ(s.RequestedPopup, 1);
-  EXPECT_EQ(tsr.Byte("PopupPending", 1), 1);
-  EXPECT_EQ(tsr.Probe().Runs[1], 0);
+  for (bool critErr : {false, true}) {
+    SCOPED_TRACE(critErr ? "critical-error byte" : "InDOS");
+    pcsim::Config config;
+    config.dosMajor = 3;
+    config.dosMinor = 30;
+    pcsim::Machine pc(config);
+    Resident tsr = LoadPoptest(pc);
+    Canary canary(pc);
+    pcsim::FarPtr inDos = critErr ? pc.CritErrAddress() : pc.InDosAddress();
+    pc.WriteByte(inDos.segment, inDos.offset, 1);
+    pc.PressHotKey(AltLeftShift, KeyDosPopup);
+    // A tick that meets the keyboard handler busy with the key releases counts down; from then
+    // on, some 200 timer interrupts leave the request as it is.
+    pc.RunFor(5);
+    uint16_t ticks = tsr.State().PendingTicks;
+    EXPECT_GT(ticks, DefaultRequestTimeout - 5);
+    pc.RunFor(200);
+    ManagerCodeState s = tsr.State();
+    EXPECT_EQ(s.PendingTicks, ticks);
+    EXPECT_EQ(s.RequestedPopup, 1);
+    EXPECT_EQ(tsr.Byte("PopupPending", 1), 1);
+    EXPECT_EQ(tsr.Probe().Runs[1], 0);
 
-  pc.PressHotKey(AltLeftShift, KeyDosPopup);    // its own request is pending
-  pc.PressHotKey(AltLeftShift, KeyPlainPopup);  // another request is pending
-  pc.RunFor(20);
-  EXPECT_EQ(tsr.Probe().Runs[2], 0);
-  EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+    pc.PressHotKey(AltLeftShift, KeyDosPopup);    // its own request is pending
+    pc.PressHotKey(AltLeftShift, KeyPlainPopup);  // another request is pending
+    pc.RunFor(20);
+    EXPECT_EQ(tsr.Probe().Runs[2], 0);
+    EXPECT_TRUE(pc.BiosKeyBuffer().empty());
 
-  pc.WriteByte(inDos.segment, inDos.offset, 0);
-  pc.RunFor(5);
-  EXPECT_EQ(tsr.Probe().Runs[1], 1);
-  EXPECT_EQ(tsr.Byte("PopupPending", 1), 0);
-  EXPECT_EQ(tsr.State().PendingTicks, 0);
-  EXPECT_EQ(canary.Stop(), 0);
+    pc.WriteByte(inDos.segment, inDos.offset, 0);
+    pc.RunFor(5);
+    EXPECT_EQ(tsr.Probe().Runs[1], 1);
+    EXPECT_EQ(tsr.Byte("PopupPending", 1), 0);
+    EXPECT_EQ(tsr.State().PendingTicks, 0);
+    EXPECT_EQ(canary.Stop(), 0);
+  }
 }
 
 TEST(Request, BusyDiskBiosDropsItAfter36TimerInterrupts) {
