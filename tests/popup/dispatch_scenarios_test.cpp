@@ -54,6 +54,9 @@ TEST(Dispatch, AtThePromptTheIdleHookStartsTheDosPopupInTheProgramsContext) {
 // pop-up ran with our segments, ESP's upper half clear and the direction flag clear.
 TEST(Dispatch, InterruptedProgramSeesNothingChangedAfterManyPopups) {
   pcsim::Machine pc;
+  pcsim::FarPtr v34 = pc.Vector(0x34), v3F = pc.Vector(0x3F);
+  uint32_t tsrVector34 = uint32_t(v34.segment) << 16 | v34.offset;
+  uint32_t tsrVector3F = uint32_t(v3F.segment) << 16 | v3F.offset;
   Resident tsr = LoadPoptest(pc);
   Canary canary(pc);
   DosContext before = ContextOf(pc);
@@ -73,6 +76,11 @@ TEST(Dispatch, InterruptedProgramSeesNothingChangedAfterManyPopups) {
   EXPECT_EQ(p.Eflags & 0x0400, 0u) << "direction flag";
   EXPECT_NE(p.Eflags & 0x0200, 0u) << "interrupt flag";
   EXPECT_EQ(p.InDosAtEntry, 0);
+  // The run-time vectors as the program found them at its start, not the canary's.
+  EXPECT_EQ(p.Vector34, tsrVector34);
+  EXPECT_EQ(p.Vector3F, tsrVector3F);
+  EXPECT_EQ(pc.Vector(0x34), (pcsim::FarPtr{0x3434, canary.Psp()}));
+  EXPECT_EQ(pc.Vector(0x3F), (pcsim::FarPtr{0x3F3F, canary.Psp()}));
   EXPECT_EQ(ContextOf(pc), before);
   EXPECT_GT(canary.Passes(), 100u);
   EXPECT_EQ(canary.Stop(), 0);
