@@ -17,7 +17,10 @@ bool Machine::Impl::KeyBufferPush(uint16_t word) {
   uint16_t tail = BdaW(kTail);
   uint16_t next = uint16_t(tail + 2);
   if (next >= end) next = start;
-  if (next == BdaW(kHead)) return false;  // full: the BIOS beeps and drops the key
+  if (next == BdaW(kHead)) {  // full: the BIOS beeps and drops the key
+    Teletype(7, Bda(0x62));
+    return false;
+  }
   SetBdaW(tail, word);
   SetBdaW(kTail, next);
   return true;

@@ -116,6 +116,7 @@ bool IsLetter(uint8_t scan) {
 
 std::vector<uint8_t> ScanCodesForChar(char c) {
   if (c == '\n') c = '\r';
+  if (c == '\b') return {0x0E, 0x8E};
   for (uint8_t s = 1; s < 0x3A; ++s) {
     bool plain = kChars[s].plain == c;
     bool shifted = !plain && kChars[s].shift == c && c != 0;

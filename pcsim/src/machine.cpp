@@ -92,6 +92,8 @@ void Machine::RunTicks(int n) {
     uint64_t target = std::max(m.pit.nextIrq0, m.cycles + 1);
     m.RunUntilCycle(target + 1);
   }
+  // Let the last one's handlers finish (its end of interrupt), within a millisecond.
+  RunUntil([&] { return !(m.pic.isr & 1); }, 1, 0.01);
 }
 
 void Machine::RunInstructions(uint64_t count) {
@@ -170,13 +172,15 @@ void Machine::PressHotKey(uint8_t mask, uint8_t scan) {
 
 void Machine::PressCtrlBreak() { SendScanCodes({0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D}); }
 
+// Like a typist who watches the echo: each character waits (up to typingWaitMs) until the
+// program has taken the previous key out of the BIOS buffer, so a slow reader loses nothing.
 void Machine::TypeText(const std::string& text) {
-  std::vector<uint8_t> b;
+  Impl& m = *impl_;
   for (char c : text) {
-    std::vector<uint8_t> s = ScanCodesForChar(c == '\x1b' ? char(0x1B) : c);
-    b.insert(b.end(), s.begin(), s.end());
+    SendScanCodes(ScanCodesForChar(c));
+    uint16_t w;
+    RunUntil([&] { return !m.KeyBufferPeek(w); }, m.cfg.typingWaitMs, 1);
   }
-  SendScanCodes(b);
 }
 
 bool Machine::KeyboardIdle() const { return impl_->kbc.Idle(); }

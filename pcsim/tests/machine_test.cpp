@@ -107,3 +107,45 @@ TEST(Determinism, TwoRunsExecuteTheSameInstructions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The environment block holds the interpreter's strings, then a count of 1 and the program's
+// full name; PSP:2Ch points at it and its MCB belongs to the program.
+TEST(Program, EnvironmentEndsWithTheProgramsName) {
+  Machine pc;
+  auto r = pc.Run("PC_hooks");
+  uint16_t env = pc.ReadWord(r.psp, 0x2C);
+  EXPECT_EQ(pc.ReadWord(uint16_t(env - 1), 1), r.psp);
+  auto bytes = pc.ReadMem(uint32_t(env) << 4, 256);
+  std::string s(bytes.begin(), bytes.end());
+  size_t end = s.find(std::string("\0\0", 2));
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(s.substr(0, 8), "COMSPEC=");
+  EXPECT_EQ(bytes[end + 2], 1);
+  EXPECT_EQ(s.substr(end + 4, 14), "C:\\PC_HOOKS.CO");
+  EXPECT_EQ(pc.ReadWord(r.psp, 0x02), 0xA000) << "end of memory: the program got the largest block";
+}
+
+// Typing waits for the reader, so a line longer than the BIOS buffer arrives whole.
+TEST(Prompt, TypedLineLongerThanTheBufferArrivesWhole) {
+  Machine pc;
+  pc.RunFor(10);
+  ASSERT_TRUE(pc.AtPrompt());
+  const std::string line = "the quick brown fox jumps over the lazy dog";
+  pc.TypeText(line);
+  EXPECT_EQ(pc.ScreenText(0).substr(0, 4 + line.size()), "C:\\>" + line);
+  pc.TypeText("\r");
+  EXPECT_NE(pc.ScreenDump().find("Bad command or file name"), std::string::npos);
+}
+
+// The BIOS tick count rolls over after 1,573,040 ticks (24 hours) and sets the midnight flag.
+TEST(Timer, TickCountRollsOverAtMidnight) {
+  Machine pc;
+  pc.WriteMem(0x46C, {0xAF, 0x00, 0x18, 0x00});
+  pc.RunTicks(1);
+  EXPECT_EQ(pc.BiosTicks(), 0u);
+  EXPECT_EQ(pc.ReadByte(0x40, 0x70), 1);
+}
+
+}  // namespace

@@ -332,6 +332,26 @@ TEST_F(DialogCounts, WhatTheEditorGivesBack) {
   }
 }
 
+TEST_F(DialogCounts, CtrlBreakCancelsTheEditAndReachesNobodyElse) {
+  t.Type("kept");
+  t.EndEdit();
+  t.AnswerYes();
+  t.Type("zz");
+  t.pc.PressCtrlBreak();
+  t.Await([&] { return t.Asking(); }, "asking after Ctrl-Break");
+  EXPECT_EQ(t.CountShown(), "4");
+  t.AnswerNo();
+  // The program underneath neither ended nor saw a break: it still waits for its own Esc.
+  EXPECT_TRUE(t.pc.ProgramRunning());
+  t.pc.RunFor(200);
+  EXPECT_TRUE(t.pc.ProgramRunning());
+  t.pc.TypeText("\x1b");
+  pcsim::RunResult r = t.pc.WaitForExit(2000);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.type, pcsim::ExitType::Normal);
+  EXPECT_EQ(r.code, 0);
+}
+
 TEST_F(DialogCounts, LongTextScrollsInTheSeventyCells) {
   std::string text;
   for (int i = 0; i < 254; ++i) text += char('a' + i % 26);

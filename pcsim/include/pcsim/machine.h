@@ -66,6 +66,8 @@ struct Config {
   uint8_t defaultCritAnswer = 3;
   // Emulated milliseconds between two scan-code bytes from the keyboard controller.
   double keyByteGapMs = 1.0;
+  // TypeText waits up to this long after each character for the buffer to be read.
+  double typingWaitMs = 200;
   // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
   // a non-zero value shows whether a program relies on them being clear.
   uint16_t entryHighBits = 0;
@@ -172,7 +174,9 @@ class Machine {
 
   // ---- Time ----------------------------------------------------------------------------
   void RunFor(double ms);
-  void RunTicks(int timerInterrupts);         // until that many IRQ 0 have been delivered
+  // Until that many IRQ 0 have been delivered and the last one's handlers have sent their EOI
+  // (at most 1 ms more).
+  void RunTicks(int timerInterrupts);
   void RunInstructions(uint64_t count);       // executed instructions (not halted time)
   // Runs until pred() holds (checked between slices of at most `stepMs`); false on time-out.
   bool RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs = 1.0);
@@ -191,7 +195,8 @@ class Machine {
   // releases everything in reverse order.
   void PressHotKey(uint8_t mask, uint8_t scan);
   // Types text with the shift key where the US layout needs it; '\r' or '\n' is Enter,
-  // '\b' Backspace, '\t' Tab, '\x1b' Esc.
+  // '\b' Backspace, '\t' Tab, '\x1b' Esc. After each character it waits (up to
+  // Config::typingWaitMs) until the program has read the key from the BIOS buffer.
   void TypeText(const std::string& text);
   void PressEnter() { PressKey(0x1C); }
   void PressCtrlBreak();
