@@ -54,6 +54,9 @@ TEST(Dispatch, AtThePromptTheIdleHookStartsTheDosPopupInTheProgramsContext) {
 // pop-up ran with our segments, ESP's upper half clear and the direction flag clear.
 TEST(Dispatch, InterruptedProgramSeesNothingChangedAfterManyPopups) {
   pcsim::Machine pc;
+  pcsim::FarPtr v34 = pc.Vector(0x34), v3F = pc.Vector(0x3F);
+  uint32_t tsrVector34 = uint32_t(v34.segment) << 16 | v34.offset;
+  uint32_t tsrVector3F = uint32_t(v3F.segment) << 16 | v3F.offset;
   Resident tsr = LoadPoptest(pc);
   Canary canary(pc);
   DosContext before = ContextOf(pc);
@@ -73,6 +76,11 @@ TEST(Dispatch, InterruptedProgramSeesNothingChangedAfterManyPopups) {
   EXPECT_EQ(p.Eflags & 0x0400, 0u) << "direction flag";
   EXPECT_NE(p.Eflags & 0x0200, 0u) << "interrupt flag";
   EXPECT_EQ(p.InDosAtEntry, 0);
+  // The run-time vectors as the program found them at its start, not the canary's.
+  EXPECT_EQ(p.Vector34, tsrVector34);
+  EXPECT_EQ(p.Vector3F, tsrVector3F);
+  EXPECT_EQ(pc.Vector(0x34), (pcsim::FarPtr{0x3434, canary.Psp()}));
+  EXPECT_EQ(pc.Vector(0x3F), (pcsim::FarPtr{0x3F3F, canary.Psp()}));
   EXPECT_EQ(ContextOf(pc), before);
   EXPECT_GT(canary.Passes(), 100u);
   EXPECT_EQ(canary.Stop(), 0);
@@ -91,29 +99,33 @@ TEST(Dispatch, ChangeOfAxInPopupRegistersReachesTheInterruptedCodeButFlagsDoNot)
   EXPECT_EQ(tsr.Probe().Runs[3], 1);
 }
 
-// DOS fails the call and the pop-up's PopupIoResult holds the critical-error code once.
+// DOS 3 and later fail the call, DOS 2 (which knows no fail) ignores the error, and the
+// pop-up's PopupIoResult holds the critical-error code once.
 TEST(Dispatch, CriticalErrorInsideThePopupIsRecordedForPopupIoResult) {
-  struct Case { pcsim::DriveState drive; uint8_t code; };
-  for (const Case c : {Case{pcsim::DriveState::NotReady, 0x02}, Case{pcsim::DriveState::WriteProtected, 0x0D}}) {
-    SCOPED_TRACE(int(c.code));
+  struct Case { uint8_t major, minor; pcsim::DriveState drive; uint8_t code, answer; };
+  const Case cases[] = {{3, 30, pcsim::DriveState::NotReady, 0x02, 3},
+                        {3, 30, pcsim::DriveState::WriteProtected, 0x0D, 3},
+                        {2, 11, pcsim::DriveState::NotReady, 0x02, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << " code " << int(c.code));
     pcsim::Config config;
-    config.dosMajor = 3;
-    config.dosMinor = 30;
+    config.dosMajor = c.major;
+    config.dosMinor = c.minor;
     pcsim::Machine pc(config);
     Resident tsr = LoadPoptest(pc);
-    pc.SetDriveA(c.drive);
+    pc.SetDriveA(c.drive, 1);
     Canary canary(pc);
-    pcsim::FarPtr v24 = pc.Vector(0x24);
+    DosContext before = ContextOf(pc);
     pc.PressHotKey(AltLeftShift, KeyFilePopup);
     pc.RunFor(100);
     PopupProbe p = tsr.Probe();
     ASSERT_EQ(p.Runs[4], 1);
-    EXPECT_LT(p.FileResult, 0);
     EXPECT_EQ(p.IoResult1 >> 8, c.code);
     EXPECT_EQ(p.IoResult2 >> 8, 0);
     ASSERT_FALSE(pc.CritErrors().empty());
-    EXPECT_EQ(pc.CritErrors().back().answer, 3) << "fail the call";
-    EXPECT_EQ(pc.Vector(0x24), v24);
+    EXPECT_EQ(pc.CritErrors().back().answer, c.answer);
+    EXPECT_EQ(ContextOf(pc), before);
+    EXPECT_EQ(pc.CritErr(), 0);
     EXPECT_EQ(tsr.State().CritErrorSeen, 0);
     EXPECT_EQ(canary.Stop(), 0);
   }

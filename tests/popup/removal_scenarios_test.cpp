@@ -11,8 +11,8 @@ TEST(Removal, RefusedWhileAnotherProgramHoldsTheKeyboardInterrupt) {
   pcsim::Machine pc;
   Resident tsr = LoadPoptest(pc);
   ASSERT_EQ(pc.Run("HOOKVEC", "9").type, pcsim::ExitType::Resident);
-  auto table = VectorTable(pc);
   Canary canary(pc);
+  auto table = VectorTable(pc);
   pc.PressHotKey(AltLeftShift, KeyHaltPopup);
   pc.RunFor(50);
   EXPECT_EQ(VectorTable(pc), table);

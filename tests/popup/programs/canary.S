@@ -1,7 +1,9 @@
 // A foreground program that notices anything an interruption failed to give back: its 32-bit
 // registers (ESP's upper half included), segment registers, direction and interrupt flags and
-// a block of its memory are checked on every pass. The scenario stops it by writing 1 into
-// StopFlag (offset 103h); it exits with 0, or with the number of the first check that failed.
+// a block of its memory are checked on every pass. It points vectors 34h and 3Fh somewhere of
+// its own first, as programs with floating-point emulation or overlays do. The scenario stops
+// it by writing 1 into StopFlag (offset 103h); it exits with 0, or with the number of the
+// first check that failed.
     .intel_syntax noprefix
     .code16
     .section .text.start, "ax"
@@ -34,6 +36,12 @@ Checksum:   .word 0
 .endm
 
 Begin:
+    mov dx, 0x3434
+    mov ax, 0x2534
+    int 0x21
+    mov dx, 0x3F3F
+    mov ax, 0x253F
+    int 0x21
     mov di, offset Block
     mov cx, 256
     xor al, al

@@ -17,5 +17,6 @@ struct [[gnu::packed]] PopupProbe {
   uint32_t Eflags;
   int32_t FileResult;
   uint16_t IoResult1, IoResult2;
+  uint32_t Vector34, Vector3F;   // inside the last DOS pop-up
 };
-static_assert(sizeof(PopupProbe) == 62);
+static_assert(sizeof(PopupProbe) == 70);

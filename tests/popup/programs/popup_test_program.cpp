@@ -42,6 +42,8 @@ void DosPopup(FarPtr) {
   Probe.Vector1B = AsDword(GetVector(0x1B));
   Probe.Vector23 = AsDword(GetVector(0x23));
   Probe.Vector24 = AsDword(GetVector(0x24));
+  Probe.Vector34 = AsDword(GetVector(0x34));
+  Probe.Vector3F = AsDword(GetVector(0x3F));
   SetDta(FarPtr{0x0080, 0x1234});
   SetBreakCheck(true);
   SetVector(0x23, FarPtr{0x5678, 0x1234});
