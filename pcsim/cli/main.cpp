@@ -36,7 +36,7 @@ const char kHelp[] =
     "  --raw               with --screen: the screen's bytes as they are\n"
     "  --stats             print emulated time, instructions and host speed\n"
     "  --tty               show the screen live in this terminal and forward keys; Ctrl-T sends\n"
-    "                      Alt + Left Shift + L, Ctrl-] quits\n"
+    "                      Alt + Left Shift + L, Ctrl-] quits (also the end of piped input)\n"
     "  --help              this text\n"
     "\n"
     "Emulated time runs at 4,772,728 instructions a second; hlt skips to the next event.\n"

@@ -178,11 +178,19 @@ int RunTty(pcsim::Machine& pc, const std::vector<std::string>& programs, double 
   std::string input;
   bool running = true;
   bool inputOpen = true;
+  int framesAfterEof = 25;  // piped keys: let the last ones take effect, then end
   while (running) {
+    if (!inputOpen && input.empty() && --framesAfterEof < 0) break;
     if (!pc.ProgramRunning() && !pending.empty()) {
       pc.Start(pending.front());
       pending.pop_front();
     }
+    pc.RunFor(20);
+    if (!pc.Fault().empty()) {
+      Draw(pc, " pcsim: " + pc.Fault() + " ");
+      break;
+    }
+    Draw(pc, status);
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (inputOpen && poll(&p, 1, 0) > 0) {
       char buf[256];
@@ -193,12 +201,6 @@ int RunTty(pcsim::Machine& pc, const std::vector<std::string>& programs, double 
         inputOpen = false;
     }
     if (!Translate(input, pc)) break;
-    pc.RunFor(20);
-    if (!pc.Fault().empty()) {
-      Draw(pc, " pcsim: " + pc.Fault() + " ");
-      break;
-    }
-    Draw(pc, status);
     next += frame;
     std::this_thread::sleep_until(next);
     if (std::chrono::steady_clock::now() > next + std::chrono::milliseconds(200))

@@ -54,7 +54,20 @@ void Machine::Impl::BiosKeyboardIrq() {
     SetAH(0);
     return;
   }
-  if (code == 0xE1 || code == 0xFA || code == 0xFE || code == 0x00 || code == 0xFF) {
+  // Pause sends E1 1D 45 E1 9D C5: the two bytes after each E1 are not keys.
+  if (code == 0xE1) {
+    pauseBytes = 2;
+    SetBda(kFlags3, f3);
+    SetAH(0);
+    return;
+  }
+  if (pauseBytes > 0) {
+    --pauseBytes;
+    SetBda(kFlags3, f3);
+    SetAH(0);
+    return;
+  }
+  if (code == 0xFA || code == 0xFE || code == 0x00 || code == 0xFF) {
     SetBda(kFlags3, f3);
     SetAH(0);
     return;

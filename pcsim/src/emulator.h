@@ -188,7 +188,7 @@ struct Machine::Impl {
   bool diskReentrant = false;
   int diskDepth = 0;
   uint64_t diskCalls = 0;
-  bool pendingCtrlBreak = false;
+  int pauseBytes = 0;
 
   // ---- DOS (dos_*.cpp) ----
   void InitDos();
