@@ -3,5 +3,6 @@
 #include <stdint.h>
 
 void SaveRuntimeVectors();
-// Takes the top of the heap from the word at PSP:02h and empties the heap.
+// An empty heap from the first paragraph above the stack up to the segment just past our
+// memory block (the word at PSP:02h).
 void InitHeap(uint16_t firstHeapSegment, uint16_t topSegment);

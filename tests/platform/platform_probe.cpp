@@ -9,6 +9,8 @@
 //   B  the same, then writes "after": a Ctrl-Break pressed meanwhile ends the program first
 //   S  SaveScreenRect with the heap used up: writes "refused" when it returned false and left
 //      the buffer pointer as it was; RestoreScreenRect of a nil buffer must change nothing
+//   M  FarMove over overlapping areas both ways, the two addressed through different
+//      segments; writes "moves ok" when every byte landed where it should
 //   0, I, W, P  for the benchmark: nothing, then 1000 times IntCall (16h/01h), WriteChar in
 //      a window, PeekW
 #include "platform/bios.h"
@@ -140,6 +142,26 @@ void ProgramMain() {
       FarPtr nil = NilPtr;
       RestoreScreenRect(1, 1, 80, 10, true, &nil);
       if (!saved && buffer == marker && IsNil(nil)) WriteCStr("refused");
+      WriteLn();
+      break;
+    }
+    case 'M': {
+      FarPtr block = HeapAlloc(256);
+      bool ok = !IsNil(block);
+      for (uint8_t pass = 0; ok && pass < 2; ++pass) {
+        for (uint16_t i = 0; i < 256; ++i) PokeB(FarAdd(block, i), uint8_t(i));
+        // 48 bytes further on, addressed from a segment 3 paragraphs higher.
+        FarPtr higher{block.Offset, uint16_t(block.Segment + 3)};
+        FarPtr from = pass == 0 ? block : higher, to = pass == 0 ? higher : block;
+        FarMove(to, from, 100);
+        int shift = pass == 0 ? 48 : -48;
+        for (uint16_t i = 0; ok && i < 256; ++i) {
+          int source = int(i) - shift;
+          bool moved = i >= LinearOf(to) - LinearOf(block) && i < LinearOf(to) - LinearOf(block) + 100;
+          ok = PeekB(FarAdd(block, i)) == uint8_t(moved ? source : i);
+        }
+      }
+      if (ok) WriteCStr("moves ok");
       WriteLn();
       break;
     }
