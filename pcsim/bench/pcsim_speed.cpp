@@ -54,5 +54,14 @@ int main() {
     pc.RunFor(200);
     Measure("pop-up open, TALLEX resident", pc, 10000);
   }
+  {
+    pcsim::Config cfg;
+    cfg.idleKeyPolls = true;
+    pcsim::Machine pc(cfg);
+    pc.Run("TALLEX.COM");
+    pc.PressHotKey(pcsim::kAlt | pcsim::kLeftShift, 0x26);
+    pc.RunFor(200);
+    Measure("pop-up open, idle key polls", pc, 10000);
+  }
   return 0;
 }

@@ -114,7 +114,9 @@ int15:
     TRAP(T_SYSTEM)
     iret
 
-// Keyboard service: a read that finds the buffer empty waits with interrupts enabled.
+// Keyboard service: a read that finds the buffer empty waits with interrupts enabled; with
+// idle key polls chosen, a status call that finds it empty halts until the next interrupt
+// before it returns (CF=1 from the trap), as power-saving keyboard drivers do.
 int16:
     sti
     TRAP(T_KBD)
@@ -122,7 +124,10 @@ int16:
     sti
     hlt
     jmp int16
-1:  iret
+1:  jnc 2f
+    sti
+    hlt
+2:  iret
 
 int17:
     TRAP(T_PRINTER)

@@ -180,6 +180,7 @@ void Machine::Impl::BiosKeyboardService() {
   uint8_t fn = AH();
   bool enhanced = cfg.enhancedKeyboard;
   SetFlag(0x40, false);
+  SetFlag(0x01, false);
   switch (fn) {
     case 0x00:
     case 0x10:
@@ -214,6 +215,7 @@ void Machine::Impl::BiosKeyboardService() {
       }
       SetCallerFlag(0x40, !have);
       if (have) SetAX(w);
+      if (!have && cfg.idleKeyPolls) SetFlag(0x01, true);
       return;
     }
     case 0x02:

@@ -205,3 +205,31 @@ TEST(KeyService, PlainKeyboardHasNoEnhancedFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// With idle key polls a status call on an empty buffer halts until the next interrupt: a
+// program polling for a key spends its waiting time halted.
+TEST(KeyService, IdleKeyPollsHaltUntilTheNextInterrupt) {
+  for (bool idle : {false, true}) {
+    pcsim::Config cfg;
+    cfg.idleKeyPolls = idle;
+    Machine pc(cfg);
+    // mov ah,1; int 16h; jz $-4; mov ah,0; int 16h; mov ah,4Ch; int 21h
+    pc.AddFile("POLL.COM", {0xB4, 0x01, 0xCD, 0x16, 0x74, 0xFA, 0xB4, 0x00, 0xCD, 0x16, 0xB4, 0x4C, 0xCD, 0x21});
+    ASSERT_TRUE(pc.Start("POLL"));
+    uint64_t executed = pc.InstructionsExecuted();
+    pc.RunFor(500);
+    uint64_t spent = pc.InstructionsExecuted() - executed;
+    if (idle)
+      EXPECT_LT(spent, 2000u);
+    else
+      EXPECT_GT(spent, 1000000u);
+    pc.TypeText("k");
+    auto r = pc.WaitForExit(100);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.code, 'k');
+  }
+}
+
+}  // namespace

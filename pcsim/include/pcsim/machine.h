@@ -66,6 +66,10 @@ struct Config {
   uint8_t defaultCritAnswer = 3;
   // Emulated milliseconds between two scan-code bytes from the keyboard controller.
   double keyByteGapMs = 1.0;
+  // A 16h status call (01h/11h) that finds no key halts until the next interrupt before it
+  // returns, as power-saving keyboard drivers do. Programs that poll for keys then cost
+  // (almost) no host time while they wait; instruction counts of such waits change.
+  bool idleKeyPolls = false;
   // TypeText waits up to this long after each character for the buffer to be read.
   double typingWaitMs = 200;
   // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
