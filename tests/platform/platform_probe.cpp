@@ -11,6 +11,8 @@
 //      the buffer pointer as it was; RestoreScreenRect of a nil buffer must change nothing
 //   M  FarMove over overlapping areas both ways, the two addressed through different
 //      segments; writes "moves ok" when every byte landed where it should
+//   R  the run time's memmove (both directions), memcmp (sign, length 0), memset and memcpy
+//      results; writes "memory ok"
 //   0, I, W, P  for the benchmark: nothing, then 1000 times IntCall (16h/01h), WriteChar in
 //      a window, PeekW
 #include "platform/bios.h"
@@ -19,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/screen_internal.h"
+#include "runtime/mem_functions.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
 
@@ -162,6 +165,21 @@ void ProgramMain() {
         }
       }
       if (ok) WriteCStr("moves ok");
+      WriteLn();
+      break;
+    }
+    case 'R': {
+      static uint8_t a[32], b[32];
+      bool ok = true;
+      for (uint8_t i = 0; i < 32; ++i) a[i] = i;
+      ok &= memmove(a + 4, a, 20) == a + 4 && a[4] == 0 && a[23] == 19 && a[24] == 24;
+      for (uint8_t i = 0; i < 32; ++i) a[i] = i;
+      ok &= memmove(a, a + 4, 20) == a && a[0] == 4 && a[19] == 23 && a[20] == 20;
+      ok &= memset(b, 0x80, 32) == b && b[31] == 0x80;
+      ok &= memcpy(b, a, 8) == b && b[7] == a[7] && b[8] == 0x80;
+      ok &= memcmp(a, b, 8) == 0 && memcmp(a, b, 0) == 0;
+      ok &= memcmp(a, b, 9) < 0 && memcmp(b, a, 9) > 0;  // 0x80 sorts above 08h, unsigned
+      if (ok) WriteCStr("memory ok");
       WriteLn();
       break;
     }

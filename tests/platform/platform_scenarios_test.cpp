@@ -97,6 +97,12 @@ TEST(PlatformScenario, FarMoveCopiesOverlappingAreasBothWays) {
   EXPECT_GE(ScreenRowWith(pc, "moves ok"), 0) << pc.ScreenDump();
 }
 
+TEST(PlatformScenario, RunTimeMemoryFunctions) {
+  Machine pc;
+  RunProbe(pc, "R");
+  EXPECT_GE(ScreenRowWith(pc, "memory ok"), 0) << pc.ScreenDump();
+}
+
 // The whole path of a real Ctrl-Break: the BIOS raises 1Bh and queues key word 0000h, the
 // wait returns it, and the next output prints ^C and issues 23h, which ends the program.
 TEST(PlatformScenario, CtrlBreakDuringAWaitEndsAtTheNextOutput) {

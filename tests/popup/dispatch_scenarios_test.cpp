@@ -87,6 +87,26 @@ TEST(Dispatch, InterruptedProgramSeesNothingChangedAfterManyPopups) {
   EXPECT_EQ(tsr.State().BusyFlags, 0);
 }
 
+// The same over a program that keeps calling DOS and the keyboard service, with the hot keys
+// arriving at every phase of those calls.
+TEST(Dispatch, ProgramCallingDosAndTheKeyboardServiceSeesNothingChanged) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  Canary canary(pc, "b");
+  DosContext before = ContextOf(pc);
+  for (int i = 0; i < 25; ++i) {
+    pc.PressHotKey(AltLeftShift, i % 2 ? KeyPlainPopup : KeyDosPopup);
+    pc.RunFor(1 + i % 5);
+  }
+  pc.RunFor(20);
+  PopupProbe p = tsr.Probe();
+  EXPECT_EQ(p.Runs[1] + p.Runs[2], 25);
+  EXPECT_EQ(ContextOf(pc), before);
+  EXPECT_EQ(canary.Stop(), 0);
+  EXPECT_EQ(tsr.State().BusyFlags, 0);
+  EXPECT_EQ(tsr.State().PendingTicks, 0);
+}
+
 TEST(Dispatch, ChangeOfAxInPopupRegistersReachesTheInterruptedCodeButFlagsDoNot) {
   pcsim::Machine pc;
   Resident tsr = LoadPoptest(pc);

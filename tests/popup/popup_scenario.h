@@ -72,8 +72,8 @@ inline Resident LoadPoptest(pcsim::Machine& pc, const std::string& tail = "") {
 // The canary in the foreground: started, then left running until Stop.
 class Canary {
  public:
-  explicit Canary(pcsim::Machine& pc) : pc_(pc) {
-    if (!pc.Start("CANARY")) throw std::runtime_error("CANARY did not start");
+  explicit Canary(pcsim::Machine& pc, const std::string& tail = "") : pc_(pc) {
+    if (!pc.Start("CANARY", tail)) throw std::runtime_error("CANARY did not start");
     psp_ = pc.CurrentPsp();
     pc.RunFor(5);
   }

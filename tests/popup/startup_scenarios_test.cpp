@@ -112,3 +112,39 @@ TEST(ManagerStart, PatchesASidekickItFindsBeneathTheTimerAndLoads) {
   EXPECT_EQ(pc.ReadByte(sk.psp, 0x112), 0xEB);
 }
 }  // namespace
+
+namespace {
+// A timer handler planted in free memory by the test: SideKick's signature in front of its
+// entry (or not), a far jump on to the real handler, and after it the pattern the manager
+// looks for, followed by the byte it may patch.
+TEST(ManagerStart, SidekickPlantedAsTheTimerHandlerIsPatchedOrRefused) {
+  struct Case { const char* what; uint8_t beforeSignature; bool pattern; uint8_t after; bool loads; uint8_t patched; };
+  const Case cases[] = {
+      {"far return in front: not SideKick", 0xCB, true, 0x74, true, 0x74},
+      {"pattern then 74h", 0x90, true, 0x74, true, 0xEB},
+      {"pattern then EBh", 0x90, true, 0xEB, true, 0xEB},
+      {"pattern then another byte", 0x90, true, 0x75, false, 0x75},
+      {"no pattern", 0x90, false, 0x75, false, 0x75},
+  };
+  constexpr uint16_t Seg = 0x9000, Entry = 0x0010;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pcsim::Machine pc;
+    pcsim::FarPtr bios = pc.Vector(0x08);
+    std::vector<uint8_t> code = {c.beforeSignature, 'S', 'K', 'B', 'I',
+                                 0xEA, uint8_t(bios.offset), uint8_t(bios.offset >> 8),
+                                 uint8_t(bios.segment), uint8_t(bios.segment >> 8)};
+    if (c.pattern) code.insert(code.end(), {0x1F, 0x8C, 0xCB, 0x3B, 0xC3});
+    else code.insert(code.end(), {0x90, 0x90, 0x90, 0x90, 0x90});
+    code.push_back(c.after);
+    const uint32_t at = (uint32_t(Seg) << 4) + Entry - 5;
+    pc.WriteMem(at, code);
+    pc.WriteMem(0x08 * 4, {uint8_t(Entry), uint8_t(Entry >> 8), uint8_t(Seg), uint8_t(Seg >> 8)});
+    auto r = pc.Run("POPTEST");
+    ASSERT_TRUE(r.finished) << pc.Fault();
+    EXPECT_EQ(r.type == pcsim::ExitType::Resident, c.loads);
+    if (!c.loads) EXPECT_EQ(r.code, 3) << "StayResident refused";
+    EXPECT_EQ(pc.ReadMem(at + code.size() - 1, 1)[0], c.patched);
+  }
+}
+}  // namespace

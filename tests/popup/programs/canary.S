@@ -3,7 +3,9 @@
 // a block of its memory are checked on every pass. It points vectors 34h and 3Fh somewhere of
 // its own first, as programs with floating-point emulation or overlays do. The scenario stops
 // it by writing 1 into StopFlag (offset 103h); it exits with 0, or with the number of the
-// first check that failed.
+// first check that failed. With "b" in its command tail it also calls DOS (get drive) and the
+// keyboard service (is a key waiting?) on every pass, so that pop-ups land inside and between
+// those calls too.
     .intel_syntax noprefix
     .code16
     .section .text.start, "ax"
@@ -15,6 +17,7 @@ StopFlag:   .byte 0                 // 103h
 Passes:     .long 0                 // 104h
 Scratch:    .long 0
 Checksum:   .word 0
+Busy:       .byte 0
 
 .macro CHECK_REG reg, value, code
     cmp \reg, \value
@@ -36,7 +39,10 @@ Checksum:   .word 0
 .endm
 
 Begin:
-    mov dx, 0x3434
+    cmp byte ptr ds:[0x82], 'b'
+    jne 1f
+    mov byte ptr cs:[Busy], 1
+1:  mov dx, 0x3434
     mov ax, 0x2534
     int 0x21
     mov dx, 0x3F3F
@@ -110,7 +116,15 @@ Pass:
     je 6f
     mov al, 15
     jmp Fail
-6:  add dword ptr cs:[Passes], 1
+6:  cmp byte ptr cs:[Busy], 0
+    je 7f
+    push eax
+    mov ah, 0x19
+    int 0x21
+    mov ah, 0x01
+    int 0x16
+    pop eax
+7:  add dword ptr cs:[Passes], 1
     cmp byte ptr cs:[StopFlag], 0
     jne Done
     jmp Pass
