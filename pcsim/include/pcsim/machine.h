@@ -98,7 +98,7 @@ struct Mcb {
   char type;         // 'M' or 'Z'
   uint16_t owner;    // PSP segment of the owner, 0 free, 8 DOS
   uint16_t size;     // paragraphs
-  std::string name;  // owner's program name (8 bytes at MCB+8 under DOS 4+, filled in always)
+  std::string name;  // the 8 bytes at MCB+8: the owner's name as DOS 4 and later keep it
 };
 
 struct CursorPos {
