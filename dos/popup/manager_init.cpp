@@ -1,6 +1,7 @@
 // The manager's start-up: tables cleared, SideKick dealt with, machine state recorded, hooks
 // in place, exit procedure linked.
 #include "runtime/startup_order.h"
+#include "runtime/mem_functions.h"
 #include "runtime/runtime.h"
 #include "popup/definitions.h"
 #include "popup/hooks.h"
@@ -15,7 +16,6 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "vectors/vector_registry.h"
-
 
 namespace {
 struct HookEntry {
@@ -43,12 +43,12 @@ void TakeOver(const HookEntry& e) {
 }
 
 void ClearPopupTable() {
-  __builtin_memset(PopupProcs, 0, sizeof PopupProcs);
-  __builtin_memset(PopupStacks, 0, sizeof PopupStacks);
-  __builtin_memset(PopupPending, 0, sizeof PopupPending);
-  __builtin_memset(HandleByScan, 0, sizeof HandleByScan);
-  __builtin_memset(ShiftByScan, 0, sizeof ShiftByScan);
-  __builtin_memset(PopupUsesDos, 0, sizeof PopupUsesDos);
+  memset(PopupProcs, 0, sizeof PopupProcs);
+  memset(PopupStacks, 0, sizeof PopupStacks);
+  memset(PopupPending, 0, sizeof PopupPending);
+  memset(HandleByScan, 0, sizeof HandleByScan);
+  memset(ShiftByScan, 0, sizeof ShiftByScan);
+  memset(PopupUsesDos, 0, sizeof PopupUsesDos);
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ void InstallHooks() {
   ClearPopupTable();
   CaptureMachineState();
   for (const HookEntry& e : AlwaysHooked) TakeOver(e);
-  // The mouse vector is read from the table itself: DOS may answer 35h with a stub address.
+  // No mouse driver ever loaded leaves the vector null; the table entry is read directly.
   if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOver(MouseHook);
   if ((DosVersion >> 8) >= 10)
     for (const HookEntry& e : Version10Hooks) TakeOver(e);
@@ -66,7 +66,7 @@ void InstallHooks() {
 }
 
 void ManagerInit() {
-  __builtin_memset(&OwnModule, 0, sizeof OwnModule);
+  memset(&OwnModule, 0, sizeof OwnModule);
   HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
   StartupStackSegment = CurrentStackSegment();
   ManagerState.DataSegment = OwnSegment();

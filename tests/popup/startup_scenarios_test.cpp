@@ -143,7 +143,9 @@ TEST(ManagerStart, SidekickPlantedAsTheTimerHandlerIsPatchedOrRefused) {
     auto r = pc.Run("POPTEST");
     ASSERT_TRUE(r.finished) << pc.Fault();
     EXPECT_EQ(r.type == pcsim::ExitType::Resident, c.loads);
-    if (!c.loads) EXPECT_EQ(r.code, 3) << "StayResident refused";
+    if (!c.loads) {
+      EXPECT_EQ(r.code, 3) << "StayResident refused";
+    }
     EXPECT_EQ(pc.ReadMem(at + code.size() - 1, 1)[0], c.patched);
   }
 }
