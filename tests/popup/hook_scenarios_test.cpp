@@ -175,13 +175,17 @@ TEST(DiskCallers, AbsoluteReadAndWriteLeaveTheFlagsWordAsDosDoes) {
       }
 }
 
-TEST(Registry, QueryIsAnsweredOnlyOnceRegistered) {
-  pcsim::Machine pc;
-  EXPECT_EQ(pc.Run("REGQUERY").code, 1);
-  LoadPoptest(pc, "other");
-  auto r = pc.Run("REGQUERY");
-  EXPECT_EQ(r.code, 0);
-  EXPECT_NE(pc.ScreenDump().find("other"), std::string::npos);
+TEST(Registry, QueryIsAnsweredInBothFormsOnlyOnceRegistered) {
+  for (const char* form : {"1", "2"}) {
+    SCOPED_TRACE(form);
+    pcsim::Machine pc;
+    EXPECT_EQ(pc.Run("REGQUERY", form).code, 1);
+    LoadPoptest(pc, "other");
+    pc.WriteMem((0x40 << 4) + 0xF0, {0, 0, 0, 0});
+    auto r = pc.Run("REGQUERY", form);
+    EXPECT_EQ(r.code, 0) << "2: BX, CX, DI or ES changed";
+    EXPECT_NE(pc.ScreenDump().find("other"), std::string::npos);
+  }
 }
 
 }  // namespace
