@@ -25,7 +25,7 @@ struct Tallex {
   }
 };
 
-void Row(const char* what, double value, const char* unit) { printf("  %-58s %10.2f %s\n", what, value, unit); }
+void Row(const char* what, double value, const char* unit) { printf("  %-70s %10.2f %s\n", what, value, unit); }
 
 struct Latency {
   double Microseconds = -1;
@@ -56,7 +56,7 @@ Latency HotKeyToPopup(Tallex& t) {
 }
 
 void LatencyRow(const char* what, Latency l) {
-  printf("  %-58s %10.2f us (%llu of our instructions)\n", what, l.Microseconds,
+  printf("  %-70s %10.2f us (%llu of our instructions)\n", what, l.Microseconds,
          (unsigned long long)l.OwnInstructions);
 }
 }  // namespace
@@ -101,7 +101,7 @@ int main() {
     auto bytes = t.pc.ReadMem(top - ManagerStackSize, ManagerStackSize);
     size_t used = ManagerStackSize;
     for (size_t i = 0; i < bytes.size() && bytes[i] == 0; ++i) --used;
-    printf("  %-58s %10zu of %d bytes\n", "manager stack used by the DOS context switch", used, ManagerStackSize);
+    printf("  %-70s %10zu of %d bytes\n", "manager stack used by the DOS context switch", used, ManagerStackSize);
   }
   {
     Tallex t;
@@ -114,6 +114,31 @@ int main() {
     t.pc.Start("CANARY");
     t.pc.RunFor(50);
     LatencyRow("over a program computing (started by TimerHook)", HotKeyToPopup(t));
+  }
+  printf("\nOne pop-up over a computing program, the test program's pop-ups (no DOS, uses DOS)\n");
+  for (uint8_t scan : {uint8_t(0x31), uint8_t(0x20)}) {
+    pcsim::Machine pc;
+    auto r = pc.Run("POPTEST");
+    if (r.type != pcsim::ExitType::Resident) return 1;
+    auto at = [&](const char* s) { return (uint32_t(r.psp) << 4) + Symbol("POPTEST", s); };
+    pc.Start("CANARY");
+    pc.RunFor(20);
+    int dispatcher = pc.AddCounter(at("TryDispatch"), at("DispatchEnd"));
+    int own = pc.AddProgramCounter(r.psp);
+    pc.KeyDown(0x38);
+    pc.KeyDown(0x2A);
+    pc.ResetCounter(dispatcher);
+    pc.ResetCounter(own);
+    pc.PressKey(scan);
+    pc.KeyUp(0x2A);
+    pc.KeyUp(0x38);
+    pc.RunFor(20);
+    bool dos = scan == 0x20;
+    Row(dos ? "uses DOS: the dispatcher's own instructions, in and out" : "no DOS: the dispatcher's own instructions, in and out",
+        double(pc.InstructionCount(dispatcher)), "");
+    Row(dos ? "uses DOS: all of the program's, hooks, DOS switch and pop-up included"
+            : "no DOS: all of the program's, hooks and pop-up included",
+        double(pc.InstructionCount(own)), "");
   }
   printf("\n(%llu instructions per emulated second)\n", (unsigned long long)pcsim::kInstructionsPerSecond);
   return 0;
