@@ -107,24 +107,8 @@ int32_t CreateFile(const char* asciizName, uint16_t attributes) {
   return ResultOrError(r);
 }
 
-int32_t OpenFile(const char* asciizName, uint8_t mode) {
-  Regs r = DosCall(0x3D, mode);
-  r.dx = uint16_t(uintptr_t(asciizName));
-  IntCall(0x21, r);
-  return ResultOrError(r);
-}
-
 int32_t WriteFile(uint16_t handle, const void* data, uint16_t n) {
   Regs r = DosCall(0x40);
-  r.bx = handle;
-  r.cx = n;
-  r.dx = uint16_t(uintptr_t(data));
-  IntCall(0x21, r);
-  return ResultOrError(r);
-}
-
-int32_t ReadFile(uint16_t handle, void* data, uint16_t n) {
-  Regs r = DosCall(0x3F);
   r.bx = handle;
   r.cx = n;
   r.dx = uint16_t(uintptr_t(data));

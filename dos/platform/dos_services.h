@@ -22,6 +22,4 @@ void FreeMemoryBlock(uint16_t segment);           // 21h/49h, errors ignored
 // File services for programs that need them (the test programs). Each returns the DOS
 // error code in the high bits when the carry came back set: result < 0 means failure.
 int32_t CreateFile(const char* asciizName, uint16_t attributes);  // 21h/3Ch
-int32_t OpenFile(const char* asciizName, uint8_t mode);           // 21h/3Dh
 int32_t WriteFile(uint16_t handle, const void* data, uint16_t n); // 21h/40h
-int32_t ReadFile(uint16_t handle, void* data, uint16_t n);        // 21h/3Fh
