@@ -13,6 +13,8 @@ variants=(
   "-mpreferred-stack-boundary=4"
   "-fno-omit-frame-pointer"
   "-fno-jump-tables"
+  "-fno-reg-struct-return"                       # FarPtr results through a hidden pointer
+  "-malign-data=compat"                          # gcc's default: larger arrays at 32 bytes
   "-fconserve-stack"
   "-mregparm=3"                                  # not usable: our assembly takes stack arguments
 )
