@@ -199,7 +199,6 @@ void Machine::Impl::RunSlice(uint64_t limitCycle) {
   sliceStartExec = executed;
   deadline = executed + budget;
   stopRequested = false;
-  stopAtNextInsn = false;
   uint32_t before = pc;
   pc = UINT32_MAX;
   inSlice = true;

@@ -52,7 +52,6 @@ struct DosCall {
 
 struct RangeCounter {
   uint32_t begin, end;
-  uint64_t count = 0;
   uc_hook hook = 0;
 };
 
@@ -74,7 +73,6 @@ struct Machine::Impl {
   bool halted = false;
   bool stopRequested = false;  // a trap or the shell asked the loop to return to the scenario
   bool inSlice = false;
-  bool stopAtNextInsn = false;
   std::string fault;
   std::array<uint64_t, 16> irqCount{};
   std::array<uint64_t, 256> intCount{};
@@ -92,7 +90,7 @@ struct Machine::Impl {
   void TryDeliverIrq();
   void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
   void RequestStop();
-  void StopSoon() { if (inSlice) { stopAtNextInsn = true; deadline = executed; } }
+  void StopSoon() { if (inSlice) deadline = executed; }
   void OnCode(uint64_t address);
   void OnIntr(uint32_t intno);
   uint32_t OnIn(uint32_t port, int size);
@@ -253,7 +251,6 @@ struct Machine::Impl {
   bool startedFlag = false;    // set when a queued program's first instruction is reached
   uint16_t lastProgramPsp = 0;
   RunResult lastResult;
-  bool lastResultPending = false;
   bool atPrompt = false;
   void ShellNext();
   void ShellLine();

@@ -82,6 +82,21 @@ TEST(InstructionCounts, CountExactlyTheInstructionsInARange) {
   EXPECT_EQ(pc.InstructionCount(counter), 0u);
 }
 
+// Counts read at each timer interrupt give the instructions between two events: at the idle
+// prompt every tick costs the resident hooks the same (08h, then DOS's 16h poll and 28h).
+TEST(InstructionCounts, BetweenTimerInterrupts) {
+  Machine pc;
+  auto tsr = pc.Run("PC_hooks");
+  int counter = pc.AddProgramCounter(tsr.psp);
+  std::vector<uint64_t> atIrq;
+  pc.OnIrq([&](int irq) {
+    if (irq == 0) atIrq.push_back(pc.InstructionCount(counter));
+  });
+  pc.RunTicks(10);
+  ASSERT_EQ(atIrq.size(), 10u);
+  for (size_t i = 2; i < atIrq.size(); ++i) EXPECT_EQ(atIrq[i] - atIrq[i - 1], 2u + 2u + 9u) << i;
+}
+
 // Time is the count of executed instructions; halted time skips ahead but executes nothing.
 TEST(Time, HaltSkipsToTheNextEventWithoutExecuting) {
   Machine pc;
