@@ -108,3 +108,31 @@ TEST(Time, HaltSkipsToTheNextEventWithoutExecuting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counting by block gives the same instruction counts as counting by instruction where no
+// interrupt intervenes, and the same results where they do.
+TEST(InstructionCounts, BlockCountingAgreesWithInstructionCounting) {
+  auto scenario = [](bool blocks) {
+    pcsim::Config cfg;
+    cfg.blockCounting = blocks;
+    Machine pc(cfg);
+    pc.Run("PC_timer");
+    uint64_t first = pc.InstructionsExecuted();
+    auto tsr = pc.Run("PC_hooks");
+    pc.RunFor(200);
+    pc.Start("PC_readkey");
+    pc.TypeText("z");
+    auto r = pc.WaitForExit(500);
+    return std::make_tuple(first, r.code, pc.ReadWord(tsr.psp, 0x103) > 150, pc.ScreenDump());
+  };
+  auto exact = scenario(false);
+  auto blocks = scenario(true);
+  EXPECT_EQ(std::get<0>(blocks), std::get<0>(exact));
+  EXPECT_EQ(std::get<1>(blocks), 'z');
+  EXPECT_TRUE(std::get<2>(blocks)) << "the timer runs at about 1024 Hz in both";
+  EXPECT_EQ(std::get<3>(blocks), std::get<3>(exact));
+}
+
+}  // namespace

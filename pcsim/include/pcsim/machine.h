@@ -70,6 +70,12 @@ struct Config {
   // returns, as power-saving keyboard drivers do. Programs that poll for keys then cost
   // (almost) no host time while they wait; instruction counts of such waits change.
   bool idleKeyPolls = false;
+  // Count executed instructions per translated block (Unicorn tells each block's length once)
+  // rather than by a hook on every instruction: several times faster for code that stays in
+  // registers. Counts stay exact, but a timer or keyboard interrupt may arrive up to one block
+  // (a few instructions) after its instant. false: counted and interrupted at the exact
+  // instruction.
+  bool blockCounting = true;
   // TypeText waits up to this long after each character for the buffer to be read.
   double typingWaitMs = 200;
   // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
@@ -181,7 +187,9 @@ class Machine {
   // Until that many IRQ 0 have been delivered and the last one's handlers have sent their EOI
   // (at most 1 ms more).
   void RunTicks(int timerInterrupts);
-  void RunInstructions(uint64_t count);       // executed instructions (not halted time)
+  // At least `count` executed instructions (not halted time); counting by block, up to the end
+  // of the block that reaches the count.
+  void RunInstructions(uint64_t count);
   // Runs until pred() holds (checked between slices of at most `stepMs`); false on time-out.
   bool RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs = 1.0);
   double NowMs() const;
