@@ -4,6 +4,12 @@
 # encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate, which corrupts the
 # instruction stream. Inline assembly is therefore written in AT&T syntax; .S files use
 # Intel syntax.
+# -freg-struct-return: FarPtr and other 4-byte results come back in EAX rather than through a
+# hidden pointer. No assembly routine returns a struct or takes a struct result from C++;
+# keep it that way, or follow this convention there.
+# -malign-data=abi: globals get their type's own alignment, not the 32 bytes gcc gives larger
+# arrays for cache lines we do not have. Records other programs or the image rely on are
+# packed structs, so their layout does not depend on it.
 # Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
 set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
 separate_arguments(DOS_EXTRA_CXX_FLAGS)
@@ -11,7 +17,8 @@ set(DOS_CXX_FLAGS
   -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
   -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
-  -fno-builtin-printf -ffunction-sections -fdata-sections
+  -fno-builtin-printf -ffunction-sections -fdata-sections -freg-struct-return
+  -malign-data=abi
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
