@@ -1,7 +1,7 @@
 // How fast pcsim runs: emulated seconds per host second and executed instructions per host
 // second, with TALLEX resident (its timer at 1024 interrupts a second) at the DOS prompt, under
-// a foreground program that never pauses, and with the pop-up open; counting by block (the
-// default) and by instruction.
+// a foreground program that never pauses, and with the pop-up open; counting by instruction
+// (the default) and by block.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -61,6 +61,6 @@ int main() {
       {"pop-up open, idle key polls", 10000, PopUp, true},
   };
   for (const Scenario& s : scenarios)
-    for (bool blocks : {true, false}) Measure(s, blocks);
+    for (bool blocks : {false, true}) Measure(s, blocks);
   return 0;
 }

@@ -3,9 +3,9 @@
 //
 // Unicorn hands every `int n` and every exception to our interrupt hook instead of using the
 // interrupt table, so entering a handler (flags, CS and IP pushed, IF and TF cleared) is done
-// here. Instructions are counted by a block hook (each block's length asked of Unicorn once)
-// or, with Config::blockCounting off, by a code hook on every instruction; either stops a slice
-// at its deadline before the block or instruction runs, so counts stay exact.
+// here. Instructions are counted by a code hook on every instruction or, with
+// Config::blockCounting, by a block hook (each block's length asked of Unicorn once); either
+// stops a slice at its deadline before the instruction or block runs, so counts stay exact.
 #include <cstdio>
 #include <stdexcept>
 

@@ -111,8 +111,8 @@ TEST(Time, HaltSkipsToTheNextEventWithoutExecuting) {
 
 namespace {
 
-// Counting by block gives the same instruction counts as counting by instruction where no
-// interrupt intervenes, and the same results where they do.
+// Counting by block (an option) gives the same instruction counts as counting by instruction
+// where no interrupt intervenes, and the same results where they do.
 TEST(InstructionCounts, BlockCountingAgreesWithInstructionCounting) {
   auto scenario = [](bool blocks) {
     pcsim::Config cfg;
