@@ -15,33 +15,27 @@ Regs DosCall(uint8_t ah, uint8_t al = 0) {
 
 int32_t ResultOrError(const Regs& r) { return (r.flags & FlagCarry) ? -int32_t(r.ax) : int32_t(r.ax); }
 
+// The functions that answer with a far pointer in ES:BX.
+FarPtr FarResult(uint8_t ah, uint8_t al = 0) {
+  Regs r = DosCall(ah, al);
+  IntCall(0x21, r);
+  return FarPtr{r.bx, r.es};
+}
+
+// The functions that take a far pointer in DS:DX.
+void CallWithFar(uint8_t ah, uint8_t al, FarPtr p) {
+  Regs r = DosCall(ah, al);
+  r.dx = p.Offset;
+  r.ds = p.Segment;
+  IntCall(0x21, r);
+}
+
 }  // namespace
 
-FarPtr GetVector(uint8_t vector) {
-  Regs r = DosCall(0x35, vector);
-  IntCall(0x21, r);
-  return FarPtr{r.bx, r.es};
-}
-
-void SetVector(uint8_t vector, FarPtr handler) {
-  Regs r = DosCall(0x25, vector);
-  r.dx = handler.Offset;
-  r.ds = handler.Segment;
-  IntCall(0x21, r);
-}
-
-FarPtr GetDta() {
-  Regs r = DosCall(0x2F);
-  IntCall(0x21, r);
-  return FarPtr{r.bx, r.es};
-}
-
-void SetDta(FarPtr dta) {
-  Regs r = DosCall(0x1A);
-  r.dx = dta.Offset;
-  r.ds = dta.Segment;
-  IntCall(0x21, r);
-}
+FarPtr GetVector(uint8_t vector) { return FarResult(0x35, vector); }
+void SetVector(uint8_t vector, FarPtr handler) { CallWithFar(0x25, vector, handler); }
+FarPtr GetDta() { return FarResult(0x2F); }
+void SetDta(FarPtr dta) { CallWithFar(0x1A, 0, dta); }
 
 uint16_t GetDosVersion() {
   Regs r = DosCall(0x30);
@@ -49,11 +43,7 @@ uint16_t GetDosVersion() {
   return uint16_t(r.al << 8 | r.ah);
 }
 
-FarPtr GetInDosPtr() {
-  Regs r = DosCall(0x34);
-  IntCall(0x21, r);
-  return FarPtr{r.bx, r.es};
-}
+FarPtr GetInDosPtr() { return FarResult(0x34); }
 
 bool GetBreakCheck() {
   Regs r = DosCall(0x33, 0x00);

@@ -75,24 +75,27 @@ void WriteAtInWindow(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
   StoreText(s, uint8_t(ax), uint8_t(ay), MonoAttribute(attr), uint16_t(WindowRight - ax + 1));
 }
 
+namespace {
+// Left edge, fill and right edge of the top row, the rows between and the bottom row; the
+// rows between keep what is inside the frame.
+constexpr uint8_t FrameChars[3][3] = {{0xD5, 0xCD, 0xB8}, {0xB3, 0, 0xB3}, {0xD4, 0xCD, 0xBE}};
+}  // namespace
+
 void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
                    uint8_t headerAttr, const uint8_t* header) {
   if (x2 <= x1 || y2 <= y1) return;  // a frame needs two columns and two rows
-  uint8_t left = uint8_t(x1 - 1), top = uint8_t(y1 - 1), right = uint8_t(x2 - 1), bottom = uint8_t(y2 - 1);
-  uint16_t inner = uint16_t(right - left - 1);
-  PokeW(CellAt(left, top), Cell(0xD5, frameAttr));
-  FillCells(CellAt(uint8_t(left + 1), top), Cell(0xCD, frameAttr), inner);
-  PokeW(CellAt(right, top), Cell(0xB8, frameAttr));
-  for (uint8_t y = uint8_t(top + 1); y < bottom; ++y) {
-    PokeW(CellAt(left, y), Cell(0xB3, frameAttr));
-    PokeW(CellAt(right, y), Cell(0xB3, frameAttr));
+  uint8_t left = uint8_t(x1 - 1), top = uint8_t(y1 - 1), bottom = uint8_t(y2 - 1);
+  uint16_t inner = uint16_t(x2 - x1 - 1);
+  for (uint8_t y = top; y <= bottom; ++y) {
+    const uint8_t* row = FrameChars[y == top ? 0 : y == bottom ? 2 : 1];
+    FarPtr at = CellAt(left, y);
+    PokeW(at, Cell(row[0], frameAttr));
+    if (row[1]) FillCells(FarAdd(at, 2), Cell(row[1], frameAttr), inner);
+    PokeW(FarAdd(at, uint16_t((inner + 1) * 2)), Cell(row[2], frameAttr));
   }
-  PokeW(CellAt(left, bottom), Cell(0xD4, frameAttr));
-  FillCells(CellAt(uint8_t(left + 1), bottom), Cell(0xCD, frameAttr), inner);
-  PokeW(CellAt(right, bottom), Cell(0xBE, frameAttr));
   uint16_t width = uint16_t(x2 - x1 + 1);
   uint16_t length = header[0] < inner ? header[0] : inner;
-  uint8_t hx = uint8_t(left + (width - length) / 2);
+  uint8_t hx = uint8_t(left + uint16_t(width - length) / 2);
   StoreCells(CellAt(hx, top), header + 1, length, headerAttr);
 }
 

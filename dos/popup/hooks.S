@@ -97,15 +97,7 @@ KeyboardHook:
     test byte ptr ds:[0x17], 0x0F
     jnz ShiftHeld
     pop ds
-    .globl KeyPassOn
-KeyPassOn:
-    cli
-    bts word ptr STATE(MsBusyFlags), BusyBit09
-    jc 1f
-    PASS_ON Hook09
-    btr word ptr STATE(MsBusyFlags), BusyBit09
-    iret
-1:  jmp dword ptr PREV(Hook09)
+    BUSY_HOOK KeyPassOn, Hook09, BusyBit09
 
     .globl ShiftHeld
 ShiftHeld:

@@ -6,20 +6,10 @@
     .code16
     .text
 
+// A copy that does not overlap is one that memmove makes forwards: one body serves both.
     .globl memcpy
-memcpy:
-    push esi
-    push edi
-    mov edi, [esp + 12]
-    mov esi, [esp + 16]
-    mov ecx, [esp + 20]
-    mov eax, edi
-    rep movsb
-    pop edi
-    pop esi
-    data32 ret
-
     .globl memmove
+memcpy:
 memmove:
     push esi
     push edi
