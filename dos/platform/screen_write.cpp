@@ -59,6 +59,15 @@ uint16_t RectBytes(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   return uint16_t((x2 - x1 + 1) * (y2 - y1 + 1) * 2);
 }
 
+// A saved rectangle is its rows back to back in the buffer.
+void MoveRectRows(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, FarPtr buffer, bool toScreen) {
+  uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
+  for (uint8_t y = uint8_t(y1 - 1); y < y2; ++y, buffer = FarAdd(buffer, rowBytes)) {
+    FarPtr cells = CellAt(uint8_t(x1 - 1), y);
+    FarMove(toScreen ? cells : buffer, toScreen ? buffer : cells, rowBytes);
+  }
+}
+
 }  // namespace
 
 void WriteAt(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
@@ -100,24 +109,18 @@ void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frame
 }
 
 bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr* buffer) {
-  uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-  FarPtr to = *buffer;
   if (allocate) {
-    to = HeapAlloc(RectBytes(x1, y1, x2, y2));
-    if (IsNil(to)) return false;
-    *buffer = to;
+    FarPtr block = HeapAlloc(RectBytes(x1, y1, x2, y2));
+    if (IsNil(block)) return false;
+    *buffer = block;
   }
-  for (uint8_t y = uint8_t(y1 - 1); y < y2; ++y, to = FarAdd(to, rowBytes))
-    FarMove(to, CellAt(uint8_t(x1 - 1), y), rowBytes);
+  MoveRectRows(x1, y1, x2, y2, *buffer, false);
   return true;
 }
 
 void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool dispose, FarPtr* buffer) {
   if (IsNil(*buffer)) return;
-  uint16_t rowBytes = uint16_t((x2 - x1 + 1) * 2);
-  FarPtr from = *buffer;
-  for (uint8_t y = uint8_t(y1 - 1); y < y2; ++y, from = FarAdd(from, rowBytes))
-    FarMove(CellAt(uint8_t(x1 - 1), y), from, rowBytes);
+  MoveRectRows(x1, y1, x2, y2, *buffer, true);
   if (dispose) {
     HeapFree(*buffer, RectBytes(x1, y1, x2, y2));
     *buffer = NilPtr;

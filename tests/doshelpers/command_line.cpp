@@ -23,6 +23,13 @@ void Argument(uint8_t index, char* out, uint8_t size) {
   out[n] = 0;
 }
 
+char CommandLetter() {
+  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  for (uint8_t i = 0; i < length; ++i)
+    if (TailChar(i) != ' ') return char(TailChar(i) & ~0x20);
+  return 0;
+}
+
 uint16_t HexArgument(uint8_t index) {
   char word[8];
   Argument(index, word, sizeof word);

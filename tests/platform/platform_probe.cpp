@@ -24,6 +24,7 @@
 #include "runtime/mem_functions.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
+#include "../doshelpers/command_line.h"
 
 extern "C" void FastTimerEntry();
 extern "C" FarPtr PreviousTimer;
@@ -34,15 +35,6 @@ constexpr PLiteral Probe{"X"};
 constexpr FarPtr BiosRowsMinusOne{0x0084, 0x0040};
 constexpr uint16_t BenchRepeats = 1000;
 volatile uint16_t BenchSink;
-
-char CommandLetter() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
-  for (uint8_t i = 0; i < length; ++i) {
-    char c = char(PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}));
-    if (c != ' ') return char(c & ~0x20);
-  }
-  return 0;
-}
 
 void WriteHex(uint16_t v, int digits) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {

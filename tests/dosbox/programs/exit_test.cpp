@@ -4,6 +4,7 @@
 #include "runtime/runtime.h"
 #include "platform/dos_services.h"
 #include "platform/farptr.h"
+#include "../../doshelpers/command_line.h"
 
 extern "C" void FaultingDivide();
 
@@ -18,15 +19,6 @@ void Say(const char* s) {
 void ExitA() { ExitChainHead = Saved[0]; Say("exit procedure A\r\n"); }
 void ExitB() { ExitChainHead = Saved[1]; Say("exit procedure B\r\n"); }
 void ExitC() { ExitChainHead = Saved[2]; Say("exit procedure C\r\n"); }
-
-char CommandLetter() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
-  for (uint8_t i = 0; i < length; ++i) {
-    char c = char(PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}));
-    if (c != ' ') return char(c & ~0x20);
-  }
-  return 0;
-}
 
 }  // namespace
 

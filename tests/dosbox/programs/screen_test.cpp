@@ -5,21 +5,13 @@
 #include "platform/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
+#include "../../doshelpers/command_line.h"
 
 namespace {
 
 constexpr PLiteral Alphabet{"ABCDEFGHIJKLMNOP"};
 constexpr PLiteral Absolute{"Absolute"};
 constexpr PLiteral Header{"Header"};
-
-char CommandLetter() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
-  for (uint8_t i = 0; i < length; ++i) {
-    char c = char(PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}));
-    if (c != ' ') return char(c & ~0x20);
-  }
-  return 0;
-}
 
 void BlankScreen() {
   SetTextWindow(1, 1, uint8_t(ScreenColumns), ScreenRows);
