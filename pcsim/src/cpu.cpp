@@ -3,8 +3,9 @@
 //
 // Unicorn hands every `int n` and every exception to our interrupt hook instead of using the
 // interrupt table, so entering a handler (flags, CS and IP pushed, IF and TF cleared) is done
-// here. One counting code hook over all of memory gives exact instruction counts and stops a
-// slice at its deadline; a stopped instruction has not executed, so counts stay exact.
+// here. Instructions are counted by a code hook on every instruction or, with
+// Config::blockCounting, by a block hook (each block's length asked of Unicorn once); either
+// stops a slice at its deadline before the instruction or block runs, so counts stay exact.
 #include <cstdio>
 #include <stdexcept>
 
@@ -17,6 +18,9 @@ namespace {
 
 void CodeHook(uc_engine*, uint64_t address, uint32_t, void* user) {
   static_cast<Machine::Impl*>(user)->OnCode(address);
+}
+void BlockHook(uc_engine*, uint64_t address, uint32_t size, void* user) {
+  static_cast<Machine::Impl*>(user)->OnBlock(address, size);
 }
 void IntrHook(uc_engine*, uint32_t intno, void* user) {
   static_cast<Machine::Impl*>(user)->OnIntr(intno);
@@ -41,7 +45,13 @@ bool InvalidHook(uc_engine*, void* user) {
 Machine::Impl::Impl(const Config& c) : cfg(c), mem(kMemSize, 0) {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) throw std::runtime_error("uc_open");
   uc_mem_map_ptr(uc, 0, kMemSize, UC_PROT_ALL, mem.data());
-  uc_hook_add(uc, &codeHook, UC_HOOK_CODE, (void*)CodeHook, this, 1, 0);
+  blockCounting = cfg.blockCounting;
+  if (blockCounting) {
+    blockCache.resize(1 << 16);
+    uc_hook_add(uc, &blockHook, UC_HOOK_BLOCK, (void*)BlockHook, this, 1, 0);
+  } else {
+    uc_hook_add(uc, &codeHook, UC_HOOK_CODE, (void*)CodeHook, this, 1, 0);
+  }
   uc_hook_add(uc, &intrHook, UC_HOOK_INTR, (void*)IntrHook, this, 1, 0);
   uc_hook_add(uc, &inHook, UC_HOOK_INSN, (void*)InHook, this, 1, 0, UC_X86_INS_IN);
   uc_hook_add(uc, &outHook, UC_HOOK_INSN, (void*)OutHook, this, 1, 0, UC_X86_INS_OUT);
@@ -146,6 +156,52 @@ void Machine::Impl::OnCode(uint64_t address) {
   ++executed;
 }
 
+// Block counting: a block starts only while the slice has budget left, so a slice may run
+// past its deadline by the rest of one block; counts stay exact.
+void Machine::Impl::OnBlock(uint64_t address, uint32_t size) {
+  if (executed >= deadline) {
+    pc = uint32_t(address);
+    uc_emu_stop(uc);
+    return;
+  }
+  uint64_t key = (address << 16) | size;
+  BlockCount& e = blockCache[((address * 2654435761u) ^ size) & 0xFFFF];
+  uint64_t head = BlockHead(uint32_t(address), size);
+  if (e.key == key && e.head == head) {
+    executed += e.icount;
+    return;
+  }
+  blockMiss = true;
+  missAddr = uint32_t(address);
+  missSize = size;
+  pc = uint32_t(address);
+  uc_emu_stop(uc);
+}
+
+// Outside the run: ask Unicorn how many instructions the block holds. A block Unicorn would
+// translate differently than it ran cannot be counted this way: the machine then counts by
+// instruction from here on.
+void Machine::Impl::LearnBlock() {
+  blockMiss = false;
+  uc_tb tb{};
+  if (uc_ctl_request_cache(uc, missAddr, &tb) != UC_ERR_OK || tb.size != missSize || !tb.icount) {
+    UseInstructionCounting();
+    return;
+  }
+  BlockCount& e = blockCache[((uint64_t(missAddr) * 2654435761u) ^ missSize) & 0xFFFF];
+  e.key = (uint64_t(missAddr) << 16) | missSize;
+  e.head = BlockHead(missAddr, missSize);
+  e.icount = tb.icount;
+}
+
+void Machine::Impl::UseInstructionCounting() {
+  if (!blockCounting) return;
+  blockCounting = false;
+  uc_hook_del(uc, blockHook);
+  uc_hook_add(uc, &codeHook, UC_HOOK_CODE, (void*)CodeHook, this, 1, 0);
+  uc_ctl_flush_tlb(uc);
+}
+
 void Machine::Impl::OnIntr(uint32_t intno) {
   uint16_t cs = Seg(UC_X86_REG_CS);
   uint16_t ip = uint16_t(Reg(UC_X86_REG_EIP));
@@ -162,7 +218,11 @@ void Machine::Impl::OnIntr(uint32_t intno) {
 
 void Machine::Impl::RequestStop() { stopRequested = true; }
 
-void Machine::Impl::FlushCode(uint32_t begin, uint32_t end) { uc_ctl_remove_cache(uc, begin, end); }
+void Machine::Impl::FlushCode(uint32_t begin, uint32_t end) {
+  uc_ctl_remove_cache(uc, begin, end);
+  for (BlockCount& e : blockCache)
+    if ((e.key >> 16) >= begin && (e.key >> 16) < end) e = BlockCount{};
+}
 
 uint64_t Machine::Impl::NextEventCycle() const {
   uint64_t next = pit.nextIrq0;
@@ -199,7 +259,6 @@ void Machine::Impl::RunSlice(uint64_t limitCycle) {
   sliceStartExec = executed;
   deadline = executed + budget;
   stopRequested = false;
-  stopAtNextInsn = false;
   uint32_t before = pc;
   pc = UINT32_MAX;
   inSlice = true;
@@ -215,6 +274,7 @@ void Machine::Impl::RunSlice(uint64_t limitCycle) {
     pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + uint16_t(Reg(UC_X86_REG_EIP));
     return;
   }
+  if (blockMiss) LearnBlock();
   if (pc != UINT32_MAX) return;  // stopped by the deadline at `pc`
   pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + uint16_t(Reg(UC_X86_REG_EIP));
   if (stopRequested) return;

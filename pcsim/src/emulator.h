@@ -52,7 +52,6 @@ struct DosCall {
 
 struct RangeCounter {
   uint32_t begin, end;
-  uint64_t count = 0;
   uc_hook hook = 0;
 };
 
@@ -63,7 +62,29 @@ struct Machine::Impl {
   Config cfg;
   uc_engine* uc = nullptr;
   std::vector<uint8_t> mem;
-  uc_hook codeHook = 0, intrHook = 0, inHook = 0, outHook = 0, invalidHook = 0;
+  uc_hook codeHook = 0, blockHook = 0, intrHook = 0, inHook = 0, outHook = 0, invalidHook = 0;
+
+  // Counting by translated block instead of by instruction (Config::blockCounting): each
+  // block's instruction count is asked of Unicorn once and kept here, keyed by address, size
+  // and the block's first eight bytes.
+  struct BlockCount {
+    uint64_t key = ~0ull;
+    uint64_t head = 0;
+    uint32_t icount = 0;
+  };
+  bool blockCounting = false;
+  std::vector<BlockCount> blockCache;
+  bool blockMiss = false;
+  uint32_t missAddr = 0, missSize = 0;
+  void OnBlock(uint64_t address, uint32_t size);
+  void LearnBlock();
+  void UseInstructionCounting();
+  // The block's own first bytes (at most eight): data right after a short block may change.
+  uint64_t BlockHead(uint32_t address, uint32_t size) const {
+    uint64_t h = 0;
+    std::memcpy(&h, &mem[std::min<uint32_t>(address, kMemSize - 8)], std::min<uint32_t>(size, 8));
+    return h;
+  }
 
   // ---- time and the run loop (cpu.cpp) ----
   uint64_t cycles = 0;        // emulated time at the start of the current slice
@@ -74,7 +95,6 @@ struct Machine::Impl {
   bool halted = false;
   bool stopRequested = false;  // a trap or the shell asked the loop to return to the scenario
   bool inSlice = false;
-  bool stopAtNextInsn = false;
   std::string fault;
   std::array<uint64_t, 16> irqCount{};
   std::array<uint64_t, 256> intCount{};
@@ -92,7 +112,7 @@ struct Machine::Impl {
   void TryDeliverIrq();
   void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
   void RequestStop();
-  void StopSoon() { if (inSlice) { stopAtNextInsn = true; deadline = executed; } }
+  void StopSoon() { if (inSlice) deadline = executed; }
   void OnCode(uint64_t address);
   void OnIntr(uint32_t intno);
   uint32_t OnIn(uint32_t port, int size);
@@ -253,7 +273,6 @@ struct Machine::Impl {
   bool startedFlag = false;    // set when a queued program's first instruction is reached
   uint16_t lastProgramPsp = 0;
   RunResult lastResult;
-  bool lastResultPending = false;
   bool atPrompt = false;
   void ShellNext();
   void ShellLine();

@@ -356,7 +356,7 @@ static void RangeHook(uc_engine*, uint64_t, uint32_t, void* user) { ++*static_ca
 int Machine::AddCounter(uint32_t begin, uint32_t end) {
   Impl& m = *impl_;
   m.counters.push_back(RangeCounter{begin, end});
-  // The deque-like stability matters: the hook keeps a pointer to the count.
+  // The hook keeps a pointer to its count, so each count lives in its own allocation.
   auto* count = new uint64_t(0);
   m.counterStore.emplace_back(count);
   uc_hook h;

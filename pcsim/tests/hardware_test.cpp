@@ -82,6 +82,21 @@ TEST(InstructionCounts, CountExactlyTheInstructionsInARange) {
   EXPECT_EQ(pc.InstructionCount(counter), 0u);
 }
 
+// Counts read at each timer interrupt give the instructions between two events: at the idle
+// prompt every tick costs the resident hooks the same (08h, then DOS's 16h poll and 28h).
+TEST(InstructionCounts, BetweenTimerInterrupts) {
+  Machine pc;
+  auto tsr = pc.Run("PC_hooks");
+  int counter = pc.AddProgramCounter(tsr.psp);
+  std::vector<uint64_t> atIrq;
+  pc.OnIrq([&](int irq) {
+    if (irq == 0) atIrq.push_back(pc.InstructionCount(counter));
+  });
+  pc.RunTicks(10);
+  ASSERT_EQ(atIrq.size(), 10u);
+  for (size_t i = 2; i < atIrq.size(); ++i) EXPECT_EQ(atIrq[i] - atIrq[i - 1], 2u + 2u + 9u) << i;
+}
+
 // Time is the count of executed instructions; halted time skips ahead but executes nothing.
 TEST(Time, HaltSkipsToTheNextEventWithoutExecuting) {
   Machine pc;
@@ -90,6 +105,34 @@ TEST(Time, HaltSkipsToTheNextEventWithoutExecuting) {
   pc.RunFor(1000);
   EXPECT_LT(pc.InstructionsExecuted() - executed, 20000u);
   EXPECT_NEAR(pc.NowMs(), 1100, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// Counting by block (an option) gives the same instruction counts as counting by instruction
+// where no interrupt intervenes, and the same results where they do.
+TEST(InstructionCounts, BlockCountingAgreesWithInstructionCounting) {
+  auto scenario = [](bool blocks) {
+    pcsim::Config cfg;
+    cfg.blockCounting = blocks;
+    Machine pc(cfg);
+    pc.Run("PC_timer");
+    uint64_t first = pc.InstructionsExecuted();
+    auto tsr = pc.Run("PC_hooks");
+    pc.RunFor(200);
+    pc.Start("PC_readkey");
+    pc.TypeText("z");
+    auto r = pc.WaitForExit(500);
+    return std::make_tuple(first, r.code, pc.ReadWord(tsr.psp, 0x103) > 150, pc.ScreenDump());
+  };
+  auto exact = scenario(false);
+  auto blocks = scenario(true);
+  EXPECT_EQ(std::get<0>(blocks), std::get<0>(exact));
+  EXPECT_EQ(std::get<1>(blocks), 'z');
+  EXPECT_TRUE(std::get<2>(blocks)) << "the timer runs at about 1024 Hz in both";
+  EXPECT_EQ(std::get<3>(blocks), std::get<3>(exact));
 }
 
 }  // namespace

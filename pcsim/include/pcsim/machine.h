@@ -70,6 +70,13 @@ struct Config {
   // returns, as power-saving keyboard drivers do. Programs that poll for keys then cost
   // (almost) no host time while they wait; instruction counts of such waits change.
   bool idleKeyPolls = false;
+  // Count executed instructions per translated block (Unicorn tells each block's length once)
+  // rather than by a hook on every instruction: several times faster for code that stays in
+  // registers, no faster for code that works in memory. Counts stay exact, but interrupts are
+  // taken only between blocks: one may arrive a few instructions after its instant, and a
+  // window such as `sti ... cli` inside one block lets no waiting interrupt in, which real
+  // programs rely on. Off (the default): interrupts at the exact instruction.
+  bool blockCounting = false;
   // TypeText waits up to this long after each character for the buffer to be read.
   double typingWaitMs = 200;
   // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
@@ -181,7 +188,9 @@ class Machine {
   // Until that many IRQ 0 have been delivered and the last one's handlers have sent their EOI
   // (at most 1 ms more).
   void RunTicks(int timerInterrupts);
-  void RunInstructions(uint64_t count);       // executed instructions (not halted time)
+  // `count` executed instructions (not halted time); with Config::blockCounting, up to the end
+  // of the block that reaches the count.
+  void RunInstructions(uint64_t count);
   // Runs until pred() holds (checked between slices of at most `stepMs`); false on time-out.
   bool RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs = 1.0);
   double NowMs() const;
