@@ -11,15 +11,6 @@ namespace {
 constexpr uint8_t PrintScreenVector = 0x05;  // hooked by so many programs that it never blocks
 constexpr uint16_t HandlesToClose = 20;
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
-
-// The rest of the chain, as the run time would run it: each procedure is taken off first.
-void RunRemainingExitProcs() {
-  while (!IsNil(ExitChainHead)) {
-    ExitProc proc = reinterpret_cast<ExitProc>(uintptr_t(ExitChainHead.Offset));
-    ExitChainHead = NilPtr;
-    proc();
-  }
-}
 }  // namespace
 
 bool RemoveResident() {
@@ -58,6 +49,6 @@ void ManagerExit() {
   // first lets the older exit procedures undo their own hooks (the usage monitor's timer
   // handler above all), which would otherwise stay in force inside memory DOS now calls free.
   if (!PopupRunning()) return;
-  if (removed) RunRemainingExitProcs();
+  if (removed) RunExitChain();
   AbandonPopup();
 }

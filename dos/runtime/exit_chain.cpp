@@ -33,14 +33,8 @@ void WriteHex4(uint16_t value) {
   }
 }
 
-// Procedures may link further procedures or end the program again themselves; taking the head
-// and clearing it before each call keeps any of that from running one procedure twice.
 [[noreturn]] void Terminate() {
-  while (!IsNil(ExitChainHead)) {
-    ExitProc proc = reinterpret_cast<ExitProc>(uintptr_t(ExitChainHead.Offset));
-    ExitChainHead = NilPtr;
-    proc();
-  }
+  RunExitChain();
   RestoreSavedVectors();
   if (ErrorCode != 0) {
     // Through DOS rather than the screen library: the message must reach a redirected

@@ -10,6 +10,16 @@ extern FarPtr ExitChainHead;
 // Makes `proc` the head of the chain and returns the head it replaced; the procedure puts
 // that value back into ExitChainHead first thing when it runs.
 FarPtr LinkExitProc(ExitProc proc);
+// Runs the chain newest first until it is empty. Procedures may link further procedures or
+// end the program again themselves; taking the head and clearing it before each call keeps
+// any of that from running one procedure twice.
+inline void RunExitChain() {
+  while (!IsNil(ExitChainHead)) {
+    ExitProc proc = reinterpret_cast<ExitProc>(uintptr_t(ExitChainHead.Offset));
+    ExitChainHead = NilPtr;
+    proc();
+  }
+}
 
 extern uint16_t PrefixSegment;  // our PSP
 extern FarPtr HeapOrigin;       // first byte of the heap, offset 0
