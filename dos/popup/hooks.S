@@ -178,7 +178,9 @@ KeyServiceDirect:
     jmp dword ptr PREV(Hook16)
 
 // The read function stays on the stack, so a pop-up that itself waits for a key from inside
-// this loop gets a loop of its own.
+// this loop gets a loop of its own. Each poll hands the handler below a copy of the caller's
+// own flags word, as the caller's interrupt would have: a handler there may look at it (at
+// its interrupt flag above all) to decide what it may do.
 KeyWait:
     push ax
 KeyPoll:
@@ -188,7 +190,12 @@ KeyPoll:
     inc ah                          // 00h -> 01h, 10h -> 11h: is a key waiting?
     cli
     bts word ptr STATE(MsBusyFlags), BusyBit16
-    pushf
+    push ax                         // room for the copy
+    push bp
+    mov bp, sp                      // bp+2 the copy, +4 AX, +6 the caller's IP, CS, flags
+    push word ptr ss:[bp + 10]
+    pop word ptr ss:[bp + 2]
+    pop bp
     call dword ptr PREV(Hook16)
     pushf                           // keep the zero flag: set while no key is waiting
     cli

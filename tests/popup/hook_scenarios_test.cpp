@@ -143,6 +143,22 @@ TEST(KeyService, WaitingProgramLetsThePopupRunAndStillGetsItsKey) {
   }
 }
 
+// The key checks of the waiting loop reach a handler below ours as the caller's own interrupt
+// would: with the caller's flags word, interrupt flag set, on the stack.
+TEST(KeyService, WaitingLoopHandsTheHandlerBelowTheCallersFlagsWord) {
+  pcsim::Machine pc;
+  auto below = pc.Run("HOOKVEC", "6");
+  ASSERT_EQ(below.type, pcsim::ExitType::Resident);
+  LoadPoptest(pc);
+  ASSERT_TRUE(pc.Start("KEYWAIT", "0"));
+  pc.RunFor(20);
+  EXPECT_NE(pc.ReadWord(below.psp, 0x107) & 0x0200, 0) << std::hex << pc.ReadWord(below.psp, 0x107);
+  pc.TypeText("q");
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 'q');
+}
+
 // Without an enhanced keyboard, 10h is passed on once, not turned into a loop over 11h that
 // such a BIOS does not know: the caller gets whatever that BIOS answers.
 TEST(KeyService, EnhancedReadWithoutEnhancedKeyboardIsPassedOnOnce) {
