@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "link_map.h"
 #include "pcsim/machine.h"
 
 namespace {
@@ -28,17 +29,9 @@ const std::string CountText = "The # of characters in the string is: ";
 
 // The offset of one of TALLEX's variables, from the link map.
 uint16_t SymbolOffset(const std::string& name) {
-  std::ifstream map(std::string(pcsim::kDosBinDir) + "/TALLEX.map");
-  std::string line;
-  while (std::getline(map, line)) {
-    std::istringstream words(line);
-    std::string address, symbol, extra;
-    if (words >> address >> symbol && !(words >> extra) && symbol == name &&
-        address.rfind("0x", 0) == 0)
-      return uint16_t(std::stoul(address, nullptr, 16));
-  }
-  ADD_FAILURE() << name << " is not in TALLEX.map";
-  return 0;
+  const auto offset = LinkMap("TALLEX").Symbol(name);
+  if (!offset) ADD_FAILURE() << name << " is not in TALLEX.map";
+  return offset.value_or(0);
 }
 
 struct Snapshot {

@@ -41,7 +41,12 @@ CONF
 }
 
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+# Waits for the servers to be gone: an X server unlinks its socket as it exits, and one still
+# exiting would take away the socket of the next test's server on the same display number.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+}
 trap cleanup EXIT
 
 keystroke_start() {

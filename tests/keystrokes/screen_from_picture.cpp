@@ -20,6 +20,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include "pcsim/machine.h"
 
 namespace {
 
@@ -97,22 +98,8 @@ int Distance(const Glyph& a, const Glyph& b) {
   return d;
 }
 
-// Code page 437 from 20h up, as UTF-8, so that the frame reads as a frame in a log.
-const char* const Cp437High[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " "};
-
-std::string Utf8(int c) {
-  if (c < 0x7F) return std::string(1, char(c));
-  if (c == 0x7F) return "⌂";
-  return Cp437High[c - 0x80];
-}
+// The frame reads as a frame in a log.
+std::string Utf8(int c) { return pcsim::Cp437ToUtf8(uint8_t(c)); }
 
 struct Cell {
   int Code = ' ', Fg = -1, Bg = 0;
