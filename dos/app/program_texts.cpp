@@ -13,7 +13,7 @@ static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice 
 }  // namespace
 
 constinit PLiteral<7> ProgramName{"TALLEX"};
-constinit HotKey ProgramHotKey = 0x0A26;
+constinit PackedHotKey ProgramHotKey{0x0A26};
 constinit PLiteral<4> BannerIndent{"   "};
 constinit PLiteral<35> TitleText{": Quick String length counting TSR"};
 constinit PLiteral<9> VersionText{"v. 1.10a"};

@@ -93,7 +93,7 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
       // With equal attributes a control character would be indistinguishable from the
       // letter that shows it, so none may be entered.
       if (stringAttr == ctrlAttr && EditOptions.ShowControlLetters) {
-        command = CmdNone;
+        command = LastEditCommand = CmdNone;
       } else {
         CursorBlock();
         LastEditKey = GetKeyHook();

@@ -49,10 +49,10 @@ void PutCursorState(uint16_t position, uint16_t shape) {
 
 namespace {
 // Start and end scan line for the monochrome 14-line, the colour 8-line and the EGA/VGA
-// 43/50-row character cells.
+// 43/50-row character cells. Any other row count keeps the colour shapes.
 uint16_t ShapeFor(uint16_t mono, uint16_t colour, uint16_t manyRows) {
   if (VideoMode == 7) return mono;
-  return ScreenRows > 25 ? manyRows : colour;
+  return ScreenRows == 43 || ScreenRows == 50 ? manyRows : colour;
 }
 }  // namespace
 

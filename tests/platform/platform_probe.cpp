@@ -4,7 +4,8 @@
 //   F  the same wait with the timer at 1024 interrupts a second (a handler that passes every
 //      56th on to the BIOS, as the usage monitor does), calibrated again: 1000 Hz, WaitMs(200)
 //   C  cursor shapes: "N T B H" shapes in hexadecimal on one line, then the same for 50 rows;
-//      then WriteAtInWindow's attributes for 1Eh and 0Eh on the next line
+//      on the next line the same for 43 and for 28 rows; then WriteAtInWindow's attributes
+//      for 1Eh and 0Eh on the line after
 //   K  ReadKeyWord: waits for a key and writes its key word in hexadecimal
 //   B  the same, then writes "after": a Ctrl-Break pressed meanwhile ends the program first
 //   S  SaveScreenRect with the heap used up: writes "refused" when it returned false and left
@@ -91,9 +92,14 @@ void ProgramMain() {
     case 'C': {
       WriteShapes();
       uint8_t rows = PeekB(BiosRowsMinusOne);
-      PokeB(BiosRowsMinusOne, 49);
-      RedetectVideo();
-      WriteShapes();
+      // 50 rows on the first line; 43 and then 28 rows on the next.
+      const uint8_t lastRows[] = {49, 42, 27};
+      for (uint8_t lastRow : lastRows) {
+        PokeB(BiosRowsMinusOne, lastRow);
+        RedetectVideo();
+        if (lastRow == 42) WriteLn();
+        WriteShapes();
+      }
       PokeB(BiosRowsMinusOne, rows);
       RedetectVideo();
       CursorNormal();

@@ -48,6 +48,7 @@ TEST(PlatformScenario, WaitStaysCalibratedWithTheTimerAt1024Hz) {
 struct ShapeCase {
   uint8_t videoMode;
   const char* shapes;      // Normal, Tall, Block, Hidden in 25 rows, then in 50
+  const char* otherRows;   // the same in 43 rows, then in 28 (a 25-row cell, taller screen)
   const char* monoAttrs;   // WriteAtInWindow's 1Eh and 0Eh
 };
 
@@ -60,13 +61,16 @@ TEST_P(CursorShapes, FollowTheCharacterCellAndMonochromeAttributesAreMapped) {
   RunProbe(pc, "C");
   int row = ScreenRowWith(pc, GetParam().shapes);
   EXPECT_GE(row, 0) << pc.ScreenDump();
-  std::string attrs = pc.ScreenText(row + 1);
+  EXPECT_EQ(pc.ScreenText(row + 1).substr(0, 39), GetParam().otherRows) << pc.ScreenDump();
+  std::string attrs = pc.ScreenText(row + 2);
   EXPECT_EQ(attrs.substr(0, 5), GetParam().monoAttrs) << pc.ScreenDump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CursorShapes,
-                         ::testing::Values(ShapeCase{3, "0607 0507 0007 2000 0507 0307 0007 2000", "1E 0E"},
-                                           ShapeCase{7, "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}));
+                         ::testing::Values(ShapeCase{3, "0607 0507 0007 2000 0507 0307 0007 2000",
+                                                     "0507 0307 0007 2000 0607 0507 0007 2000", "1E 0E"},
+                                           ShapeCase{7, "0B0C 090C 000C 2000 0B0C 090C 000C 2000",
+                                                     "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}));
 
 TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
   Machine pc;

@@ -294,6 +294,19 @@ TEST_F(EditorTest, LiteralIsRefusedWhenControlCharactersWouldLookLikeLetters) {
   EXPECT_EQ(Snaps[2].Pos, 1) << "Ctrl-A after the refused literal moves a word left";
 }
 
+TEST_F(EditorTest, RefusedLiteralLeavesNoCommandBehindForTheNextWait) {
+  std::vector<int> commands;
+  AlsoOnKey = [&] { commands.push_back(LastEditCommand); };
+  RunEdit({.Start = "abc", .Keys = {Ctrl('P'), Ctrl('P'), Ch('x'), Enter}, .SAttr = 0x71,
+           .CAttr = 0x71});
+  // The first wait sees what an earlier edit left; each later one the step before it.
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(commands[1], CmdNone) << "the refused Ctrl-P is a step that did nothing";
+  EXPECT_EQ(commands[2], CmdNone);
+  EXPECT_EQ(commands[3], CmdChar);
+  EXPECT_EQ(Result, "abcx") << "it was the first step, so the character no longer clears";
+}
+
 TEST_F(EditorTest, LiteralEntersAnyKeyWithABlockCursorWhileWaiting) {
   RunEdit({.Start = "abc", .Keys = {Ctrl('P'), Ctrl('A'), Ctrl('P'), F1, Ctrl('P'), Enter, Enter}});
   EXPECT_EQ(Result, string("\x01\x00\x0D", 3)) << "a literal first key clears like a character";
