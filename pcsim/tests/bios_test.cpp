@@ -79,6 +79,26 @@ TEST(Video, PagesCursorAndScroll) {
   EXPECT_TRUE(pc.CursorHidden());
 }
 
+// Function 07h moves a window's rows down and blanks the rows it uncovers at the top; rows
+// outside the window stay where they are.
+TEST(Video, ScrollDownWithinAWindow) {
+  Machine pc;
+  auto out = pcsim_test::CallInts(pc, {
+      {0x10, Regs(0x0200, 0, 0, 0x0310)},            // cursor to row 3, column 16
+      {0x10, Regs(0x0942, 0x0017, 3)},               // "BBB" in 17h
+      {0x10, Regs(0x0200, 0, 0, 0x0A10)},            // cursor to row 10, column 16
+      {0x10, Regs(0x0943, 0x0017, 3)},               // "CCC", below the window
+      {0x10, Regs(0x0702, 0x4E00, 0x0200, 0x0950)},  // rows 2 to 9 down two lines, 4Eh
+  });
+  EXPECT_EQ(out.size(), 5u);
+  EXPECT_EQ(pc.ScreenText(5).substr(0x10, 3), "BBB");
+  EXPECT_EQ(pc.ScreenAttr(5, 0x10), 0x17);
+  EXPECT_EQ(pc.ScreenText(3).substr(0x10, 3), "   ");
+  EXPECT_EQ(pc.ScreenAttr(2, 0x10), 0x4E) << "uncovered rows take the fill attribute";
+  EXPECT_EQ(pc.ScreenAttr(3, 0x10), 0x4E);
+  EXPECT_EQ(pc.ScreenText(10).substr(0x10, 3), "CCC") << "a row below the window";
+}
+
 // A disk call held busy keeps interrupts enabled: the timer goes on while it waits.
 TEST(Disk, BusyCallLetsInterruptsThrough) {
   Machine pc;
