@@ -91,43 +91,25 @@ void Machine::Impl::SetVideoMode(uint8_t modeByte) {
   crtc[0x0B] = Bda(0x60);
 }
 
-void Machine::Impl::ScrollUp(int lines, int top, int left, int bottom, int right, uint8_t attr,
-                             uint8_t page) {
+// Int 10h functions 06h (up) and 07h (down): the window moves by `lines` rows, 0 or more than
+// its height blanks it, and the rows uncovered are filled with spaces in `attr`.
+void Machine::Impl::Scroll(bool up, int lines, int top, int left, int bottom, int right,
+                           uint8_t attr, uint8_t page) {
   int cols = Cols(), rows = Rows();
   bottom = std::min(bottom, rows - 1);
   right = std::min(right, cols - 1);
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;
+  // Copy in the direction that never reads a row already overwritten.
+  const int step = up ? 1 : -1, shift = up ? lines : -lines;
   uint32_t base = PageBase(page);
-  for (int r = top; r <= bottom; ++r)
+  for (int r = up ? top : bottom; r >= top && r <= bottom; r += step)
     for (int c = left; c <= right; ++c) {
       uint32_t dst = base + uint32_t(r * cols + c) * 2;
-      if (r + lines <= bottom) {
-        uint32_t src = base + uint32_t((r + lines) * cols + c) * 2;
-        Wb(dst, Rb(src));
-        Wb(dst + 1, Rb(src + 1));
-      } else {
-        Wb(dst, ' ');
-        Wb(dst + 1, attr);
-      }
-    }
-}
-
-void Machine::Impl::ScrollDown(int lines, int top, int left, int bottom, int right, uint8_t attr,
-                               uint8_t page) {
-  int cols = Cols(), rows = Rows();
-  bottom = std::min(bottom, rows - 1);
-  right = std::min(right, cols - 1);
-  if (top > bottom || left > right) return;
-  int height = bottom - top + 1;
-  if (lines <= 0 || lines > height) lines = height;
-  uint32_t base = PageBase(page);
-  for (int r = bottom; r >= top; --r)
-    for (int c = left; c <= right; ++c) {
-      uint32_t dst = base + uint32_t(r * cols + c) * 2;
-      if (r - lines >= top) {
-        uint32_t src = base + uint32_t((r - lines) * cols + c) * 2;
+      int from = r + shift;
+      if (from >= top && from <= bottom) {
+        uint32_t src = base + uint32_t(from * cols + c) * 2;
         Wb(dst, Rb(src));
         Wb(dst + 1, Rb(src + 1));
       } else {
@@ -176,7 +158,7 @@ void Machine::Impl::Teletype(uint8_t ch, uint8_t page, int attr) {
   }
   if (row >= rows) {
     uint8_t fill = TextMode() ? Rb(base + uint32_t((rows - 1) * cols + col) * 2 + 1) : 0;
-    ScrollUp(1, 0, 0, rows - 1, cols - 1, fill, page);
+    Scroll(true, 1, 0, 0, rows - 1, cols - 1, fill, page);
     row = rows - 1;
   }
   SetBdaW(uint16_t(0x50 + 2 * page), uint16_t((row << 8) | col));
@@ -215,9 +197,9 @@ void Machine::Impl::BiosVideo() {
     case 0x06:
     case 0x07:
       if (fn == 6)
-        ScrollUp(al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
+        Scroll(true, al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
       else
-        ScrollDown(al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
+        Scroll(false, al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
       break;
     case 0x08: {
       uint16_t pos = BdaW(uint16_t(0x50 + 2 * (bh & 7)));

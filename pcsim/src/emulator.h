@@ -191,8 +191,8 @@ struct Machine::Impl {
   void SetVideoMode(uint8_t mode);
   void SetTextRows(int rows);
   void Teletype(uint8_t ch, uint8_t page, int attr = -1);
-  void ScrollUp(int lines, int top, int left, int bottom, int right, uint8_t attr, uint8_t page);
-  void ScrollDown(int lines, int top, int left, int bottom, int right, uint8_t attr, uint8_t page);
+  void Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
+              uint8_t page);
   uint32_t PageBase(uint8_t page) const;
   int Rows() const { return Bda(0x84) + 1; }
   int Cols() const { return BdaW(0x4A); }
