@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
+#include "runtime/mem_functions.h"
 
 inline constexpr int MaxPopups = 8;        // handles 1..8
 inline constexpr int ScanTableSize = 135;  // scan codes 0..134
@@ -29,6 +30,16 @@ extern bool IsResident;
 extern FarPtr HeapTopAtStart;
 extern bool SidekickProblem;
 
+// Empties every slot and scan-code entry; the manager's start-up does it once (inline: it has
+// one caller in the program).
+[[gnu::always_inline]] inline void ClearPopupTable() {
+  memset(PopupProcs, 0, sizeof PopupProcs);
+  memset(PopupStacks, 0, sizeof PopupStacks);
+  memset(PopupPending, 0, sizeof PopupPending);
+  memset(PopupUsesDos, 0, sizeof PopupUsesDos);
+  memset(HandleByScan, 0, sizeof HandleByScan);
+  memset(ShiftByScan, 0, sizeof ShiftByScan);
+}
 bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos);
 void PopupsOn();
 void PopupsOff();

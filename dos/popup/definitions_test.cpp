@@ -36,15 +36,6 @@ void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
 }
 
 namespace {
-void ClearTables() {
-  memset(PopupProcs, 0, sizeof PopupProcs);
-  memset(PopupStacks, 0, sizeof PopupStacks);
-  memset(PopupPending, 0, sizeof PopupPending);
-  memset(PopupUsesDos, 0, sizeof PopupUsesDos);
-  memset(HandleByScan, 0, sizeof HandleByScan);
-  memset(ShiftByScan, 0, sizeof ShiftByScan);
-}
-
 void Proc1(FarPtr) {}
 void Proc2(FarPtr) {}
 FarPtr CodeOf(PopupProc p) { return NearToFar(reinterpret_cast<const void*>(p)); }
@@ -53,7 +44,7 @@ class Definitions : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHostMemory();
-    ClearTables();
+    ClearPopupTable();
     PopupsEnabledPtr = FarPtr{0x0123, 0x2000};
     OverlayVectorCaptured = false;
     overlayCaptures = 0;
@@ -66,7 +57,7 @@ TEST_F(Definitions, ScanCodeRange) {
     bool accepted;
   } cases[] = {{0, false}, {1, true}, {83, true}, {84, true}, {134, true}, {135, false}, {255, false}};
   for (const auto& c : cases) {
-    ClearTables();
+    ClearPopupTable();
     EXPECT_EQ(DefinePopup(HotKey(0x0A00 | c.scan), Proc1, FarPtr{0x0800, 0x1000}, true), c.accepted)
         << int(c.scan);
     if (c.accepted) {

@@ -41,15 +41,6 @@ void TakeOver(const HookEntry& e) {
     Halt(1);
   }
 }
-
-void ClearPopupTable() {
-  memset(PopupProcs, 0, sizeof PopupProcs);
-  memset(PopupStacks, 0, sizeof PopupStacks);
-  memset(PopupPending, 0, sizeof PopupPending);
-  memset(HandleByScan, 0, sizeof HandleByScan);
-  memset(ShiftByScan, 0, sizeof ShiftByScan);
-  memset(PopupUsesDos, 0, sizeof PopupUsesDos);
-}
 }  // namespace
 
 void InstallHooks() {
