@@ -153,6 +153,7 @@ void Machine::Impl::OnCode(uint64_t address) {
     uc_emu_stop(uc);
     return;
   }
+  if (!watches.empty()) FireWatches(uint32_t(address));
   ++executed;
 }
 

@@ -16,6 +16,7 @@
 #include "pcsim/machine.h"
 #include "rom_layout.h"
 #include "devices.h"
+#include "disk_store.h"
 
 namespace pcsim {
 
@@ -208,6 +209,9 @@ struct Machine::Impl {
   bool diskReentrant = false;
   int diskDepth = 0;
   uint64_t diskCalls = 0;
+  DiskStore diskette{kDisketteGeometry};
+  DiskStore hardDisk{kHardDiskGeometry};
+  bool DiskTransfer(DiskStore& disk, bool write, uint8_t& status);
   int pauseBytes = 0;
 
   // ---- DOS (dos_*.cpp) ----
@@ -283,6 +287,16 @@ struct Machine::Impl {
   void Terminate(uint8_t code, ExitType type, uint16_t keepParas = 0);
   bool ShellIdle() const;
   void InjectCommand(const Command& c);
+
+  // ---- watch points (watch.cpp) ----
+  struct WatchPoint {
+    int id;
+    uint32_t linear;
+    std::function<void()> callback;  // empty once removed
+  };
+  std::vector<WatchPoint> watches;
+  int nextWatchId = 0;
+  void FireWatches(uint32_t address);
 
   // keyboard helpers for the API
   void QueueBytes(const std::vector<uint8_t>& bytes);
