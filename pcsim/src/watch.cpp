@@ -12,7 +12,9 @@ void Machine::Impl::FireWatches(uint32_t address) {
   for (size_t i = 0; i < watches.size(); ++i) {
     if (watches[i].linear != address || !watches[i].callback) continue;
     auto callback = watches[i].callback;  // a copy: the callback may remove its own entry
+    watchedPc = address;
     callback();
+    watchedPc = UINT32_MAX;
   }
   for (const WatchPoint& w : watches) removed |= !w.callback;
   if (removed) std::erase_if(watches, [](const WatchPoint& w) { return !w.callback; });

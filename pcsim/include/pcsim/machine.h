@@ -280,6 +280,7 @@ class Machine {
   double TimerHz() const;
   uint64_t IrqCount(int irq) const;           // hardware interrupts delivered
   uint64_t IntCount(uint8_t vector) const;    // int n instructions executed (software)
+  uint8_t PicInService() const;               // the 8259's in-service register (IRQ n = bit n)
   // Called after each hardware interrupt is delivered (before its handler's first instruction).
   void OnIrq(std::function<void(int irq)> callback);
 
