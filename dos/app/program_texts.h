@@ -2,7 +2,7 @@
 // program's name (also its name in the module registry) and the title that follows it in the
 // banner and the header.
 #pragma once
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "runtime/pstring.h"
 
 extern PLiteral<7> ProgramName;      // "TALLEX"

@@ -1,5 +1,5 @@
 #include "popup/machine_state.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/manager_state.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"

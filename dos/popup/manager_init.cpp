@@ -3,7 +3,7 @@
 #include "runtime/startup_order.h"
 #include "runtime/mem_functions.h"
 #include "runtime/runtime.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/hooks.h"
 #include "popup/machine_state.h"
 #include "popup/manager_state.h"
@@ -14,7 +14,7 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "vectors/vector_registry.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
