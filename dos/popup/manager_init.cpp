@@ -59,7 +59,6 @@ void InstallHooks() {
 void ManagerInit() {
   memset(&OwnModule, 0, sizeof OwnModule);
   HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
-  StartupStackSegment = CurrentStackSegment();
   ManagerState.DataSegment = OwnSegment();
   InstallHooks();
   PreviousExitProc = LinkExitProc(ManagerExit);
