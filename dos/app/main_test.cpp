@@ -123,13 +123,13 @@ const std::vector<Line> Banner = {
     {"", false},
     {"", false},
     {"     TALLEX counts the characters of any string you type, over any", true},
-    {"     program, at a press of Alt + Left Shift + L. Comments go to:", true},
+    {"     program, at a press of Alt + Left Shift + L.", true},
     {"", false},
     {"     The TALLEX project", true},
-    {"     (no postal address: the source code and the manual are", true},
-    {"     kept in the TALLEX project's source repository)", true},
+    {"     Manual: TALLEX.TXT, which comes in the package with TALLEX.COM", true},
+    {"     Source: the TALLEX project's source repository", true},
     {"", false},
-    {"     (no telephone: report problems in the project's issue tracker)", true},
+    {"     Problems and comments: the TALLEX project's issue tracker", true},
     {"", false},
 };
 const std::string LoadedLine = "TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.";
