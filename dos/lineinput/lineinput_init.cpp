@@ -1,5 +1,5 @@
 #include "lineinput/line_editor.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/startup_order.h"
 
 void LineInputInit() {

@@ -3,7 +3,7 @@
 #include "runtime/startup_order.h"
 #include "runtime/mem_functions.h"
 #include "runtime/runtime.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/hooks.h"
 #include "popup/machine_state.h"
 #include "popup/manager_state.h"
@@ -14,7 +14,7 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "vectors/vector_registry.h"
 
 namespace {
@@ -59,7 +59,6 @@ void InstallHooks() {
 void ManagerInit() {
   memset(&OwnModule, 0, sizeof OwnModule);
   HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
-  StartupStackSegment = CurrentStackSegment();
   ManagerState.DataSegment = OwnSegment();
   InstallHooks();
   PreviousExitProc = LinkExitProc(ManagerExit);

@@ -10,7 +10,7 @@
 #include "platform/dos_services.h"
 #include "platform/farptr.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
 #include "runtime/startup_order.h"

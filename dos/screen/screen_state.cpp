@@ -1,6 +1,6 @@
 // Video detection, the text window and the library's start-up.
-#include "platform/screen.h"
-#include "platform/screen_internal.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
 #include "platform/bios.h"
 #include "platform/intcall.h"
 
