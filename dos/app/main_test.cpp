@@ -8,6 +8,7 @@
 #include "app/program_texts.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
+#include "popup/going_resident.h"
 #include "popup/popup_table.h"
 #include "popup/module_registry.h"
 #include "runtime/runtime.h"

@@ -29,4 +29,3 @@ bool CaptureMachineState() {
 void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
 
 uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }
-uint8_t ReadCritErrFlag() { return PeekB(ManagerState.CritErrPtr); }

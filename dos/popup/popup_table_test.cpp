@@ -1,3 +1,4 @@
+#include "popup/going_resident.h"
 #include "popup/popup_table.h"
 
 #include <gtest/gtest.h>
