@@ -5,7 +5,7 @@
 #include "app/program_texts.h"
 #include "lineinput/line_editor.h"
 #include "lineinput/yes_no.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 PString<255> InputText;
 uint16_t CharCount;

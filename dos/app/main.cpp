@@ -3,8 +3,9 @@
 #include "app/counter_popup.h"
 #include "app/program_texts.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
-#include "popup/definitions.h"
+#include "screen/screen.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "popup/module_registry.h"
 #include "runtime/runtime.h"
 

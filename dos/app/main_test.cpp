@@ -7,8 +7,9 @@
 #include "app/counter_popup.h"
 #include "app/program_texts.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
-#include "popup/definitions.h"
+#include "screen/screen.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "popup/module_registry.h"
 #include "runtime/runtime.h"
 
@@ -122,13 +123,13 @@ const std::vector<Line> Banner = {
     {"", false},
     {"", false},
     {"     TALLEX counts the characters of any string you type, over any", true},
-    {"     program, at a press of Alt + Left Shift + L. Comments go to:", true},
+    {"     program, at a press of Alt + Left Shift + L.", true},
     {"", false},
     {"     The TALLEX project", true},
-    {"     (no postal address: the source code and the manual are", true},
-    {"     kept in the TALLEX project's source repository)", true},
+    {"     Manual: TALLEX.TXT, which comes in the package with TALLEX.COM", true},
+    {"     Source: the TALLEX project's source repository", true},
     {"", false},
-    {"     (no telephone: report problems in the project's issue tracker)", true},
+    {"     Problems and comments: the TALLEX project's issue tracker", true},
     {"", false},
 };
 const std::string LoadedLine = "TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.";

@@ -4,11 +4,11 @@
 namespace {
 constexpr auto Notice = PackTexts(
     "  TALLEX counts the characters of any string you type, over any",
-    "  program, at a press of Alt + Left Shift + L. Comments go to:",
+    "  program, at a press of Alt + Left Shift + L.",
     "  The TALLEX project",
-    "  (no postal address: the source code and the manual are",
-    "  kept in the TALLEX project's source repository)",
-    "  (no telephone: report problems in the project's issue tracker)");
+    "  Manual: TALLEX.TXT, which comes in the package with TALLEX.COM",
+    "  Source: the TALLEX project's source repository",
+    "  Problems and comments: the TALLEX project's issue tracker");
 static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice wording");
 }  // namespace
 

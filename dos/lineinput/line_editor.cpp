@@ -2,7 +2,7 @@
 
 #include "lineinput/edit_session.h"
 #include "lineinput/screen_place.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 EditOptionBytes EditOptions = {
     .ForceUpper = 0,

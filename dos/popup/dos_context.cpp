@@ -4,7 +4,6 @@
 #include "popup/manager_state.h"
 #include "platform/dos_services.h"
 
-uint8_t PendingIoError;
 
 namespace {
 constexpr int SwitchedVectorCount = 17;
@@ -55,8 +54,7 @@ void SwitchBackContext() {
 }
 
 uint16_t PopupIoResult() {
-  uint16_t result = PendingIoError;
-  PendingIoError = 0;
+  uint16_t result = 0;
   if (ManagerState.CritErrorSeen) {
     uint8_t code = ManagerState.CritErrorCode ? ManagerState.CritErrorCode : 0x0D;
     ManagerState.CritErrorCode = 0;

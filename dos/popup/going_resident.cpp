@@ -1,6 +1,7 @@
 // Shrinking the program to its resident size and asking DOS to keep it.
 #include "platform/dos_services.h"
-#include "popup/definitions.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "popup/machine_state.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/manager_state.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
@@ -30,4 +30,3 @@ bool CaptureMachineState() {
 void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
 
 uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }
-uint8_t ReadCritErrFlag() { return PeekB(ManagerState.CritErrPtr); }

@@ -144,7 +144,6 @@ static_assert(offsetof(PopupResumeRecord, Resume) == ResumePoint);
 extern bool HooksInstalled;
 extern uint8_t SidekickPattern[5];
 extern uint16_t DosVersion;            // major in the high byte
-extern uint16_t StartupStackSegment;
 extern "C" bool DosContextActive;
 extern "C" PopupResumeRecord PopupResume;
 extern FarPtr PreviousExitProc;

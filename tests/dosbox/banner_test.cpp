@@ -21,13 +21,13 @@ const std::vector<std::string> BannerRows = {
     "",
     "",
     "     TALLEX counts the characters of any string you type, over any",
-    "     program, at a press of Alt + Left Shift + L. Comments go to:",
+    "     program, at a press of Alt + Left Shift + L.",
     "",
     "     The TALLEX project",
-    "     (no postal address: the source code and the manual are",
-    "     kept in the TALLEX project's source repository)",
+    "     Manual: TALLEX.TXT, which comes in the package with TALLEX.COM",
+    "     Source: the TALLEX project's source repository",
     "",
-    "     (no telephone: report problems in the project's issue tracker)",
+    "     Problems and comments: the TALLEX project's issue tracker",
     "",
 };
 

@@ -10,15 +10,9 @@
 #include "platform/dos_services.h"
 #include "platform/farptr.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
-#include "runtime/startup_order.h"
-
-// The probe leaves out the modules after the screen library.
-void LineInputInit() {}
-void VectorRegistryInit() {}
-void ManagerInit() {}
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0, 0x20);

@@ -5,7 +5,7 @@
 
 #include "lineinput/line_editor.h"
 #include "lineinput/yes_no.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 namespace fake {
 Screen TheScreen;

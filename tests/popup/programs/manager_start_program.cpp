@@ -6,7 +6,7 @@
 //   nest   pop-ups on, one of them (Alt + Left Shift + W) running until the byte at Release
 //          is set: exits once Finish is set with the runs of W times 16 plus the runs of N,
 //          plus 80h when the dispatcher still records a running pop-up.
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/hooks.h"
 #include "popup/manager_state.h"
 #include "platform/bios.h"

@@ -1,7 +1,8 @@
 // A resident program of the tests' own, on the same manager as TALLEX, with one pop-up for
 // each kind of dispatch the scenarios check. The command tail is the name it registers under.
 #include "popup_probe.h"
-#include "popup/definitions.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "popup/dispatch.h"
 #include "popup/machine_state.h"
 #include "popup/module_registry.h"

@@ -1,7 +1,7 @@
 // Writes into video memory that leave the cursor alone: texts, frames, blank windows and the
 // save and restore of screen rectangles.
-#include "platform/screen.h"
-#include "platform/screen_internal.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
 #include "runtime/runtime.h"
 
 void FillCells(FarPtr at, uint16_t cell, uint16_t count) {

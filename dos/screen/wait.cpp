@@ -3,8 +3,8 @@
 // the calibration runs with whatever interrupt load the program then has, and under an
 // emulator whose clock follows executed instructions the loop count comes out the same on
 // every run.
-#include "platform/screen.h"
-#include "platform/screen_internal.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
 #include "platform/bios.h"
 
 namespace {

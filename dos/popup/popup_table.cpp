@@ -1,5 +1,5 @@
 // The pop-up table and the operations that fill it and switch pop-ups on and off.
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 
 FarPtr PopupProcs[MaxPopups + 1];
 FarPtr PopupStacks[MaxPopups + 1];

@@ -1,5 +1,5 @@
 // The speaker: timer channel 2 as a square-wave generator gated through port 61h.
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "platform/machine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/screen_internal.h"
+#include "screen/screen_internal.h"
 #include "platform/dos_services.h"
 
 extern "C" void BreakEntry();

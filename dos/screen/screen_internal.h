@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 extern uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;  // inclusive
 extern uint8_t ActivePage;

@@ -1,7 +1,7 @@
 // Standard output drawn straight into video memory at the cursor, inside the window, in
 // TextAttribute. DOS never sees it, so it is fast and leaves no trace in redirected output.
-#include "platform/screen.h"
-#include "platform/screen_internal.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
 #include "platform/intcall.h"
 
 // Set by the interrupt 1Bh handler while BreakCheck is on.

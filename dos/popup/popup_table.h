@@ -43,8 +43,6 @@ extern bool SidekickProblem;
 bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos);
 void PopupsOn();
 void PopupsOff();
-uint16_t ParagraphsInUse();
-bool StayResident(uint16_t paragraphs, uint8_t exitCode);  // returns only on failure (false)
 
 // Provided by the manager's start-up: stores vector 3Fh into the vectors put back in force
 // while a pop-up runs.

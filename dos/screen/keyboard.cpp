@@ -1,6 +1,6 @@
 // Waiting for a key politely: between polls DOS's idle interrupt lets resident programs
 // (and our own pop-up manager) run.
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "platform/bios.h"
 #include "platform/intcall.h"
 

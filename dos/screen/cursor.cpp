@@ -1,7 +1,7 @@
 // The cursor: position through the BIOS (so that the BIOS and DOS agree with us about it)
 // and its shape, chosen by the character height of the current mode.
-#include "platform/screen.h"
-#include "platform/screen_internal.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
 #include "platform/intcall.h"
 
 void SetHardwareCursor(uint8_t x, uint8_t y) {

@@ -1,4 +1,5 @@
-#include "popup/definitions.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
