@@ -1,8 +1,9 @@
 /* Tiny-model .COM: one segment, origin 100h, PSP below.
 
    What stays resident: the entry code, code, read-only data, data, BSS, the program stack,
-   then the heap from the next paragraph. What only start-up runs (sections .text.startup,
-   .rodata.startup, .data.startup; see runtime/startup.h) is the start-up part: DOS loads it
+   then the heap from the next paragraph. What only start-up runs (the run time's entry from
+   its processor test on, the modules' start-up calls, the call of the main body, and what
+   runtime/startup.h marks) is the start-up part: DOS loads it
    right after the data, and the entry code moves it up to run just above the block a resident
    program keeps (the paragraphs in use plus the kept heap), so that going resident gives it
    back and nothing allocated from the kept heap can overwrite it while it runs.
@@ -18,6 +19,11 @@ MEMORY {
 }
 SECTIONS {
   .startup StartupBase : AT(ImageEnd) {
+    /* The run time's entry, the modules' start-up calls by rank (runtime/startup_table.h)
+       and the call of the main body, in this order. */
+    KEEP(*(.text.start.begin))
+    KEEP(*(SORT(.text.start.module.*)))
+    KEEP(*(.text.start.main))
     *(.text.startup .text.startup.*)
     *(.rodata.startup .rodata.startup.*)
     *(.data.startup .data.startup.*)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include <string_view>
 
 #include "app/host/dialog_fakes.h"
 #include "lineinput/line_editor.h"
@@ -37,6 +38,12 @@ bool SameCells(const Screen& a, const Screen& b, int fromRow, int toRow) {
 }
 
 std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
+// Appends only: g++ 12 at -O2 mistakes `"literal" + std::string&&` for an overlapping copy.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
 std::vector<uint8_t> Attrs(uint8_t a, int n) { return std::vector<uint8_t>(size_t(n), a); }
 
 struct ColourCase {
@@ -56,7 +63,7 @@ TEST_P(DialogLayout, RowsAsTheDialogDrawsThem) {
 
   const std::string header = " TALLEX: Quick String length counting TSR ";
   ASSERT_EQ(header.size(), 42u);
-  EXPECT_EQ(RowText(s, 1), "\xD5" + Repeat('\xCD', 18) + header + Repeat('\xCD', 18) + "\xB8");
+  EXPECT_EQ(RowText(s, 1), Cat({"\xD5", Repeat('\xCD', 18), header, Repeat('\xCD', 18), "\xB8"}));
   EXPECT_EQ(RowAttrs(s, 1, 20, 61), Attrs(c.Field, 42));
   EXPECT_EQ(RowAttrs(s, 1, 1, 19), Attrs(c.Box, 19));
   EXPECT_EQ(RowAttrs(s, 1, 62, 80), Attrs(c.Box, 19));
@@ -94,7 +101,7 @@ TEST_P(DialogLayout, RowsAsTheDialogDrawsThem) {
 
   EXPECT_EQ(RowText(s, 9, 3, 19), "Do Another? [N]  ");
   EXPECT_EQ(RowAttrs(s, 9, 3, 19), Attrs(c.Field, 17));
-  EXPECT_EQ(RowText(s, 10), "\xD4" + Repeat('\xCD', 78) + "\xBE");
+  EXPECT_EQ(RowText(s, 10), Cat({"\xD4", Repeat('\xCD', 78), "\xBE"}));
   EXPECT_EQ(RowAttrs(s, 10), Attrs(c.Box, 80));
 
   const fake::AskCall& ask = AskCalls[0];
@@ -123,29 +130,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, DialogLayout,
                          [](const auto& info) { return "Mode" + std::to_string(info.param.Mode); });
 
 TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
+  // Views, not strings, in the table: g++ 12 at -O2 takes the clean-up path of a half-built
+  // table of strings for a read of an uninitialised one.
+  const std::string longest = Repeat('a', 254);
   struct Case {
-    fake::EditStep Step;
-    std::string Start, Shown;
+    bool Cancel;
+    std::string_view Result, Start, Shown;
   };
   const Case cases[] = {
-      {{false, ""}, "", "0"},
-      {{false, "two words"}, "", "9"},
-      {{false, Repeat('a', 254)}, "", "254"},
+      {false, "", "", "0"},
+      {false, "two words", "", "9"},
+      {false, longest, "", "254"},
       // Esc: the editor gives back the starting text, and that is what is counted.
-      {{true, ""}, "kept text", "9"},
+      {true, "", "kept text", "9"},
   };
   for (const Case& c : cases) {
     fake::Reset(Colour, 80, 25);
     Load();
     InputText.Len = uint8_t(c.Start.size());
     memcpy(InputText.Text, c.Start.data(), c.Start.size());
-    fake::EditScript = {c.Step};
+    fake::EditScript = {{c.Cancel, std::string(c.Result)}};
     CounterPopup(FarPtr{});
     ASSERT_EQ(AskCalls.size(), 1u);
     EXPECT_EQ(RowText(AskCalls[0].At, 7, 3, 40 + int(c.Shown.size())),
-              "The # of characters in the string is: " + c.Shown);
+              Cat({"The # of characters in the string is: ", c.Shown}));
     EXPECT_EQ(RowText(AskCalls[0].At, 7, 41 + int(c.Shown.size()), 41 + int(c.Shown.size())), " ");
-    EXPECT_EQ(CharCount, std::stoi(c.Shown));
+    EXPECT_EQ(CharCount, std::stoi(std::string(c.Shown)));
   }
 }
 

@@ -7,7 +7,7 @@
 inline constexpr uint32_t TimerInputDivided = 0x123400;  // 1192960: the rate-to-divisor constant
 inline constexpr uint16_t SampleRate = 1024;             // interrupts per second while installed
 
-void InitUsageMonitor();
+extern "C" void InitUsageMonitor();
 // Interrupts per second; a rate whose divisor would not fit 16 bits (below 19) is ignored.
 void SetSampleRate(uint16_t rate);
 void InstallSampler();

@@ -47,7 +47,8 @@ NoMemory:
     mov ax, 0x4C01
     int 0x21
 
-    .section .text.startup, "ax"
+    // The start-up part begins here; the modules' start-up calls and the main body's follow.
+    .section .text.start.begin, "ax"
 StartupEntry:
     pushf                       // the caller's flags, put back after the probe
     pushf
@@ -93,7 +94,12 @@ Cpu386Found:
     mov cx, RUNTIME_STACK_SIZE / 2
     mov ax, RUNTIME_STACK_FILL
     rep stosw
-    data32 call RuntimeStart    // does not return
+    data32 call RuntimeStart
+    // The modules' start-up calls come here, then the main body: its return ends with code 0.
+    .section .text.start.main, "ax"
+    data32 call ProgramMain
+    data32 push 0
+    data32 call Halt
 
     .section .rodata.startup, "a"
 NeedCpuText:

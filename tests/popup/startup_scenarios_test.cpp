@@ -131,12 +131,14 @@ TEST(ManagerStart, SidekickPlantedAsTheTimerHandlerIsPatchedOrRefused) {
     SCOPED_TRACE(c.what);
     pcsim::Machine pc;
     pcsim::FarPtr bios = pc.Vector(0x08);
-    std::vector<uint8_t> code = {c.beforeSignature, 'S', 'K', 'B', 'I',
-                                 0xEA, uint8_t(bios.offset), uint8_t(bios.offset >> 8),
-                                 uint8_t(bios.segment), uint8_t(bios.segment >> 8)};
-    if (c.pattern) code.insert(code.end(), {0x1F, 0x8C, 0xCB, 0x3B, 0xC3});
-    else code.insert(code.end(), {0x90, 0x90, 0x90, 0x90, 0x90});
-    code.push_back(c.after);
+    static constexpr uint8_t Pattern[5] = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
+    static constexpr uint8_t NoPattern[5] = {0x90, 0x90, 0x90, 0x90, 0x90};
+    const uint8_t* p = c.pattern ? Pattern : NoPattern;
+    const std::vector<uint8_t> code = {
+        c.beforeSignature, 'S', 'K', 'B', 'I',
+        0xEA, uint8_t(bios.offset), uint8_t(bios.offset >> 8),
+        uint8_t(bios.segment), uint8_t(bios.segment >> 8),
+        p[0], p[1], p[2], p[3], p[4], c.after};
     const uint32_t at = (uint32_t(Seg) << 4) + Entry - 5;
     pc.WriteMem(at, code);
     pc.WriteMem(0x08 * 4, {uint8_t(Entry), uint8_t(Entry >> 8), uint8_t(Seg), uint8_t(Seg >> 8)});
