@@ -3,7 +3,7 @@
 #include "link_map.h"
 
 pcsim::RunResult RunTallexInShortBlock(pcsim::Machine& pc, uint16_t paragraphs) {
-  const auto main = LinkMap("TALLEX").Symbol("ProgramMain()");
+  const auto main = LinkMap("TALLEX").Symbol("ProgramMain");
   if (!main || !pc.Start("TALLEX.COM")) return {};
   const uint16_t psp = pc.CurrentPsp();
   const uint32_t base = uint32_t(psp) * 16;
