@@ -1,8 +1,11 @@
 #include "lineinput/line_editor.h"
 #include "screen/screen.h"
-#include "runtime/startup_order.h"
+#include "runtime/startup_table.h"
 
-void LineInputInit() {
+extern "C" void LineInputInit() {
   HelpHook = nullptr;
   GetKeyHook = ReadKeyWord;
 }
+
+// After the screen library, whose keyboard it reads.
+STARTUP_ENTRY(30, LineInputInit);

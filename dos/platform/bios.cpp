@@ -1,6 +1,14 @@
-// BIOS keyboard service (interrupt 16h).
+// BIOS services: the machine's configuration and the keyboard service (interrupt 16h).
 #include "platform/bios.h"
 #include "platform/intcall.h"
+
+bool HasSecondInterruptController() {
+  Regs r{};
+  r.ah = 0xC0;
+  IntCall(0x15, r);
+  if (!(r.flags & FlagCarry) && r.ah == 0) return PeekB(FarPtr{uint16_t(r.bx + 5), r.es}) & 0x40;
+  return PeekB(BiosModelByte) == ModelAt;
+}
 
 uint16_t BiosReadKey() {
   Regs r{};

@@ -1,6 +1,6 @@
 // The manager's start-up: tables cleared, SideKick dealt with, machine state recorded, hooks
 // in place, exit procedure linked.
-#include "runtime/startup_order.h"
+#include "runtime/startup_table.h"
 #include "runtime/mem_functions.h"
 #include "runtime/runtime.h"
 #include "popup/popup_table.h"
@@ -10,7 +10,7 @@
 #include "popup/module_registry.h"
 #include "popup/removal.h"
 #include "popup/sidekick.h"
-#include "monitor/monitor.h"
+#include "monitor/timer_chain.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/machine.h"
@@ -56,10 +56,14 @@ void InstallHooks() {
   HooksInstalled = true;
 }
 
-void ManagerInit() {
+extern "C" void ManagerInit() {
   memset(&OwnModule, 0, sizeof OwnModule);
   HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
   ManagerState.DataSegment = OwnSegment();
   InstallHooks();
   PreviousExitProc = LinkExitProc(ManagerExit);
 }
+
+// Last: its hooks go in through the vector registry and may fire as soon as they are in,
+// so everything they reach must have started before them.
+STARTUP_ENTRY(50, ManagerInit);

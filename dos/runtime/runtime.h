@@ -40,7 +40,7 @@ void HeapFree(FarPtr block, uint16_t bytes);
 inline constexpr uint16_t HeapGranule = 8;
 
 // Ends the program through the exit chain, the vector restore and DOS function 4Ch.
-[[noreturn]] void Halt(uint8_t exitCode);
+extern "C" [[noreturn]] void Halt(uint8_t exitCode);
 // The same after a run-time error: "Runtime error NNN at SSSS:OOOO." first. `address` is
 // where the error happened as the CPU saw it; the message counts its segment from the first
 // paragraph after the PSP, so code in our own segment shows as 0000:(IP - 100h).
@@ -53,5 +53,7 @@ extern uint8_t ExitCode;
 extern uint8_t ErrorCode;   // 0 unless a run-time error is ending the program
 extern FarPtr ErrorAddr;    // as the message shows it
 
-// The main body of the program linked with the run time; returning from it ends with code 0.
-void ProgramMain();
+// The main body of the program linked with the run time, called after the module start-ups
+// (runtime/startup_table.h); returning from it ends with code 0. The entry code calls it and
+// Halt, hence their C linkage.
+extern "C" void ProgramMain();

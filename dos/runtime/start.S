@@ -67,7 +67,12 @@ Cpu386Found:
     mov cx, RUNTIME_STACK_SIZE / 2
     mov ax, RUNTIME_STACK_FILL
     rep stosw
-    data32 call RuntimeStart    // does not return
+    data32 call RuntimeStart
+    // The modules' start-up calls come here, then the main body: its return ends with code 0.
+    .section .text.start.main, "ax"
+    data32 call ProgramMain
+    data32 push 0
+    data32 call Halt
 
     .section .rodata.start, "a"
 NeedCpuText:

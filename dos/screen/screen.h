@@ -13,7 +13,7 @@ extern uint16_t VideoSegment;   // B000h in mode 7, else B800h plus the active p
 extern uint8_t TextAttribute;
 extern bool BreakCheck;         // Ctrl-Break makes the next output print ^C and issue 23h
 
-void ScreenInit();              // module start-up: attribute under the cursor, window = screen
+extern "C" void ScreenInit();   // module start-up: attribute under the cursor, window = screen
 void RedetectVideo();           // refresh the variables; window := screen
 void SetTextWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void ClearWindow();

@@ -3,6 +3,7 @@
 #include "screen/screen_internal.h"
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "runtime/startup_table.h"
 
 uint8_t VideoMode;
 uint16_t ScreenColumns;
@@ -36,6 +37,9 @@ void RedetectVideo() {
   WindowRight = uint8_t(ScreenColumns - 1);
   WindowBottom = uint8_t(ScreenRows - 1);
 }
+
+// After the usage monitor and before everything that writes to the screen or reads keys.
+STARTUP_ENTRY(20, ScreenInit);
 
 void ScreenInit() {
   RedetectVideo();

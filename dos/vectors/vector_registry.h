@@ -41,6 +41,8 @@ bool TakeOverVector(uint8_t intNumber, VectorHandle handle, FarPtr handler);
 void RestoreVector(VectorHandle handle);
 // Handles 20 down to 1, so two slots on one vector leave the older owner in place.
 void RestoreAllVectors();
+// The registry's start-up: every slot free, the exit procedure linked.
+extern "C" void VectorRegistryInit();
 // The exit procedure linked by VectorRegistryInit.
 void VectorRegistryExit();
 #endif

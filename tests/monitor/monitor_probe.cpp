@@ -13,12 +13,6 @@
 #include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
-#include "runtime/startup_order.h"
-
-// The probe leaves out the modules after the screen library.
-void LineInputInit() {}
-void VectorRegistryInit() {}
-void ManagerInit() {}
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0, 0x20);
