@@ -1,7 +1,8 @@
 // Where each DOS version keeps its critical-error flag, relative to the InDOS byte.
 #include "popup/machine_state.h"
+#include "platform/startup.h"
 
-FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
+STARTUP_CODE FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
   auto at = [&](uint16_t offset) { return FarPtr{offset, inDos.Segment}; };
   if (dosVersion < 0x0200) return NilPtr;
   if (dosVersion < 0x0300) return at(inDos.Offset + 1);
