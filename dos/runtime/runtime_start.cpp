@@ -8,10 +8,7 @@
 
 uint16_t PrefixSegment;
 
-extern "C" void DivideErrorEntry();
-extern "C" void CtrlBreakEntry();
-
-extern "C" STARTUP_CODE void RuntimeStart() {
+STARTUP_CODE void RuntimeStart() {
   PrefixSegment = OwnSegment();
   SaveRuntimeVectors();
   SetVector(0x00, NearToFar(reinterpret_cast<const void*>(DivideErrorEntry)));

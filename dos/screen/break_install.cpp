@@ -2,7 +2,5 @@
 #include "platform/dos_services.h"
 #include "platform/startup.h"
 
-extern "C" void BreakEntry();
-
 // The run time saved vector 1Bh before any module started and puts it back at every end.
 STARTUP_CODE void InstallBreakHandler() { SetVector(0x1B, NearToFar(reinterpret_cast<const void*>(BreakEntry))); }
