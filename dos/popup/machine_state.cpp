@@ -4,8 +4,9 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
-bool CaptureMachineState() {
+STARTUP_CODE bool CaptureMachineState() {
   ManagerCodeState& m = ManagerState;
   DosContextActive = false;
   m.OwnDta = GetDta();
@@ -22,11 +23,11 @@ bool CaptureMachineState() {
   DosVersion = GetDosVersion();
   m.InDosPtr = GetInDosPtr();
   m.CritErrPtr = CritErrPtrFor(DosVersion, m.InDosPtr);
-  if (DosVersion < 0x0200) return false;
-  if (DosVersion < 0x0300) m.Dos3OrLater = 0;
+  if (DosVersion < Dos200) return false;
+  if (DosVersion < Dos300) m.Dos3OrLater = 0;
   return true;
 }
 
-void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
+STARTUP_CODE void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
 
 uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }
