@@ -1,6 +1,7 @@
 // The counting dialog. It owns screen rows 1 to 10 for as long as it runs and puts them and
 // the cursor back exactly as they were; below row 10 it never writes.
 #include "app/counter_popup.h"
+#include "app/dialog_state.h"
 
 #include "app/program_texts.h"
 #include "lineinput/line_editor.h"
@@ -33,8 +34,6 @@ constexpr PLiteral AnotherQuestion{"Do Another?"};
 constexpr uint16_t BeepHertz = 300;
 constexpr uint16_t BeepMs = 400;
 
-}  // namespace
-
 void Beep() {
   StartTone(BeepHertz);
   WaitMs(BeepMs);
@@ -53,6 +52,7 @@ void ChooseColours() {
     FieldAttr = 0x71;
   }
 }
+}  // namespace
 
 void ResetDialogState(bool* firstTime) {
   if (*firstTime) {
@@ -69,6 +69,7 @@ void ResetDialogState(bool* firstTime) {
   *firstTime = false;
 }
 
+namespace {
 void DrawDialogFrame() {
   uint8_t header[1 + sizeof HeaderSpace.Text * 2 + sizeof ProgramName.Text + sizeof TitleText.Text];
   PStrCopy(header, HeaderSpace.Bytes());
@@ -98,7 +99,7 @@ void ClearResultRows() {
   for (uint8_t row = 6; row <= 8; ++row) BlankField(row, 2, 78, NoteAttr);
 }
 
-static void ShowCount() {
+void ShowCount() {
   uint8_t digits[12];
   NumberToText(digits, CharCount);
   uint8_t line[1 + sizeof CountText.Text + sizeof digits];
@@ -124,6 +125,7 @@ void CountingDialog() {
   } while (DoAnother);
   CursorNormal();
 }
+}  // namespace
 
 void CounterPopup(FarPtr) {
   RedetectVideo();

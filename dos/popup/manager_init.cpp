@@ -10,7 +10,7 @@
 #include "popup/module_registry.h"
 #include "popup/removal.h"
 #include "popup/sidekick.h"
-#include "monitor/monitor.h"
+#include "monitor/timer_chain.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/machine.h"
@@ -51,7 +51,7 @@ void InstallHooks() {
   for (const HookEntry& e : AlwaysHooked) TakeOver(e);
   // No mouse driver ever loaded leaves the vector null; the table entry is read directly.
   if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOver(MouseHook);
-  if ((DosVersion >> 8) >= 10)
+  if ((DosVersion >> 8) >= Os2DosMajor)
     for (const HookEntry& e : Version10Hooks) TakeOver(e);
   HooksInstalled = true;
 }
