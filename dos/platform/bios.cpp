@@ -1,8 +1,9 @@
 // BIOS services: the machine's configuration and the keyboard service (interrupt 16h).
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "platform/startup.h"
 
-bool HasSecondInterruptController() {
+STARTUP_CODE bool HasSecondInterruptController() {
   Regs r{};
   r.ah = 0xC0;
   IntCall(0x15, r);
