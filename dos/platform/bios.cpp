@@ -1,6 +1,16 @@
 // BIOS keyboard service (interrupt 16h).
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "platform/machine.h"
+
+bool BiosInsertOn() { return (PeekB(BiosShiftFlags) & ShiftInsertBit) != 0; }
+
+void PutBiosInsert(bool on) {
+  const uint16_t flags = SaveFlagsAndDisable();
+  const uint8_t shift = PeekB(BiosShiftFlags);
+  PokeB(BiosShiftFlags, on ? uint8_t(shift | ShiftInsertBit) : uint8_t(shift & ~ShiftInsertBit));
+  RestoreFlags(flags);
+}
 
 uint16_t BiosReadKey() {
   Regs r{};
