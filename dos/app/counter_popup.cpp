@@ -1,6 +1,7 @@
 // The counting dialog. It owns screen rows 1 to 10 for as long as it runs and puts them and
 // the cursor back exactly as they were; below row 10 it never writes.
 #include "app/counter_popup.h"
+#include "app/dialog_state.h"
 
 #include "app/program_texts.h"
 #include "lineinput/line_editor.h"
@@ -34,8 +35,6 @@ constexpr PLiteral AnotherQuestion{"Do Another?"};
 constexpr uint16_t BeepHertz = 300;
 constexpr uint16_t BeepMs = 400;
 
-}  // namespace
-
 void Beep() {
   StartTone(BeepHertz);
   WaitMs(BeepMs);
@@ -54,6 +53,7 @@ void ChooseColours() {
     FieldAttr = 0x71;
   }
 }
+}  // namespace
 
 void ResetDialogState(bool* firstTime) {
   if (*firstTime) {
@@ -70,6 +70,7 @@ void ResetDialogState(bool* firstTime) {
   *firstTime = false;
 }
 
+namespace {
 void DrawDialogFrame() {
   uint8_t header[1 + sizeof HeaderSpace.Text * 2 + sizeof ProgramName.Text + sizeof TitleText.Text];
   PStrCopy(header, HeaderSpace.Bytes());
@@ -99,7 +100,7 @@ void ClearResultRows() {
   for (uint8_t row = 6; row <= 8; ++row) BlankField(row, 2, 78, NoteAttr);
 }
 
-static void ShowCount() {
+void ShowCount() {
   uint8_t digits[12];
   NumberToText(digits, CharCount);
   uint8_t line[1 + sizeof CountText.Text + sizeof digits];
@@ -125,6 +126,7 @@ void CountingDialog() {
   } while (DoAnother);
   CursorNormal();
 }
+}  // namespace
 
 void CounterPopup(FarPtr) {
   RedetectVideo();

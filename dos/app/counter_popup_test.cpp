@@ -2,6 +2,7 @@
 // text lands and in which attribute, what every pass starts from, and that a pop-up gives
 // back exactly what it took.
 #include "app/counter_popup.h"
+#include "app/dialog_state.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

@@ -7,6 +7,7 @@
 #include "popup/going_resident.h"
 #include "popup/popup_table.h"
 #include "popup/module_registry.h"
+#include "runtime/memory_layout.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr PLiteral LoadedText{" Loaded, press \"<Alt> + <LeftShift> + <L>\" to a
 constexpr PLiteral EllipsisText{"..."};
 
 // The heap room kept when going resident: the pop-up's 1,600-byte screen save and spare.
-constexpr uint16_t ResidentHeapParagraphs = 384;
+constexpr uint16_t ResidentHeapParagraphs = KeptHeapParagraphs;
 // The pop-up runs on our start-up stack below the point where it is defined. Between
 // PopupsOn and the keep call the main body still runs on that stack, and a hot key may start
 // the pop-up then; its frames must not land on ours. Those last calls reach about 200 bytes

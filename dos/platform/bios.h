@@ -16,6 +16,14 @@ inline FarPtr InterruptTableEntry(uint8_t vector) { return FarPtr{uint16_t(vecto
 bool BiosInsertOn();
 void PutBiosInsert(bool on);
 
+inline constexpr FarPtr BiosModelByte{0xFFFE, 0xF000};
+inline constexpr uint8_t ModelAt = 0xFC;
+
+// Whether a second 8259 is cascaded at ports A0h/A1h: from the configuration the BIOS reports
+// (15h/C0h, feature byte 1 bit 6), or where the BIOS knows no such call, from the model byte
+// (an AT). On a PC or XT, port A0h is the NMI mask: writing it there is harmful.
+bool HasSecondInterruptController();
+
 // Interrupt 16h keyboard service.
 uint16_t BiosReadKey();          // AH=00h, waits
 bool BiosKeyAvailable(uint16_t* key);  // AH=01h; true and *key when one is waiting

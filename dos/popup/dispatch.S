@@ -30,6 +30,8 @@ TryDispatch:
     je NotNow
     cmp word ptr STATE(MsBusyFlags), 0
     jne NotNow
+    call InterruptInService
+    jnz NotNow
     mov byte ptr STATE(MsPopupsEnabled), 0
     sti
     push ds
@@ -56,6 +58,33 @@ DosBusy:
     mov byte ptr STATE(MsPopupsEnabled), 1
 NotNow:
     iret
+
+// ZF clear while an interrupt controller has a hardware interrupt in service: a handler
+// below us has not sent its end of interrupt, and a pop-up started now would hold back that
+// interrupt and every one of lower priority until it ended. Called with interrupts disabled;
+// only the flags change. The master's IRQ 2 covers the slave's interrupts, which come through
+// it; the slave is read as well where there is one, since its handlers may end the master's
+// part first. Each controller is left reading its request register, as the BIOS leaves it.
+    .globl InterruptInService
+InterruptInService:
+    push ax
+    mov al, 0x0B                        // OCW3: read the in-service register
+    out 0x20, al
+    in al, 0x20
+    mov ah, al
+    mov al, 0x0A                        // OCW3: read the request register
+    out 0x20, al
+    cmp byte ptr STATE(MsSlavePic), 0
+    je 1f
+    mov al, 0x0B
+    out 0xA0, al
+    in al, 0xA0
+    or ah, al
+    mov al, 0x0A
+    out 0xA0, al
+1:  test ah, ah
+    pop ax
+    ret
 
 // Entered with PopupsEnabled 0 and DispatchMode worked out, on the interrupted stack.
     .globl StartPopup

@@ -126,8 +126,10 @@ ShiftHeld:
     mov STATE(MsRequestedPopup), al
     mov ax, STATE(MsRequestTimeout)
     mov STATE(MsPendingTicks), ax
+// Still with interrupts disabled: the keystroke's interrupt ends before any other can come
+// in, so no dispatch chance falls inside it (a pop-up started there would hold back every
+// later key at the interrupt controller).
 SwallowKey:
-    sti
     in al, 0x61                     // acknowledge the keystroke to the keyboard
     mov ah, al
     or al, 0x80
@@ -254,6 +256,8 @@ IdleHook:
     PASS_ON Hook28
     cmp word ptr STATE(MsPendingTicks), 0
     je IdleDone
+    call InterruptInService
+    jnz IdleDone
     mov byte ptr STATE(MsPopupsEnabled), 0
     push ax
     push bx

@@ -11,6 +11,7 @@ bool CaptureMachineState() {
   m.OwnDta = GetDta();
   m.OwnPsp = PrefixSegment;
   if (PeekB(BiosKeyboardStatus) & 0x10) m.EnhancedKeyboard = 1;
+  m.SlavePic = HasSecondInterruptController();
   PopupsEnabledPtr = NearToFar(&m.PopupsEnabled);
 
   m.RuntimeVectors[0] = GetVector(0x02);

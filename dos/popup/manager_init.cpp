@@ -10,7 +10,7 @@
 #include "popup/module_registry.h"
 #include "popup/removal.h"
 #include "popup/sidekick.h"
-#include "monitor/monitor.h"
+#include "monitor/timer_chain.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/machine.h"

@@ -15,7 +15,7 @@
 #define MsDos3OrLater 10
 #define MsCritErrorSeen 11
 #define MsCritErrorCode 12
-#define MsSpare 13
+#define MsSlavePic 13
 #define MsOwnDta 14
 #define MsOwnPsp 18
 #define MsDataSegment 20
@@ -85,7 +85,7 @@ struct [[gnu::packed]] ManagerCodeState {
   uint8_t Dos3OrLater;
   uint8_t CritErrorSeen;
   uint8_t CritErrorCode;
-  uint8_t Spare;
+  uint8_t SlavePic;          // 1 where a second 8259 sits at A0h
   FarPtr OwnDta;
   uint16_t OwnPsp;
   uint16_t DataSegment;      // our DS, for handlers entered with a foreign one
@@ -107,7 +107,7 @@ static_assert(offsetof(ManagerCodeState, EnhancedKeyboard) == MsEnhancedKeyboard
 static_assert(offsetof(ManagerCodeState, Dos3OrLater) == MsDos3OrLater);
 static_assert(offsetof(ManagerCodeState, CritErrorSeen) == MsCritErrorSeen);
 static_assert(offsetof(ManagerCodeState, CritErrorCode) == MsCritErrorCode);
-static_assert(offsetof(ManagerCodeState, Spare) == MsSpare);
+static_assert(offsetof(ManagerCodeState, SlavePic) == MsSlavePic);
 static_assert(offsetof(ManagerCodeState, OwnDta) == MsOwnDta);
 static_assert(offsetof(ManagerCodeState, OwnPsp) == MsOwnPsp);
 static_assert(offsetof(ManagerCodeState, DataSegment) == MsDataSegment);

@@ -60,6 +60,7 @@ Machine::Impl::Impl(const Config& c) : cfg(c), mem(kMemSize, 0) {
   std::memcpy(&mem[Lin(ROM_SEGMENT, 0)], kRomImage, sizeof kRomImage);
   kbc.gap = MsToCycles(cfg.keyByteGapMs);
   pit.Reset(0);
+  slavePic.vectorBase = 0x70;
   InitBios();
   InitDos();
 }
@@ -308,6 +309,9 @@ uint32_t Machine::Impl::OnIn(uint32_t port, int) {
     case 0x20:
     case 0x21:
       return pic.Read(uint16_t(port));
+    case 0xA0:
+    case 0xA1:
+      return slavePic.Read(uint16_t(port));
     case 0x40:
     case 0x41:
     case 0x42:
@@ -342,6 +346,10 @@ void Machine::Impl::OnOut(uint32_t port, int size, uint32_t value) {
     case 0x21:
       pic.Write(uint16_t(port), v);
       StopSoon();  // an EOI or unmask may let a waiting IRQ in
+      break;
+    case 0xA0:
+    case 0xA1:
+      slavePic.Write(uint16_t(port), v);
       break;
     case 0x40:
     case 0x41:

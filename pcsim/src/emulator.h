@@ -168,6 +168,7 @@ struct Machine::Impl {
   // ---- devices (devices.cpp) ----
   Pit pit;
   Pic pic;
+  Pic slavePic;
   Kbc kbc;
   std::vector<Tone> tones;
   uint8_t port61 = 0;

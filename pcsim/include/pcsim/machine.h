@@ -277,6 +277,9 @@ class Machine {
   double TimerHz() const;
   uint64_t IrqCount(int irq) const;           // hardware interrupts delivered
   uint64_t IntCount(uint8_t vector) const;    // int n instructions executed (software)
+  // The in-service register of the master (0) or the slave (1) 8259: a bit stays set from the
+  // interrupt's acknowledge to its end of interrupt.
+  uint8_t InService(int controller = 0) const;
   // Called after each hardware interrupt is delivered (before its handler's first instruction).
   void OnIrq(std::function<void(int irq)> callback);
 
