@@ -1,9 +1,9 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# The commands a newcomer needs: `make run`, `make test` and `make dist`.
 BUILD ?= build
 RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release clean
+.PHONY: all deps build run test test-release dist clean
 
 all: build
 
@@ -36,6 +36,9 @@ test-release: deps
 	  done; echo "DOS programs identical in $(BUILD) and $(RELEASE_BUILD)"; \
 	else echo "no $(BUILD) to compare the DOS programs with: run make test first"; fi
 	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -L 'host|pcsim'
+
+dist: build
+	cmake --build $(BUILD) --target dist
 
 clean:
 	rm -rf $(BUILD) $(RELEASE_BUILD)

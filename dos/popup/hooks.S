@@ -15,7 +15,7 @@
 #define PREV(hook) cs:[ManagerState + MsPrevHandler + 4 * hook]
 #define SLOT(hook) cs:[ManagerState + MsSaveSlots + 4 * hook]
 
-// Steps 4 to 6 of a pass-on, entered with interrupts disabled and the bit already set.
+// The tracked pass-on itself, entered with interrupts disabled and the hook's bit already set.
 // 25h and 26h return by far return and leave the caller's flags on the stack, which is
 // where their callers expect them; the rebuilt frame goes on top.
 .macro PASS_ON hook
