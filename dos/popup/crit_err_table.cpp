@@ -1,13 +1,19 @@
-// Where each DOS version keeps its critical-error flag, relative to the InDOS byte.
+// Where each DOS version keeps its critical-error flag, relative to the InDOS byte. The
+// positions are the ones the interrupt lists give with function 34h (get InDOS address): the
+// byte after InDOS in DOS 2.x, the byte before it from 3.10 on, and in 3.00 either the byte
+// before it or, in the builds whose InDOS is not at 019Ch, 01AAh bytes below it. For 3.01 to
+// 3.09 and from 4.00 on the table takes no position on trust and has the InDOS byte itself
+// read a second time.
 #include "popup/machine_state.h"
+#include "platform/dos_services.h"
 
 FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
   auto at = [&](uint16_t offset) { return FarPtr{offset, inDos.Segment}; };
-  if (dosVersion < 0x0200) return NilPtr;
-  if (dosVersion < 0x0300) return at(inDos.Offset + 1);
-  if (dosVersion == 0x0300)
+  if (dosVersion < Dos200) return NilPtr;
+  if (dosVersion < Dos300) return at(inDos.Offset + 1);
+  if (dosVersion == Dos300)
     return inDos.Offset == 0x019C ? at(0x019B) : at(uint16_t(inDos.Offset - 0x01AA));
-  if (dosVersion < 0x030A) return inDos;
-  if (dosVersion < 0x0364) return at(inDos.Offset - 1);
+  if (dosVersion < Dos310) return inDos;
+  if (dosVersion < DosPast3x) return at(inDos.Offset - 1);
   return inDos;
 }

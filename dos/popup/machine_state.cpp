@@ -22,8 +22,8 @@ bool CaptureMachineState() {
   DosVersion = GetDosVersion();
   m.InDosPtr = GetInDosPtr();
   m.CritErrPtr = CritErrPtrFor(DosVersion, m.InDosPtr);
-  if (DosVersion < 0x0200) return false;
-  if (DosVersion < 0x0300) m.Dos3OrLater = 0;
+  if (DosVersion < Dos200) return false;
+  if (DosVersion < Dos300) m.Dos3OrLater = 0;
   return true;
 }
 

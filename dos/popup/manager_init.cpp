@@ -51,7 +51,7 @@ void InstallHooks() {
   for (const HookEntry& e : AlwaysHooked) TakeOver(e);
   // No mouse driver ever loaded leaves the vector null; the table entry is read directly.
   if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOver(MouseHook);
-  if ((DosVersion >> 8) >= 10)
+  if ((DosVersion >> 8) >= Os2DosMajor)
     for (const HookEntry& e : Version10Hooks) TakeOver(e);
   HooksInstalled = true;
 }

@@ -37,8 +37,9 @@ static_assert(offsetof(ModuleRecord, Prev) == ModuleRecordPrev);
 
 inline constexpr uint16_t ModuleFixedWordValue = 0x0400;
 
-extern ModuleRecord OwnModule;   // zeroed by the manager's start-up
-extern bool IsRegistered;        // the responder answers only while this is set
+// The keyboard service hook answers the registry's queries from these.
+extern "C" ModuleRecord OwnModule;  // zeroed by the manager's start-up
+extern "C" bool IsRegistered;       // the responder answers only while this is set
 // One IRET instruction: the service entry of a module that supplies none.
 extern uint8_t DefaultServiceEntry;
 

@@ -16,13 +16,15 @@ using HotKey = uint16_t;
 // program's PopupRegisters; the table keeps it as a far code address (offset, our segment).
 using PopupProc = void (*)(FarPtr registers);
 
-// Index 0 is unused so that a handle indexes directly.
+// Index 0 is unused so that a handle indexes directly. The hooks and the dispatcher read them.
+extern "C" {
 extern FarPtr PopupProcs[MaxPopups + 1];
 extern FarPtr PopupStacks[MaxPopups + 1];   // offset = SP, segment = SS
 extern uint8_t PopupPending[MaxPopups + 1];
 extern uint8_t PopupUsesDos[MaxPopups + 1];
 extern uint8_t HandleByScan[ScanTableSize];
 extern uint8_t ShiftByScan[ScanTableSize];
+}
 
 extern FarPtr PopupsEnabledPtr;    // far address of the code-kept PopupsEnabled byte
 extern bool OverlayVectorCaptured;

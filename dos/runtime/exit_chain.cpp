@@ -1,6 +1,7 @@
 // The exit chain and the termination sequence every end of the program but going resident
 // runs through.
 #include "runtime/runtime.h"
+#include "runtime/runtime_start.h"
 #include "platform/dos_services.h"
 
 FarPtr ExitChainHead;
@@ -69,5 +70,5 @@ void RunError(uint8_t errorCode, FarPtr address) {
   Terminate();
 }
 
-extern "C" [[noreturn]] void RuntimeDivideError(FarPtr address) { RunError(DivideErrorCode, address); }
-extern "C" [[noreturn]] void RuntimeCtrlBreak() { Halt(CtrlBreakExitCode); }
+void RuntimeDivideError(FarPtr address) { RunError(DivideErrorCode, address); }
+void RuntimeCtrlBreak() { Halt(CtrlBreakExitCode); }

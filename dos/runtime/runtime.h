@@ -23,7 +23,8 @@ inline void RunExitChain() {
 
 extern uint16_t PrefixSegment;  // our PSP
 extern FarPtr HeapOrigin;       // first byte of the heap, offset 0
-extern FarPtr HeapAllocPtr;     // just above the highest allocated block, offset 0..15
+extern "C" FarPtr HeapAllocPtr; // just above the highest allocated block, offset 0..15 (the
+                                //   usage monitor's sampler reads it)
 extern FarPtr FreeListPtr;      // top-of-heap segment - 1000h; offset 0 when the list is empty
 
 // The vectors saved at start-up and put back at every end and on going resident.

@@ -7,10 +7,7 @@
 
 uint16_t PrefixSegment;
 
-extern "C" void DivideErrorEntry();
-extern "C" void CtrlBreakEntry();
-
-extern "C" void RuntimeStart() {
+void RuntimeStart() {
   PrefixSegment = OwnSegment();
   SaveRuntimeVectors();
   SetVector(0x00, NearToFar(reinterpret_cast<const void*>(DivideErrorEntry)));

@@ -11,7 +11,7 @@ extern uint8_t ScreenRows;
 extern bool InTextMode;         // modes 0 to 3 and 7
 extern uint16_t VideoSegment;   // B000h in mode 7, else B800h plus the active page's start
 extern uint8_t TextAttribute;
-extern bool BreakCheck;         // Ctrl-Break makes the next output print ^C and issue 23h
+extern "C" bool BreakCheck;     // Ctrl-Break makes the next output print ^C and issue 23h
 
 extern "C" void ScreenInit();   // module start-up: attribute under the cursor, window = screen
 void RedetectVideo();           // refresh the variables; window := screen

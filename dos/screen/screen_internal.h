@@ -22,3 +22,6 @@ void SetCursorShape(uint16_t shape);
 // Calibrates WaitMs against the BIOS tick; part of the library's start-up.
 void CalibrateWait();
 void InstallBreakHandler();
+// Interrupt 1Bh (break_entry.S): sets BreakPending while BreakCheck is on.
+extern "C" void BreakEntry();
+extern "C" volatile bool BreakPending;

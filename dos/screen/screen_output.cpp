@@ -4,7 +4,6 @@
 #include "screen/screen_internal.h"
 #include "platform/intcall.h"
 
-// Set by the interrupt 1Bh handler while BreakCheck is on.
 volatile bool BreakPending;
 
 namespace {
