@@ -2,6 +2,7 @@
 #include "platform/bios.h"
 #include "platform/intcall.h"
 #include "platform/machine.h"
+#include "platform/startup.h"
 
 bool BiosInsertOn() { return (PeekB(BiosShiftFlags) & ShiftInsertBit) != 0; }
 
@@ -12,7 +13,7 @@ void PutBiosInsert(bool on) {
   RestoreFlags(flags);
 }
 
-bool HasSecondInterruptController() {
+STARTUP_CODE bool HasSecondInterruptController() {
   Regs r{};
   r.ah = 0xC0;
   IntCall(0x15, r);

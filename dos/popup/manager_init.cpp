@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "vectors/vector_registry.h"
+#include "platform/startup.h"
 
 namespace {
 struct HookEntry {
@@ -25,16 +26,16 @@ struct HookEntry {
 };
 constexpr uint8_t MouseVector = 0x33;
 
-constexpr HookEntry AlwaysHooked[] = {
+STARTUP_DATA constexpr HookEntry AlwaysHooked[] = {
     {0x05, 1, BusyHook05},  {0x08, 2, TimerHook},      {0x09, 3, KeyboardHook},
     {0x13, 5, BusyHook13},  {0x16, 7, KeyServiceHook}, {0x25, 9, BusyHook25},
     {0x26, 10, BusyHook26}, {0x28, 11, IdleHook}};
-constexpr HookEntry MouseHook = {MouseVector, 13, BusyHook33};
+STARTUP_DATA constexpr HookEntry MouseHook = {MouseVector, 13, BusyHook33};
 // Only DOS versions numbered 10 and up (the DOS boxes of OS/2) get these three.
-constexpr HookEntry Version10Hooks[] = {
+STARTUP_DATA constexpr HookEntry Version10Hooks[] = {
     {0x10, 4, BusyHook10}, {0x14, 6, BusyHook14}, {0x17, 8, BusyHook17}};
 
-void TakeOver(const HookEntry& e) {
+STARTUP_CODE void TakeOver(const HookEntry& e) {
   if (!TakeOverVector(e.Vector, e.Handle, NearToFar(e.Handler))) {
     WriteCStr("Unable to install TSR manager");
     WriteLn();
@@ -43,7 +44,7 @@ void TakeOver(const HookEntry& e) {
 }
 }  // namespace
 
-void InstallHooks() {
+STARTUP_CODE void InstallHooks() {
   if (HooksInstalled) return;
   SidekickProblem = SidekickTestAndPatch(TimerHandlerBelowSampler());
   ClearPopupTable();
@@ -56,7 +57,7 @@ void InstallHooks() {
   HooksInstalled = true;
 }
 
-extern "C" void ManagerInit() {
+extern "C" STARTUP_CODE void ManagerInit() {
   memset(&OwnModule, 0, sizeof OwnModule);
   HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
   ManagerState.DataSegment = OwnSegment();

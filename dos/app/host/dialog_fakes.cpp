@@ -219,7 +219,7 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
     s[0] = uint8_t(step.Result.size());
     memcpy(s + 1, step.Result.data(), step.Result.size());
   }
-  std::string shown = Str(s).substr(0, EditOptions.FieldWidthLimit);
+  std::string shown = (step.Shown.empty() ? Str(s) : step.Shown).substr(0, EditOptions.FieldWidthLimit);
   shown.resize(EditOptions.FieldWidthLimit, ' ');
   Write(shown, TheScreen.WinY1 + row - 1, TheScreen.WinX1 + col - 1, stringAttr);
 }

@@ -34,10 +34,12 @@ struct EditCall {
   std::string Start;  // the string offered for editing
 };
 
-// What one edit does: Enter with a result (already the editor's trimmed result), or Esc.
+// What one edit does: Enter with a result (already the editor's trimmed result), or Esc; and
+// what the field shows when it ends, if not the result (what was typed, before trimming).
 struct EditStep {
   bool Cancel;
   std::string Result;
+  std::string Shown = {};
 };
 
 struct AskCall {
