@@ -3,7 +3,7 @@
    What stays resident: the entry code, code, read-only data, data, BSS, the program stack,
    then the heap from the next paragraph. What only start-up runs (the run time's entry from
    its processor test on, the modules' start-up calls, the call of the main body, and what
-   runtime/startup.h marks) is the start-up part: DOS loads it
+   platform/startup.h marks) is the start-up part: DOS loads it
    right after the data, and the entry code moves it up to run just above the block a resident
    program keeps (the paragraphs in use plus the kept heap), so that going resident gives it
    back and nothing allocated from the kept heap can overwrite it while it runs.

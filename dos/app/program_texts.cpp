@@ -1,5 +1,6 @@
 // Initialised data of the main body, in the order the program image keeps it.
 #include "app/program_texts.h"
+#include "platform/startup.h"
 
 namespace {
 constexpr auto Notice = PackTexts(
@@ -13,10 +14,10 @@ static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice 
 }  // namespace
 
 constinit PLiteral<7> ProgramName{"TALLEX"};
-constinit PackedHotKey ProgramHotKey{0x0A26};
-constinit PLiteral<4> BannerIndent{"   "};
+STARTUP_DATA constinit PackedHotKey ProgramHotKey{0x0A26};
+STARTUP_DATA constinit PLiteral<4> BannerIndent{"   "};
 constinit PLiteral<35> TitleText{": Quick String length counting TSR"};
-constinit PLiteral<9> VersionText{"v. 1.10a"};
-constinit PLiteral<59> RightsLine{"Copyright (C) the TALLEX project. Free to use and to copy."};
-constinit PackedTexts<NoticeBytes> NoticeLines = Notice;
-constinit PLiteral<16> LoadFailText{"Unable to load "};
+STARTUP_DATA constinit PLiteral<9> VersionText{"v. 1.10a"};
+STARTUP_DATA constinit PLiteral<59> RightsLine{"Copyright (C) the TALLEX project. Free to use and to copy."};
+STARTUP_DATA constinit PackedTexts<NoticeBytes> NoticeLines = Notice;
+STARTUP_DATA constinit PLiteral<16> LoadFailText{"Unable to load "};

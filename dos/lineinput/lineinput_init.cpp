@@ -1,8 +1,9 @@
 #include "lineinput/line_editor.h"
 #include "screen/screen.h"
 #include "runtime/startup_table.h"
+#include "platform/startup.h"
 
-extern "C" void LineInputInit() {
+extern "C" STARTUP_CODE void LineInputInit() {
   HelpHook = nullptr;
   GetKeyHook = ReadKeyWord;
 }

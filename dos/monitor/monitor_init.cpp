@@ -5,9 +5,10 @@
 #include "platform/machine.h"
 #include "runtime/runtime.h"
 #include "runtime/startup_table.h"
+#include "platform/startup.h"
 
 // Kept out of line so that its frame, and with it the caller's stack pointer, is its own.
-__attribute__((noinline)) void InitUsageMonitor() {
+STARTUP_CODE __attribute__((noinline)) void InitUsageMonitor() {
   SetSampleRate(SampleRate);
   Monitor.SampleStackSegment = CurrentStackSegment();
   // The caller's stack pointer at the call: above our saved frame pointer and return address.

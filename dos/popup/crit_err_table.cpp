@@ -6,8 +6,9 @@
 // read a second time.
 #include "popup/machine_state.h"
 #include "platform/dos_services.h"
+#include "platform/startup.h"
 
-FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
+STARTUP_CODE FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
   auto at = [&](uint16_t offset) { return FarPtr{offset, inDos.Segment}; };
   if (dosVersion < Dos200) return NilPtr;
   if (dosVersion < Dos300) return at(inDos.Offset + 1);

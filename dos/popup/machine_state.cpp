@@ -4,8 +4,9 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
-bool CaptureMachineState() {
+STARTUP_CODE bool CaptureMachineState() {
   ManagerCodeState& m = ManagerState;
   DosContextActive = false;
   m.OwnDta = GetDta();
@@ -27,6 +28,6 @@ bool CaptureMachineState() {
   return true;
 }
 
-void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(OverlayVector); }
+STARTUP_CODE void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(OverlayVector); }
 
 uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "vectors/vector_registry.h"
+#include "platform/startup.h"
 
 namespace {
 enum class HookWhen : uint8_t { Always, MouseDriver, Os2 };
@@ -27,11 +28,11 @@ struct HookEntry {
 };
 constexpr uint8_t MouseVector = 0x33;
 
-constexpr HookEntry Hooks[] = {
+STARTUP_DATA constexpr HookEntry Hooks[] = {
 #define HOOK_ENTRY(name, vector, handle, handler, when) {vector, handle, HookWhen::when, handler},
     MANAGER_HOOKS(HOOK_ENTRY)};
 
-void TakeOverHooks(HookWhen when) {
+STARTUP_CODE void TakeOverHooks(HookWhen when) {
   for (const HookEntry& e : Hooks) {
     if (e.When != when) continue;
     if (!TakeOverVector(e.Vector, e.Handle, NearToFar(e.Handler))) {
@@ -43,7 +44,7 @@ void TakeOverHooks(HookWhen when) {
 }
 }  // namespace
 
-void InstallHooks() {
+STARTUP_CODE void InstallHooks() {
   if (HooksInstalled) return;
   SidekickProblem = SidekickTestAndPatch(TimerHandlerBelowSampler());
   ClearPopupTable();
@@ -55,7 +56,7 @@ void InstallHooks() {
   HooksInstalled = true;
 }
 
-extern "C" void ManagerInit() {
+extern "C" STARTUP_CODE void ManagerInit() {
   memset(&OwnModule, 0, sizeof OwnModule);
   HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
   ManagerState.DataSegment = OwnSegment();

@@ -4,6 +4,7 @@
 
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "platform/startup.h"
 
 ModuleRecord OwnModule;
 bool IsRegistered;
@@ -15,7 +16,7 @@ constexpr uint8_t KeyboardService = 0x16;
 FarPtr Field(FarPtr record, uint16_t offset) { return FarAdd(record, offset); }
 }  // namespace
 
-FarPtr FirstModule() {
+STARTUP_CODE FarPtr FirstModule() {
   uint32_t keptCommArea = PeekD(BiosCommArea);
   PokeD(BiosCommArea, 0);
   FarPtr head = NilPtr;
@@ -37,7 +38,7 @@ FarPtr FirstModule() {
   return head;
 }
 
-void RegisterModule(FarPtr name, FarPtr serviceEntry) {
+STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
   if (IsRegistered) return;
   // Still unregistered here, so our own responder passes the query on to an older module.
   FarPtr head = FirstModule();
@@ -59,7 +60,7 @@ void UnregisterModule() {
   IsRegistered = false;
 }
 
-FarPtr FindModule(const uint8_t* name) {
+STARTUP_CODE FarPtr FindModule(const uint8_t* name) {
   for (FarPtr record = FirstModule(); !IsNil(record);
        record = PeekFar(Field(record, MODULE_RECORD_NEXT))) {
     FarPtr other = PeekFar(Field(record, MODULE_RECORD_NAME));
@@ -70,4 +71,4 @@ FarPtr FindModule(const uint8_t* name) {
   return NilPtr;
 }
 
-bool ModuleInstalled(const uint8_t* name) { return !IsNil(FindModule(name)); }
+STARTUP_CODE bool ModuleInstalled(const uint8_t* name) { return !IsNil(FindModule(name)); }

@@ -1,5 +1,6 @@
 // The pop-up table and the operations that fill it and switch pop-ups on and off.
 #include "popup/popup_table.h"
+#include "platform/startup.h"
 
 FarPtr PopupProcs[MaxPopups + 1];
 FarPtr PopupStacks[MaxPopups + 1];
@@ -14,7 +15,7 @@ bool IsResident;
 FarPtr HeapTopAtStart;
 bool SidekickProblem;
 
-bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos) {
+STARTUP_CODE bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos) {
   uint8_t scan = uint8_t(key);
   if (scan < 1 || scan >= ScanTableSize) return false;
   if (HandleByScan[scan] != 0) return false;
@@ -33,7 +34,7 @@ bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos) {
   return true;
 }
 
-void PopupsOn() {
+STARTUP_CODE void PopupsOn() {
   PokeB(PopupsEnabledPtr, 1);
   if (!OverlayVectorCaptured) {
     // Taken while our own handler still holds 3Fh: going resident gives that vector back to

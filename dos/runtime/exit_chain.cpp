@@ -3,13 +3,14 @@
 #include "runtime/runtime.h"
 #include "runtime/runtime_start.h"
 #include "platform/dos_services.h"
+#include "platform/startup.h"
 
 FarPtr ExitChainHead;
 uint8_t ExitCode;
 uint8_t ErrorCode;
 FarPtr ErrorAddr;
 
-FarPtr LinkExitProc(ExitProc proc) {
+STARTUP_CODE FarPtr LinkExitProc(ExitProc proc) {
   FarPtr previous = ExitChainHead;
   ExitChainHead = FarPtr{uint16_t(uintptr_t(proc)), OwnSegment()};
   return previous;

@@ -4,10 +4,11 @@
 #include "runtime/runtime_start.h"
 #include "runtime/memory_layout.h"
 #include "platform/dos_services.h"
+#include "platform/startup.h"
 
 uint16_t PrefixSegment;
 
-void RuntimeStart() {
+STARTUP_CODE void RuntimeStart() {
   PrefixSegment = OwnSegment();
   SaveRuntimeVectors();
   SetVector(0x00, NearToFar(reinterpret_cast<const void*>(DivideErrorEntry)));

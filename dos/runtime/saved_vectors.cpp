@@ -3,12 +3,13 @@
 #include "runtime/runtime.h"
 #include "runtime/runtime_start.h"
 #include "platform/dos_services.h"
+#include "platform/startup.h"
 
 #define RUNTIME_VECTOR_NUMBER(vector, inPopup) vector,
 const uint8_t SavedVectorNumbers[SavedVectorCount] = {RUNTIME_SAVED_VECTORS(RUNTIME_VECTOR_NUMBER)};
 FarPtr SavedVectors[SavedVectorCount];
 
-void SaveRuntimeVectors() {
+STARTUP_CODE void SaveRuntimeVectors() {
   for (int i = 0; i < SavedVectorCount; ++i) SavedVectors[i] = GetVector(SavedVectorNumbers[i]);
 }
 

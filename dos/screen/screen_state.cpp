@@ -4,6 +4,7 @@
 #include "platform/bios.h"
 #include "platform/intcall.h"
 #include "runtime/startup_table.h"
+#include "platform/startup.h"
 
 uint8_t VideoMode;
 uint16_t ScreenColumns;
@@ -39,7 +40,7 @@ void RedetectVideo() {
 // After the usage monitor and before everything that writes to the screen or reads keys.
 STARTUP_ENTRY(20, ScreenInit);
 
-void ScreenInit() {
+STARTUP_CODE void ScreenInit() {
   RedetectVideo();
   Regs r{};
   r.ah = 0x08;

@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 #include "platform/bios.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ __attribute__((noinline)) uint32_t SpinWhileUnchanged(FarPtr word, uint16_t valu
 
 }  // namespace
 
-void CalibrateWait() {
+STARTUP_CODE void CalibrateWait() {
   SpinWhileUnchanged(BiosTickCount, PeekW(BiosTickCount), CalibrationLimit);
   uint32_t left = SpinWhileUnchanged(BiosTickCount, PeekW(BiosTickCount), CalibrationLimit);
   uint32_t perTick = CalibrationLimit - left;

@@ -2,12 +2,13 @@
 #include "runtime/runtime.h"
 #include "runtime/startup_table.h"
 #include "vectors/vector_registry.h"
+#include "platform/startup.h"
 
 namespace {
 FarPtr PreviousExitProc;
 }
 
-void VectorRegistryInit() {
+STARTUP_CODE void VectorRegistryInit() {
   for (VectorSlot& slot : VectorSlots) slot = VectorSlot{};
   PreviousExitProc = LinkExitProc(VectorRegistryExit);
 }

@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0, 0x20);
@@ -50,7 +51,7 @@ void WaitForSamples() {
 }
 
 // "rate R: divisor D, ticks T, count C"
-void ShowRate(uint16_t rate) {
+STARTUP_CODE void ShowRate(uint16_t rate) {
   SetSampleRate(rate);
   const uint16_t count = TicksSeen();
   WriteCStr("rate ");
@@ -99,7 +100,7 @@ char CommandLetter() {
 }
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   WriteCStr("probe start: ");
   WriteFar(NearToFar(reinterpret_cast<const void*>(&SampleTick)));
   WriteCStr(", timer found raised ");

@@ -26,6 +26,7 @@
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
 #include "../doshelpers/command_line.h"
+#include "platform/startup.h"
 
 extern "C" void FastTimerEntry();
 extern "C" FarPtr PreviousTimer;
@@ -62,7 +63,7 @@ void WriteShapes() {
 
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   switch (CommandLetter()) {
     case 'T':
       StartTone(440);

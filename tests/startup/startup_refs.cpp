@@ -1,7 +1,7 @@
 // Programs that reach start-up code from resident code in each way the linker must refuse, and
 // one that only reaches resident code from start-up code, which it must accept. Built once per
 // case by CMakeLists.txt; REFERENCE selects the case.
-#include "runtime/startup.h"
+#include "platform/startup.h"
 
 STARTUP_CODE [[gnu::noinline]] void StartupOnly() { asm volatile("" ::: "memory"); }
 

@@ -13,6 +13,7 @@
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
 #include "vectors/vector_registry.h"
+#include "platform/startup.h"
 
 volatile uint8_t Release, Finish;
 
@@ -35,7 +36,7 @@ bool SameTable(const uint32_t* before) {
 uint32_t Table[256];
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   uint8_t mode = PeekB(FarPtr{0x82, PrefixSegment});
   for (int v = 0; v < 256; ++v) Table[v] = PeekD(InterruptTableEntry(uint8_t(v)));
   if (mode == 'a') {

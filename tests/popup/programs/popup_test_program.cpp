@@ -8,6 +8,7 @@
 #include "popup/module_registry.h"
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
 PopupProbe Probe;
 
@@ -79,7 +80,7 @@ void HaltPopup(FarPtr) {
 // Ends the program from a stack in another segment, through the run time's Ctrl-Break entry.
 extern "C" void ForeignStackHaltPopup(FarPtr);
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   uint8_t tailLength = PeekB(FarPtr{0x80, PrefixSegment});
   uint8_t n = 0;
   for (uint8_t i = 0; i < tailLength && n < sizeof Name - 1; ++i) {
