@@ -1,8 +1,9 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# The commands a newcomer needs: `make run`, `make test` and `make dist`.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test test-release dist clean
 
 all: build
 
@@ -22,5 +23,22 @@ test: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The host side again, optimised as a release build compiles it. The DOS programs are built
+# with their own fixed flags whatever the build type, so they must come out byte for byte as in
+# $(BUILD); only the tests that run host code built differently (host and pcsim) run again.
+test-release: deps
+	rm -rf $(RELEASE_BUILD)
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	@if [ -d $(BUILD)/dosbin ]; then \
+	  for com in $(BUILD)/dosbin/*.COM; do \
+	    cmp $$com $(RELEASE_BUILD)/dosbin/$${com##*/} || exit 1; \
+	  done; echo "DOS programs identical in $(BUILD) and $(RELEASE_BUILD)"; \
+	else echo "no $(BUILD) to compare the DOS programs with: run make test first"; fi
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -L 'host|pcsim'
+
+dist: build
+	cmake --build $(BUILD) --target dist
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD)

@@ -9,11 +9,12 @@ function(host_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/dos)
 endfunction()
 
-# host_test(NAME sources... LIBS libs...): a GoogleTest program registered with CTest.
+# host_test(NAME sources... LIBS libs...): a GoogleTest program registered with CTest under the
+# label `host`.
 function(host_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${HOST_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS host)
 endfunction()

@@ -1,6 +1,7 @@
 # pcsim_test(NAME sources... [LIBS libs...] [COMS com...]): a GoogleTest scenario program that
 # runs DOS programs on pcsim. COMS names dos_com programs (TALLEX, ...) the test loads; they are
-# built first. Programs are found by name in ${DOS_OUTPUT_DIR} (pcsim::kDosBinDir).
+# built first. Programs are found by name in ${DOS_OUTPUT_DIR} (pcsim::kDosBinDir). Its tests carry
+# the label `pcsim`.
 function(pcsim_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;COMS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
@@ -9,5 +10,5 @@ function(pcsim_test name)
   foreach(com ${ARG_COMS})
     add_dependencies(${name} ${com}_com)
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS pcsim)
 endfunction()

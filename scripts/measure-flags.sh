@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the size of TALLEX.COM built with each variant of the DOS compiler flags, the
-# figures behind the choice in cmake/dos.cmake (README, "Build").
-#   scripts/measure-flags.sh [WORK_DIR]
+# figures behind the choice in cmake/dos.cmake.
+#   scripts/measure-flags.sh [WORK_DIR]   (or: cmake --build build --target flag-sizes)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$(mktemp -d)}

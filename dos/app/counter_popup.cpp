@@ -1,11 +1,13 @@
 // The counting dialog. It owns screen rows 1 to 10 for as long as it runs and puts them and
 // the cursor back exactly as they were; below row 10 it never writes.
 #include "app/counter_popup.h"
+#include "app/dialog_state.h"
 
 #include "app/program_texts.h"
 #include "lineinput/line_editor.h"
 #include "lineinput/yes_no.h"
-#include "platform/screen.h"
+#include "platform/bios.h"
+#include "screen/screen.h"
 
 PString<255> InputText;
 uint16_t CharCount;
@@ -33,8 +35,6 @@ constexpr PLiteral AnotherQuestion{"Do Another?"};
 constexpr uint16_t BeepHertz = 300;
 constexpr uint16_t BeepMs = 400;
 
-}  // namespace
-
 void Beep() {
   StartTone(BeepHertz);
   WaitMs(BeepMs);
@@ -53,6 +53,7 @@ void ChooseColours() {
     FieldAttr = 0x71;
   }
 }
+}  // namespace
 
 void ResetDialogState(bool* firstTime) {
   if (*firstTime) {
@@ -69,6 +70,7 @@ void ResetDialogState(bool* firstTime) {
   *firstTime = false;
 }
 
+namespace {
 void DrawDialogFrame() {
   uint8_t header[1 + sizeof HeaderSpace.Text * 2 + sizeof ProgramName.Text + sizeof TitleText.Text];
   PStrCopy(header, HeaderSpace.Bytes());
@@ -98,7 +100,7 @@ void ClearResultRows() {
   for (uint8_t row = 6; row <= 8; ++row) BlankField(row, 2, 78, NoteAttr);
 }
 
-static void ShowCount() {
+void ShowCount() {
   uint8_t digits[12];
   NumberToText(digits, CharCount);
   uint8_t line[1 + sizeof CountText.Text + sizeof digits];
@@ -124,6 +126,7 @@ void CountingDialog() {
   } while (DoAnother);
   CursorNormal();
 }
+}  // namespace
 
 void CounterPopup(FarPtr) {
   RedetectVideo();
@@ -134,6 +137,9 @@ void CounterPopup(FarPtr) {
   ChooseColours();
   uint16_t position, shape;
   ReadCursorState(&position, &shape);
+  // The editor shows its insert mode in the BIOS insert state; the interrupted program may
+  // follow that state (a shell's command line does), so it gets back the one it had.
+  const bool insertOn = BiosInsertOn();
   // Without the 1,600-byte buffer the rows could not be put back, so the dialog must not
   // draw over them: the user hears the same beep as in an unsuitable video mode, and there
   // is nothing to copy back or release.
@@ -143,5 +149,6 @@ void CounterPopup(FarPtr) {
   }
   CountingDialog();
   PutCursorState(position, shape);
+  PutBiosInsert(insertOn);
   RestoreScreenRect(DialogLeft, DialogTop, DialogRight, DialogBottom, true, &SaveBuffer);
 }

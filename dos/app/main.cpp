@@ -3,29 +3,32 @@
 #include "app/counter_popup.h"
 #include "app/program_texts.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
-#include "popup/definitions.h"
+#include "screen/screen.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "popup/module_registry.h"
+#include "runtime/memory_layout.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
 namespace {
-constexpr PLiteral CrLf{"\r\n"};  // written as text, apart from the line ends
-constexpr PLiteral OpenParen{" ("};
-constexpr PLiteral CloseParen{")"};
-constexpr PLiteral SidekickText{"I can't load, problem with Sidekick!!"};
-constexpr PLiteral AlreadyText{" already installed!  Aborting. . ."};
-constexpr PLiteral LoadedText{" Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate."};
-constexpr PLiteral EllipsisText{"..."};
+STARTUP_DATA constexpr PLiteral CrLf{"\r\n"};  // written as text, apart from the line ends
+STARTUP_DATA constexpr PLiteral OpenParen{" ("};
+STARTUP_DATA constexpr PLiteral CloseParen{")"};
+STARTUP_DATA constexpr PLiteral SidekickText{"I can't load, problem with Sidekick!!"};
+STARTUP_DATA constexpr PLiteral AlreadyText{" already installed!  Aborting. . ."};
+STARTUP_DATA constexpr PLiteral LoadedText{" Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate."};
+STARTUP_DATA constexpr PLiteral EllipsisText{"..."};
 
 // The heap room kept when going resident: the pop-up's 1,600-byte screen save and spare.
-constexpr uint16_t ResidentHeapParagraphs = 384;
+constexpr uint16_t ResidentHeapParagraphs = KeptHeapParagraphs;
 // The pop-up runs on our start-up stack below the point where it is defined. Between
 // PopupsOn and the keep call the main body still runs on that stack, and a hot key may start
 // the pop-up then; its frames must not land on ours. Those last calls reach about 200 bytes
 // deeper; the rest is room for the frames of the interrupt that starts the pop-up.
 constexpr uint16_t MainBodyStackReserve = 512;
 
-[[gnu::noinline]] void ShowMessage(const uint8_t* text) {
+STARTUP_CODE [[gnu::noinline]] void ShowMessage(const uint8_t* text) {
   WriteLn();
   WriteStr(text);
   WriteLn();
@@ -33,13 +36,13 @@ constexpr uint16_t MainBodyStackReserve = 512;
 }
 
 // The banner's first lines as written: nullptr stands for the end of a line.
-constinit const uint8_t* const BannerHead[] = {
+STARTUP_DATA constinit const uint8_t* const BannerHead[] = {
     CrLf.Bytes(),         BannerIndent.Bytes(), ProgramName.Bytes(), OpenParen.Bytes(),
     VersionText.Bytes(),  CloseParen.Bytes(),   TitleText.Bytes(),   nullptr,
     BannerIndent.Bytes(), RightsLine.Bytes(),   CrLf.Bytes(),        nullptr,
     nullptr};
 
-void ShowBanner() {
+STARTUP_CODE void ShowBanner() {
   for (const uint8_t* text : BannerHead) {
     if (text)
       WriteStr(text);
@@ -58,7 +61,7 @@ void ShowBanner() {
 
 // A message made of several texts, cut at 255 characters. Out of line, so that its buffer
 // never sits in the main body's frame, above the stack the pop-up is given.
-[[gnu::noinline]] void ShowJoined(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+STARTUP_CODE [[gnu::noinline]] void ShowJoined(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
   PString<255> text;
   PStrCopy(text.Bytes(), a);
   PStrAppend(text.Bytes(), b);
@@ -67,7 +70,7 @@ void ShowBanner() {
 }
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   SetHighIntensity();
   ShowBanner();
   SetLowIntensity();

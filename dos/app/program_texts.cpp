@@ -1,22 +1,23 @@
 // Initialised data of the main body, in the order the program image keeps it.
 #include "app/program_texts.h"
+#include "platform/startup.h"
 
 namespace {
 constexpr auto Notice = PackTexts(
     "  TALLEX counts the characters of any string you type, over any",
-    "  program, at a press of Alt + Left Shift + L. Comments go to:",
+    "  program, at a press of Alt + Left Shift + L.",
     "  The TALLEX project",
-    "  (no postal address: the source code and the manual are",
-    "  kept in the TALLEX project's source repository)",
-    "  (no telephone: report problems in the project's issue tracker)");
+    "  Manual: TALLEX.TXT, which comes in the package with TALLEX.COM",
+    "  Source: the TALLEX project's source repository",
+    "  Problems and comments: the TALLEX project's issue tracker");
 static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice wording");
 }  // namespace
 
 constinit PLiteral<7> ProgramName{"TALLEX"};
-constinit PackedHotKey ProgramHotKey{0x0A26};
-constinit PLiteral<4> BannerIndent{"   "};
+STARTUP_DATA constinit PackedHotKey ProgramHotKey{0x0A26};
+STARTUP_DATA constinit PLiteral<4> BannerIndent{"   "};
 constinit PLiteral<35> TitleText{": Quick String length counting TSR"};
-constinit PLiteral<9> VersionText{"v. 1.10a"};
-constinit PLiteral<59> RightsLine{"Copyright (C) the TALLEX project. Free to use and to copy."};
-constinit PackedTexts<NoticeBytes> NoticeLines = Notice;
-constinit PLiteral<16> LoadFailText{"Unable to load "};
+STARTUP_DATA constinit PLiteral<9> VersionText{"v. 1.10a"};
+STARTUP_DATA constinit PLiteral<59> RightsLine{"Copyright (C) the TALLEX project. Free to use and to copy."};
+STARTUP_DATA constinit PackedTexts<NoticeBytes> NoticeLines = Notice;
+STARTUP_DATA constinit PLiteral<16> LoadFailText{"Unable to load "};

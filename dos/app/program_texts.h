@@ -2,7 +2,7 @@
 // program's name (also its name in the module registry) and the title that follows it in the
 // banner and the header.
 #pragma once
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "runtime/pstring.h"
 
 extern PLiteral<7> ProgramName;      // "TALLEX"
@@ -18,9 +18,8 @@ extern PLiteral<35> TitleText;       // ": Quick String length counting TSR"
 extern PLiteral<9> VersionText;      // "v. 1.10a"
 extern PLiteral<59> RightsLine;
 inline constexpr int NoticeLineCount = 6;
-// Six length-prefixed lines back to back: two lines of text, the maker, where the source and
-// manual are kept (two lines, in place of a postal address), and where to report problems
-// (in place of a telephone number).
-inline constexpr size_t NoticeBytes = 320;
+// Six length-prefixed lines back to back: two lines on what the program does, the maker, where
+// the manual and the source are found, and where to report problems.
+inline constexpr size_t NoticeBytes = 306;
 extern PackedTexts<NoticeBytes> NoticeLines;
 extern PLiteral<16> LoadFailText;    // "Unable to load "

@@ -4,7 +4,7 @@
 #include "lineinput/screen_place.h"
 #include "platform/bios.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 void ToggleInsert() {
   Edit.InsertMode = !Edit.InsertMode;

@@ -17,15 +17,23 @@ struct EditSession {
   uint8_t LastCol;      // cells beyond this column are not drawn
   bool InsertMode;
   bool FirstKey;
+  bool CursorAtEnd;     // the starting string is taken up with the cursor behind its end
 };
 
 extern EditSession Edit;
 
+// What the editor loop does after a command has been applied to the working copy.
+enum class EditStep : uint8_t {
+  Continue,      // read the next key
+  Accept,        // the edit ends with the working copy (Enter, and the application's commands)
+  Cancel,        // the edit ends with the starting string, taken up again
+  Help,          // call the help hook, then go on
+  ToggleInsert,  // switch between insert and overtype, then go on
+};
+
+// The field on the screen and the insert mode, which the cursor shape and the BIOS's insert
+// bit show.
 void ToggleInsert();
-// Work <- the caller's string cut to MaxLen, the cursor where CursorAtEnd wants it.
-void TakeStartingString(const uint8_t* start);
 // Clamp and scroll so the cursor is inside the field, then redraw every cell of it.
 void ClampScrollAndDraw(uint8_t stringAttr, uint8_t ctrlAttr);
 void PlaceEditCursor();
-// Applies one command to the working copy; true when the command ends the edit.
-bool ApplyEditCommand(EditCommand command, const uint8_t* start, bool& escaped);

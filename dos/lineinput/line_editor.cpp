@@ -1,8 +1,9 @@
 #include "lineinput/line_editor.h"
 
+#include "lineinput/edit_commands.h"
 #include "lineinput/edit_session.h"
 #include "lineinput/screen_place.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 EditOptionBytes EditOptions = {
     .ForceUpper = 0,
@@ -49,6 +50,7 @@ void StartSession(uint8_t row, uint16_t fieldCol, uint8_t maxLen) {
   Edit.FieldOffset = 0;
   Edit.Row = row;
   Edit.FieldCol = fieldCol;
+  Edit.CursorAtEnd = o.CursorAtEnd;
 }
 
 void StoreResult(uint8_t* s) {
@@ -79,7 +81,7 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
   escaped = false;
   PlaceText(prompt, row, col, promptAttr);
 
-  TakeStartingString(s);
+  TakeStartingString(Edit, s);
   Edit.FirstKey = true;
   Edit.InsertMode = !EditOptions.InsertByDefault;
   ToggleInsert();
@@ -114,7 +116,16 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
         Edit.FieldOffset = 0;
       }
     }
-    if (ApplyEditCommand(command, s, escaped)) break;
+    switch (ApplyEditCommand(Edit, command, LastEditKey, s)) {
+      case EditStep::Continue: continue;
+      case EditStep::ToggleInsert: ToggleInsert(); continue;
+      case EditStep::Help:
+        if (HelpHook) HelpHook(2, NilPtr, HelpIndex);
+        continue;
+      case EditStep::Cancel: escaped = true; break;
+      case EditStep::Accept: break;
+    }
+    break;
   }
 
   ClampScrollAndDraw(stringAttr, ctrlAttr);

@@ -1,8 +1,12 @@
 #include "lineinput/line_editor.h"
-#include "platform/screen.h"
-#include "runtime/startup_order.h"
+#include "screen/screen.h"
+#include "runtime/startup_table.h"
+#include "platform/startup.h"
 
-void LineInputInit() {
+extern "C" STARTUP_CODE void LineInputInit() {
   HelpHook = nullptr;
   GetKeyHook = ReadKeyWord;
 }
+
+// After the screen library, whose keyboard it reads.
+STARTUP_ENTRY(30, LineInputInit);

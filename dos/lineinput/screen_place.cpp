@@ -1,7 +1,7 @@
 #include "lineinput/screen_place.h"
 
 #include "lineinput/line_editor.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 void PlaceText(const uint8_t* s, uint8_t row, uint8_t col, uint8_t attr) {
   if (EditOptions.WindowRelative)

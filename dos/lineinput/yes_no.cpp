@@ -2,7 +2,7 @@
 
 #include "lineinput/line_editor.h"
 #include "lineinput/screen_place.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/pstring.h"
 
 namespace {

@@ -3,11 +3,12 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
+#include "monitor/timer_chain.h"
 
 inline constexpr uint32_t TimerInputDivided = 0x123400;  // 1192960: the rate-to-divisor constant
 inline constexpr uint16_t SampleRate = 1024;             // interrupts per second while installed
 
-void InitUsageMonitor();
+extern "C" void InitUsageMonitor();
 // Interrupts per second; a rate whose divisor would not fit 16 bits (below 19) is ignored.
 void SetSampleRate(uint16_t rate);
 void InstallSampler();
@@ -15,10 +16,6 @@ void RemoveSampler();
 // Loads timer channel 0; 0 stands for 65536, the BIOS rate. Leaves interrupts enabled.
 void SetTimerDivisor(uint16_t divisor);
 void GetUsage(uint16_t& stackBytes, int32_t& heapBytes);
-// The interrupt 08h handler the sampler found, or the vector itself while it is not installed:
-// what code that inspects the timer chain at start-up (the SideKick test) must look at,
-// since the sampler took the vector first.
-FarPtr TimerHandlerBelowSampler();
 void ReportUsage();
 void MonitorExit();
 

@@ -1,13 +1,14 @@
-// The monitor's start-up (first of the module start-ups) and its exit procedure, which is
-// the first linked and so the last to run.
+// The monitor's start-up and its exit procedure, which is the first linked and so the last
+// to run.
 #include "monitor/monitor.h"
 #include "monitor/monitor_state.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
-#include "runtime/startup_order.h"
+#include "runtime/startup_table.h"
+#include "platform/startup.h"
 
 // Kept out of line so that its frame, and with it the caller's stack pointer, is its own.
-__attribute__((noinline)) void InitUsageMonitor() {
+STARTUP_CODE __attribute__((noinline)) void InitUsageMonitor() {
   SetSampleRate(SampleRate);
   Monitor.SampleStackSegment = CurrentStackSegment();
   // The caller's stack pointer at the call: above our saved frame pointer and return address.
@@ -18,6 +19,10 @@ __attribute__((noinline)) void InitUsageMonitor() {
   InstallSampler();
   Monitor.SavedExitHead = LinkExitProc(MonitorExit);
 }
+
+// First of all: the sampler then watches the stack and the heap through every other
+// module's start-up.
+STARTUP_ENTRY(10, InitUsageMonitor);
 
 void MonitorExit() {
   ExitChainHead = Monitor.SavedExitHead;

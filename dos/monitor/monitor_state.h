@@ -68,5 +68,5 @@ static_assert(offsetof(MonitorState, PrevTimerHandler) == MONITOR_PREV_TIMER_HAN
 static_assert(offsetof(MonitorState, SavedExitHead) == MONITOR_SAVED_EXIT_HEAD);
 static_assert(offsetof(MonitorState, TimerFoundRaised) == MONITOR_TIMER_FOUND_RAISED);
 
-extern MonitorState Monitor;
+extern "C" MonitorState Monitor;
 #endif

@@ -4,7 +4,7 @@
 #include "monitor/monitor_state.h"
 #include "platform/host/host_memory.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/runtime.h"
 
 #include <gtest/gtest.h>

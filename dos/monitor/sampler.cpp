@@ -6,6 +6,7 @@
 #include "monitor/timer_rate.h"
 #include "platform/farptr.h"
 #include "platform/machine.h"
+#include "platform/startup.h"
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0x0000, 0x08 * 4);
@@ -29,7 +30,7 @@ void SetTimerDivisor(uint16_t divisor) {
   EnableInterrupts();
 }
 
-void SetSampleRate(uint16_t rate) {
+STARTUP_CODE void SetSampleRate(uint16_t rate) {
   if (rate == 0 || TimerInputDivided / rate > 0xFFFF) return;
   const bool wasInstalled = Monitor.SamplerInstalled;
   if (wasInstalled) RemoveSampler();
@@ -38,7 +39,7 @@ void SetSampleRate(uint16_t rate) {
   if (wasInstalled) InstallSampler();
 }
 
-void InstallSampler() {
+STARTUP_CODE void InstallSampler() {
   if (Monitor.SamplerInstalled) return;
   Monitor.TimerFoundRaised = TimerRunsAboveBiosRate();
   const uint16_t fractionStep = Monitor.TimerFoundRaised ? FractionStepWhenRaised : Monitor.TimerDivisor;
@@ -62,6 +63,6 @@ void RemoveSampler() {
   Monitor.SamplerInstalled = false;
 }
 
-FarPtr TimerHandlerBelowSampler() {
+STARTUP_CODE FarPtr TimerHandlerBelowSampler() {
   return Monitor.SamplerInstalled ? Monitor.PrevTimerHandler : PeekFar(TimerVectorEntry);
 }

@@ -2,7 +2,7 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_state.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
 

@@ -1,6 +1,7 @@
 // DOS services over IntCall. Each wrapper fills only the registers its function reads.
 #include "platform/dos_services.h"
 #include "platform/intcall.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ void SetVector(uint8_t vector, FarPtr handler) { CallWithFar(0x25, vector, handl
 FarPtr GetDta() { return FarResult(0x2F); }
 void SetDta(FarPtr dta) { CallWithFar(0x1A, 0, dta); }
 
-uint16_t GetDosVersion() {
+STARTUP_CODE uint16_t GetDosVersion() {
   Regs r = DosCall(0x30);
   IntCall(0x21, r);
   return uint16_t(r.al << 8 | r.ah);
 }
 
-FarPtr GetInDosPtr() { return FarResult(0x34); }
+STARTUP_CODE FarPtr GetInDosPtr() { return FarResult(0x34); }
 
 bool GetBreakCheck() {
   Regs r = DosCall(0x33, 0x00);
@@ -75,7 +76,7 @@ void DirectConsoleOut(char c) {
   IntCall(0x21, r);
 }
 
-void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
+STARTUP_CODE void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
   Regs r = DosCall(0x31, exitCode);
   r.dx = paragraphs;
   IntCall(0x21, r);

@@ -13,6 +13,15 @@ bool GetBreakCheck();                             // 21h/33h AL=00h
 void SetBreakCheck(bool on);                      // 21h/33h AL=01h
 uint16_t GetCurrentPsp();                         // 21h/51h
 void SetCurrentPsp(uint16_t psp);                 // 21h/50h
+
+// DOS versions as GetDosVersion returns them. The minor number counts hundredths, so 3.10 is
+// minor 10 (030Ah).
+constexpr uint16_t DosVersionOf(uint8_t major, uint8_t minor) { return uint16_t(major << 8 | minor); }
+inline constexpr uint16_t Dos200 = DosVersionOf(2, 0);
+inline constexpr uint16_t Dos300 = DosVersionOf(3, 0);
+inline constexpr uint16_t Dos310 = DosVersionOf(3, 10);
+// OS/2's DOS sessions report the OS/2 version: major 10 under OS/2 1.x, 20 under 2.x.
+inline constexpr uint8_t Os2DosMajor = 10;
 void DirectConsoleOut(char c);                    // 21h/06h with DL != FFh
 void KeepResident(uint8_t exitCode, uint16_t paragraphs);  // 21h/31h; returns only if DOS refuses
 [[noreturn]] void TerminateProcess(uint8_t exitCode);      // 21h/4Ch

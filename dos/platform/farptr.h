@@ -43,7 +43,6 @@ inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
 void FarRead(void* dst, FarPtr src, uint16_t n);        // far -> near
 void FarWrite(FarPtr dst, const void* src, uint16_t n); // near -> far
 void FarMove(FarPtr dst, FarPtr src, uint16_t n);       // far -> far, overlap-safe
-void FarFill(FarPtr dst, uint8_t value, uint16_t n);
 
 // The far address of an object in our own data (DS:offset on DOS).
 FarPtr NearToFar(const void* p);

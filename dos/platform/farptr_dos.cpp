@@ -33,18 +33,6 @@ void FarMove(FarPtr dst, FarPtr src, uint16_t n) {
 void FarRead(void* dst, FarPtr src, uint16_t n) { FarMove(NearToFar(dst), src, n); }
 void FarWrite(FarPtr dst, const void* src, uint16_t n) { FarMove(dst, NearToFar(src), n); }
 
-void FarFill(FarPtr dst, uint8_t value, uint16_t n) {
-  uint32_t di = dst.Offset, count = n;
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %3, %%es\n\t"
-      "rep stosb\n\t"
-      "popw %%es"
-      : "+D"(di), "+c"(count)
-      : "a"(value), "r"(dst.Segment)
-      : "memory");
-}
-
 uint16_t OwnSegment() {
   uint16_t seg;
   asm("movw %%cs, %0" : "=r"(seg));

@@ -7,8 +7,8 @@
     .intel_syntax noprefix
     .code16
     .text
-    .globl _Z7IntCallhPK4RegsPS_
-_Z7IntCallhPK4RegsPS_:
+    .globl IntCall
+IntCall:
     push ebp
     push ebx
     push esi

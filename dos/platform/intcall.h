@@ -27,5 +27,5 @@ inline constexpr uint16_t FlagZero = 0x0040;
 
 // Issues interrupt `vector` with *in (DS and ES included) and stores the results in *out
 // (may equal in). Regs is plain data: zero it before filling in what the service needs.
-void IntCall(uint8_t vector, const Regs* in, Regs* out);
+extern "C" void IntCall(uint8_t vector, const Regs* in, Regs* out);
 inline void IntCall(uint8_t vector, Regs& r) { IntCall(vector, &r, &r); }

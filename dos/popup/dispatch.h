@@ -19,10 +19,9 @@ static_assert(offsetof(PopupRegisters, AX) == 0 && offsetof(PopupRegisters, BX) 
               offsetof(PopupRegisters, DI) == 12 && offsetof(PopupRegisters, DS) == 14 &&
               offsetof(PopupRegisters, ES) == 16 && offsetof(PopupRegisters, Flags) == 18);
 
-// The pending input/output error of the file services (a DOS error code, 0 when none).
-extern uint8_t PendingIoError;
-// Low byte: PendingIoError, which reading clears. High byte: the critical error recorded
-// inside the running pop-up since the last call (write protection reported as 0Dh), or 0.
+// Low byte: the run time's pending input/output error, always 0 as the run time has no file
+// services. High byte: the critical error recorded inside the running pop-up since the last
+// call (write protection reported as 0Dh), or 0.
 uint16_t PopupIoResult();
 
 // True from the moment a PopupProc is called until the dispatcher has finished with it.

@@ -1,15 +1,17 @@
 // Shrinking the program to its resident size and asking DOS to keep it.
 #include "platform/dos_services.h"
-#include "popup/definitions.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
 namespace {
 constexpr uint16_t PrefixBlockEnd = 0x0002;  // PSP word: the segment just past our block
 }
 
-uint16_t ParagraphsInUse() { return uint16_t(HeapAllocPtr.Segment - PrefixSegment + 1); }
+STARTUP_CODE uint16_t ParagraphsInUse() { return uint16_t(HeapAllocPtr.Segment - PrefixSegment + 1); }
 
-bool StayResident(uint16_t paragraphs, uint8_t exitCode) {
+STARTUP_CODE bool StayResident(uint16_t paragraphs, uint8_t exitCode) {
   if (SidekickProblem) return false;
   uint16_t available = uint16_t(PeekW(MakeFar(PrefixSegment, PrefixBlockEnd)) - PrefixSegment);
   if (ParagraphsInUse() > paragraphs || paragraphs > available) return false;

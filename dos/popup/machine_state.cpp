@@ -1,19 +1,21 @@
 #include "popup/machine_state.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/manager_state.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
-bool CaptureMachineState() {
+STARTUP_CODE bool CaptureMachineState() {
   ManagerCodeState& m = ManagerState;
   DosContextActive = false;
   m.OwnDta = GetDta();
   m.OwnPsp = PrefixSegment;
   if (PeekB(BiosKeyboardStatus) & 0x10) m.EnhancedKeyboard = 1;
+  m.SlavePic = HasSecondInterruptController();
   PopupsEnabledPtr = NearToFar(&m.PopupsEnabled);
 
-  m.RuntimeVectors[0] = GetVector(0x02);
+  m.RuntimeVectors[0] = GetVector(RuntimeVectorNumbers[0]);
   for (int i = 0; i < HookCount; ++i) m.PrevHandler[i] = GetVector(HookedVectorNumbers[i]);
   for (int i = 1; i < RuntimeVectorCount; ++i)
     if (i != RuntimeVector3F) m.RuntimeVectors[i] = GetVector(RuntimeVectorNumbers[i]);
@@ -21,12 +23,11 @@ bool CaptureMachineState() {
   DosVersion = GetDosVersion();
   m.InDosPtr = GetInDosPtr();
   m.CritErrPtr = CritErrPtrFor(DosVersion, m.InDosPtr);
-  if (DosVersion < 0x0200) return false;
-  if (DosVersion < 0x0300) m.Dos3OrLater = 0;
+  if (DosVersion < Dos200) return false;
+  if (DosVersion < Dos300) m.Dos3OrLater = 0;
   return true;
 }
 
-void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
+STARTUP_CODE void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(OverlayVector); }
 
 uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }
-uint8_t ReadCritErrFlag() { return PeekB(ManagerState.CritErrPtr); }

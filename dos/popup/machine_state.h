@@ -12,4 +12,3 @@ FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos);
 // before DOS 2.00.
 bool CaptureMachineState();
 uint8_t ReadInDosFlag();
-uint8_t ReadCritErrFlag();

@@ -3,7 +3,6 @@
 bool HooksInstalled = false;
 uint8_t SidekickPattern[5] = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
 uint16_t DosVersion;
-uint16_t StartupStackSegment;
 bool DosContextActive;
 PopupResumeRecord PopupResume;
 FarPtr PreviousExitProc;

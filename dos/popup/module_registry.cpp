@@ -4,6 +4,7 @@
 
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "platform/startup.h"
 
 ModuleRecord OwnModule;
 bool IsRegistered;
@@ -15,33 +16,33 @@ constexpr uint8_t KeyboardService = 0x16;
 FarPtr Field(FarPtr record, uint16_t offset) { return FarAdd(record, offset); }
 }  // namespace
 
-FarPtr FirstModule() {
+STARTUP_CODE FarPtr FirstModule() {
   uint32_t keptCommArea = PeekD(BiosCommArea);
   PokeD(BiosCommArea, 0);
   FarPtr head = NilPtr;
   Regs r{};
-  r.ax = ModuleQueryFirst;
+  r.ax = MODULE_QUERY_FIRST;
   IntCall(KeyboardService, r);
-  if (r.ax == ModuleAnswerFirst) {
+  if (r.ax == MODULE_ANSWER_FIRST) {
     if (r.es != 0 || r.di != 0) {
       head = MakeFar(r.es, r.di);
     } else {
       // A responder that answers the first form without an address speaks only the second.
       Regs q{};
-      q.ax = ModuleQuerySecond;
+      q.ax = MODULE_QUERY_SECOND;
       IntCall(KeyboardService, q);
-      if (q.ax == ModuleAnswerSecond) head = PeekFar(BiosCommArea);
+      if (q.ax == MODULE_ANSWER_SECOND) head = PeekFar(BiosCommArea);
     }
   }
   PokeD(BiosCommArea, keptCommArea);
   return head;
 }
 
-void RegisterModule(FarPtr name, FarPtr serviceEntry) {
+STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
   if (IsRegistered) return;
   // Still unregistered here, so our own responder passes the query on to an older module.
   FarPtr head = FirstModule();
-  if (!IsNil(head)) PokeFar(Field(head, ModuleRecordPrev), NearToFar(&OwnModule));
+  if (!IsNil(head)) PokeFar(Field(head, MODULE_RECORD_PREV), NearToFar(&OwnModule));
   OwnModule.Next = head;
   OwnModule.Name = name;
   OwnModule.Prev = NilPtr;
@@ -54,15 +55,15 @@ void RegisterModule(FarPtr name, FarPtr serviceEntry) {
 
 void UnregisterModule() {
   if (!IsRegistered) return;
-  if (!IsNil(OwnModule.Next)) PokeFar(Field(OwnModule.Next, ModuleRecordPrev), OwnModule.Prev);
-  if (!IsNil(OwnModule.Prev)) PokeFar(Field(OwnModule.Prev, ModuleRecordNext), OwnModule.Next);
+  if (!IsNil(OwnModule.Next)) PokeFar(Field(OwnModule.Next, MODULE_RECORD_PREV), OwnModule.Prev);
+  if (!IsNil(OwnModule.Prev)) PokeFar(Field(OwnModule.Prev, MODULE_RECORD_NEXT), OwnModule.Next);
   IsRegistered = false;
 }
 
-FarPtr FindModule(const uint8_t* name) {
+STARTUP_CODE FarPtr FindModule(const uint8_t* name) {
   for (FarPtr record = FirstModule(); !IsNil(record);
-       record = PeekFar(Field(record, ModuleRecordNext))) {
-    FarPtr other = PeekFar(Field(record, ModuleRecordName));
+       record = PeekFar(Field(record, MODULE_RECORD_NEXT))) {
+    FarPtr other = PeekFar(Field(record, MODULE_RECORD_NAME));
     uint16_t i = 0;
     while (i <= name[0] && PeekB(FarAdd(other, i)) == name[i]) ++i;
     if (i > name[0]) return record;
@@ -70,4 +71,4 @@ FarPtr FindModule(const uint8_t* name) {
   return NilPtr;
 }
 
-bool ModuleInstalled(const uint8_t* name) { return !IsNil(FindModule(name)); }
+STARTUP_CODE bool ModuleInstalled(const uint8_t* name) { return !IsNil(FindModule(name)); }

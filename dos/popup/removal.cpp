@@ -1,5 +1,5 @@
 #include "popup/removal.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/dispatch.h"
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"

@@ -10,7 +10,7 @@
 #include "platform/dos_services.h"
 #include "platform/host/host_memory.h"
 #include "platform/intcall.h"
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/dispatch.h"
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"

@@ -1,6 +1,7 @@
 #include "popup/sidekick.h"
 #include "popup/manager_state.h"
 #include "platform/machine.h"
+#include "platform/startup.h"
 
 namespace {
 constexpr uint16_t SignatureLow = 0x4B53;   // "SK" just before the entry
@@ -13,7 +14,7 @@ constexpr int ScanPasses = 101;
 FarPtr At(FarPtr entry, int delta) { return FarPtr{uint16_t(entry.Offset + delta), entry.Segment}; }
 }  // namespace
 
-bool SidekickTestAndPatch(FarPtr entry) {
+STARTUP_CODE bool SidekickTestAndPatch(FarPtr entry) {
   if (PeekW(At(entry, -4)) != SignatureLow || PeekW(At(entry, -2)) != SignatureHigh ||
       PeekB(At(entry, -5)) == FarReturn)
     return false;

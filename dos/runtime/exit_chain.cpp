@@ -1,14 +1,16 @@
 // The exit chain and the termination sequence every end of the program but going resident
 // runs through.
 #include "runtime/runtime.h"
+#include "runtime/runtime_start.h"
 #include "platform/dos_services.h"
+#include "platform/startup.h"
 
 FarPtr ExitChainHead;
 uint8_t ExitCode;
 uint8_t ErrorCode;
 FarPtr ErrorAddr;
 
-FarPtr LinkExitProc(ExitProc proc) {
+STARTUP_CODE FarPtr LinkExitProc(ExitProc proc) {
   FarPtr previous = ExitChainHead;
   ExitChainHead = FarPtr{uint16_t(uintptr_t(proc)), OwnSegment()};
   return previous;
@@ -69,5 +71,5 @@ void RunError(uint8_t errorCode, FarPtr address) {
   Terminate();
 }
 
-extern "C" [[noreturn]] void RuntimeDivideError(FarPtr address) { RunError(DivideErrorCode, address); }
-extern "C" [[noreturn]] void RuntimeCtrlBreak() { Halt(CtrlBreakExitCode); }
+void RuntimeDivideError(FarPtr address) { RunError(DivideErrorCode, address); }
+void RuntimeCtrlBreak() { Halt(CtrlBreakExitCode); }

@@ -4,12 +4,13 @@
 #include "runtime/runtime.h"
 #include "runtime/runtime_start.h"
 #include "runtime/free_block.h"
+#include "platform/startup.h"
 
 FarPtr HeapOrigin;
 FarPtr HeapAllocPtr;
 FarPtr FreeListPtr;
 
-void InitHeap(uint16_t firstHeapSegment, uint16_t topSegment) {
+STARTUP_CODE void InitHeap(uint16_t firstHeapSegment, uint16_t topSegment) {
   HeapOrigin = FarPtr{0, firstHeapSegment};
   HeapAllocPtr = HeapOrigin;
   FreeListPtr = FarPtr{0, uint16_t(topSegment - 0x1000)};

@@ -6,11 +6,15 @@
 #define RUNTIME_STACK_SIZE 2560
 // Every stack word holds this before the first push, so the deepest use can be read back.
 #define RUNTIME_STACK_FILL 0x5AA5
+// The heap a resident program keeps above its paragraphs in use. The start-up part runs just
+// above it, so that going resident gives it back and the kept heap never reaches it.
+#define RUNTIME_KEPT_HEAP_PARAGRAPHS 384
 
 #ifndef __ASSEMBLER__
 #include <stdint.h>
 inline constexpr uint16_t StackSize = RUNTIME_STACK_SIZE;
 inline constexpr uint16_t StackFillWord = RUNTIME_STACK_FILL;
+inline constexpr uint16_t KeptHeapParagraphs = RUNTIME_KEPT_HEAP_PARAGRAPHS;
 // Placed by the linker script: the stack's lowest byte and the byte just above it.
 extern "C" char StackBottom[], StackTop[];
 // Paragraphs from the PSP up to the heap: PSP, image, BSS and stack.

@@ -1,6 +1,16 @@
-// The run time's own start-up steps, called from the entry code in this order.
+// The run time's own start-up steps, and the entry points the entry code and the run time's
+// interrupt entries share with C++.
 #pragma once
 #include <stdint.h>
+#include "platform/farptr.h"
+
+// Called by the entry code once the stack is set up and BSS cleared.
+extern "C" void RuntimeStart();
+// Interrupt 00h and 23h entries (error_entries.S) and the C++ they end in.
+extern "C" void DivideErrorEntry();
+extern "C" void CtrlBreakEntry();
+extern "C" [[noreturn]] void RuntimeDivideError(FarPtr address);
+extern "C" [[noreturn]] void RuntimeCtrlBreak();
 
 void SaveRuntimeVectors();
 // An empty heap from the first paragraph above the stack up to the segment just past our

@@ -1,13 +1,55 @@
-// Program entry. Everything up to Cpu386Found runs on any x86, so that an 8086 or 80286 gets a
+// Program entry. DOS has loaded the start-up part right after the resident data; the entry
+// code moves it up to where it is linked to run (see com.ld), with 8086 instructions only, and
+// jumps there. Everything up to Cpu386Found runs on any x86, so that an 8086 or 80286 gets a
 // readable refusal instead of an invalid-opcode crash; then the tiny model is set up and the
 // C++ side of the run time takes over.
 #include "runtime/memory_layout.h"
 
     .intel_syntax noprefix
     .code16
+
+    // Read by the linker script: where the start-up part runs, and the stack it is moved on.
+    .globl KeptHeapParagraphs, StartupStackSize
+    .set KeptHeapParagraphs, RUNTIME_KEPT_HEAP_PARAGRAPHS
+    .set StartupStackSize, 256
+
     .section .text.start, "ax"
     .globl _start
 _start:
+    // DOS hands a .COM all of a block but does not promise one large enough for the start-up
+    // part where it runs; below that, our stack and BSS would not fit either.
+    mov bx, word ptr ds:[2]
+    mov ax, cs
+    sub bx, ax
+    cmp bx, offset StartupParagraphs
+    jb NoMemory
+    // Our own stack above the destination: the one DOS gave us may lie anywhere in the block,
+    // and an interrupt during the move must not write into either copy.
+    mov sp, offset StartupStackTop
+    // The destination lies above the source and the two may overlap: move from the top down.
+    mov cx, offset StartupSize
+    mov si, offset StartupLoad - 1
+    add si, cx
+    mov di, offset StartupBase - 1
+    add di, cx
+    std
+    rep movsb
+    cld
+    jmp StartupEntry
+
+NoMemory:
+    // The text is still where DOS loaded it.
+    mov dx, offset NeedMemoryText
+    sub dx, offset StartupBase
+    add dx, offset StartupLoad
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
+    int 0x21
+
+    // The start-up part begins here; the modules' start-up calls and the main body's follow.
+    .section .text.start.begin, "ax"
+StartupEntry:
     pushf                       // the caller's flags, put back after the probe
     pushf
     pop ax
@@ -39,25 +81,10 @@ NoCpu386:
     mov ax, 0x4C01
     int 0x21
 
-NoMemory:
-    mov dx, offset NeedMemoryText
-    mov ah, 0x09
-    int 0x21
-    mov ax, 0x4C01
-    int 0x21
-
 Cpu386Found:
-    // DOS hands a .COM all of a block but does not promise one large enough for our BSS and
-    // stack: a short block would put the stack on top of our own data.
-    mov bx, word ptr ds:[2]
-    mov ax, cs
-    sub bx, ax
-    cmp bx, offset HeapParagraphs
-    jb NoMemory
     cli
     mov esp, offset StackTop    // upper half zero: compiled code addresses the stack with ESP
     sti
-    cld
     mov di, offset BssStart
     mov cx, offset BssEnd
     sub cx, di
@@ -67,9 +94,14 @@ Cpu386Found:
     mov cx, RUNTIME_STACK_SIZE / 2
     mov ax, RUNTIME_STACK_FILL
     rep stosw
-    data32 call RuntimeStart    // does not return
+    data32 call RuntimeStart
+    // The modules' start-up calls come here, then the main body: its return ends with code 0.
+    .section .text.start.main, "ax"
+    data32 call ProgramMain
+    data32 push 0
+    data32 call Halt
 
-    .section .rodata.start, "a"
+    .section .rodata.startup, "a"
 NeedCpuText:
     .ascii "TALLEX needs an 80386 or later processor.\r\n$"
 NeedMemoryText:

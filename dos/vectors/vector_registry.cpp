@@ -1,10 +1,11 @@
 #include "vectors/vector_registry.h"
 
 #include "platform/dos_services.h"
+#include "platform/startup.h"
 
 VectorSlot VectorSlots[MaxVectorHandle + 1];
 
-bool TakeOverVector(uint8_t intNumber, VectorHandle handle, FarPtr handler) {
+STARTUP_CODE bool TakeOverVector(uint8_t intNumber, VectorHandle handle, FarPtr handler) {
   if (handle < 1 || handle > MaxVectorHandle) return false;
   VectorSlot& slot = VectorSlots[handle];
   if (slot.Captured) return false;

@@ -7,7 +7,6 @@
 #include "platform/dos_services.h"
 #include "platform/host/host_memory.h"
 #include "runtime/runtime.h"
-#include "runtime/startup_order.h"
 
 // The DOS vector services over the fake machine's interrupt table, with every write logged.
 namespace {

@@ -95,7 +95,7 @@ void Pic::Acknowledge(int irq) {
 }
 
 void Pic::Write(uint16_t port, uint8_t value) {
-  if (port == 0x20) {
+  if (!(port & 1)) {
     if (value & 0x10) {  // ICW1
       icw4 = value & 1;
       single = value & 2;
@@ -143,7 +143,7 @@ void Pic::Write(uint16_t port, uint8_t value) {
 }
 
 uint8_t Pic::Read(uint16_t port) const {
-  if (port == 0x21) return imr;
+  if (port & 1) return imr;
   return readIsr ? isr : irr;
 }
 

@@ -33,6 +33,8 @@ class Pit {
   uint16_t Count(int c, uint64_t now) const;
 };
 
+// One 8259; the machine has a master at 20h and, as an AT does, a slave at A0h cascaded on
+// the master's IRQ 2 (no device of ours raises a slave IRQ). Ports are taken by their low bit.
 class Pic {
  public:
   uint8_t irr = 0, isr = 0, imr = 0;

@@ -346,8 +346,10 @@ bool Machine::SpeakerOn() const { return (impl_->port61 & 3) == 3; }
 uint32_t Machine::TimerDivisor() const { return impl_->pit.ch[0].divisor; }
 double Machine::TimerHz() const { return double(kPitHz) / impl_->pit.ch[0].divisor; }
 uint64_t Machine::IrqCount(int irq) const { return impl_->irqCount[irq & 15]; }
+uint8_t Machine::InService(int controller) const {
+  return controller ? impl_->slavePic.isr : impl_->pic.isr;
+}
 uint64_t Machine::IntCount(uint8_t v) const { return impl_->intCount[v]; }
-uint8_t Machine::PicInService() const { return impl_->pic.isr; }
 void Machine::OnIrq(std::function<void(int)> cb) { impl_->irqCallbacks.push_back(std::move(cb)); }
 
 // ---- instruction counts ----

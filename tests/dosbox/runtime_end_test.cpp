@@ -1,6 +1,6 @@
 // The run time's end sequence in DOSBox: the exit chain newest first, the run-time error line
 // naming the faulting instruction, the exit codes of each kind of end, and the refusal to
-// start in a memory block too small for the stack.
+// start in a memory block too small for the start-up part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +20,16 @@ TEST(RuntimeEnd, EachEndRunsTheChainNewestFirstWithItsExitCode) {
   char expectedError[64];
   std::snprintf(expectedError, sizeof expectedError, "Runtime error 200 at 0000:%04lX.\r\n", divide - 0x100);
 
+  // A block that holds everything a resident copy keeps but not the start-up part above it,
+  // and one with room for that and for the copy of the environment DOS puts in the same block.
+  long resident = DosboxSession::MapSymbol("EXITTEST", "ResidentParagraphs");
+  long startup = DosboxSession::MapSymbol("EXITTEST", "StartupParagraphs");
+  ASSERT_GT(resident, 0);
+  ASSERT_GT(startup, resident);
+  char small[48], roomy[48];
+  std::snprintf(small, sizeof small, "SQUEEZE %lX EXITTEST.COM >SMALL.TXT", resident);
+  std::snprintf(roomy, sizeof roomy, "SQUEEZE %lX EXITTEST.COM >ROOMY.TXT", startup + 0x40);
+
   DosboxSession dos("RuntimeEnd");
   dos.AddProgram("EXITTEST");
   dos.AddProgram("SQUEEZE");
@@ -29,10 +39,8 @@ TEST(RuntimeEnd, EachEndRunsTheChainNewestFirstWithItsExitCode) {
       DosboxSession::RunRecorded("EXITTEST B >BREAK.TXT", "BREAK"),
       // A program started after a run-time error still finds DOS's own handlers in place.
       DosboxSession::RunRecorded("EXITTEST >AFTER.TXT", "AFTER"),
-      // Memory blocks (in paragraphs) that hold the image but not its BSS and stack, and
-      // that hold everything.
-      DosboxSession::RunRecorded("SQUEEZE D0 EXITTEST.COM >SMALL.TXT", "SMALL"),
-      DosboxSession::RunRecorded("SQUEEZE 1A0 EXITTEST.COM >ROOMY.TXT", "ROOMY"),
+      DosboxSession::RunRecorded(small, "SMALL"),
+      DosboxSession::RunRecorded(roomy, "ROOMY"),
   }));
 
   struct Case {

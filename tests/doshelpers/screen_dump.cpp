@@ -3,7 +3,7 @@
 #include "screen_dump_format.h"
 #include "command_line.h"
 #include "platform/dos_services.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/runtime.h"
 
 namespace {

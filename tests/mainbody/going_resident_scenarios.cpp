@@ -30,7 +30,7 @@ bool StartAndRunToPopupsOn(Machine& pc) {
   const uint16_t psp = pc.CurrentPsp();
   const uint32_t base = uint32_t(psp) * 16;
   const uint16_t popupsOn = SymbolOffset("PopupsOn()");
-  const uint16_t main = SymbolOffset("ProgramMain()");
+  const uint16_t main = SymbolOffset("ProgramMain");
   // Up to the main body in large steps, then one instruction at a time.
   int inMain = pc.AddCounter(base + main, base + main + 16);
   while (pc.InstructionCount(inMain) == 0 && pc.ProgramRunning()) pc.RunInstructions(500);

@@ -9,24 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "link_map.h"
 #include "pcsim/machine.h"
+#include "short_block.h"
 
 namespace {
 
 using pcsim::Machine;
-
-uint16_t HeapParagraphs() {
-  std::ifstream map(std::string(pcsim::kDosBinDir) + "/TALLEX.map");
-  std::string line;
-  while (std::getline(map, line)) {
-    std::istringstream words(line);
-    std::string address, symbol;
-    if (words >> address >> symbol && symbol == "HeapParagraphs")
-      return uint16_t(std::stoul(address, nullptr, 16));
-  }
-  ADD_FAILURE() << "HeapParagraphs is not in TALLEX.map";
-  return 0;
-}
 
 std::vector<pcsim::FarPtr> Vectors(const Machine& pc) {
   std::vector<pcsim::FarPtr> v;
@@ -43,44 +32,32 @@ std::string Chain(const Machine& pc) {
 
 struct Refusal {
   const char* what;
-  std::function<pcsim::Config()> config;
   const char* before;  // a program that stays resident first, or nullptr
+  uint16_t shortBlock;  // the block TALLEX's PSP records once its main body runs, or 0
   std::string message;
   uint8_t exitCode;
 };
 
 TEST(Refusals, LeaveVectorsAndMemoryAsTheyWere) {
-  uint16_t psp = 0;
-  {
-    Machine probe;
-    psp = probe.Run("TALLEX.COM").psp;
-  }
-  ASSERT_NE(psp, 0);
-  const uint16_t heap = HeapParagraphs();
+  const auto resident = LinkMap("TALLEX").Symbol("ResidentParagraphs");
+  ASSERT_TRUE(resident.has_value());
   const Refusal refusals[] = {
-      {"a SideKick it cannot patch", [] { return pcsim::Config(); }, "FAKESK.COM",
-       "I can't load, problem with Sidekick!!", 1},
-      {"a copy already resident", [] { return pcsim::Config(); }, "TALLEX.COM",
-       "TALLEX already installed!  Aborting. . .", 1},
-      // Room for the program but not for the heap it keeps when going resident.
-      {"a memory block too small to stay in",
-       [&] {
-         pcsim::Config c;
-         c.memoryKb = uint16_t((psp + heap + 64 + 63) / 64);
-         return c;
-       },
-       nullptr, "Unable to load TALLEX...", 0},
+      {"a SideKick it cannot patch", "FAKESK.COM", 0, "I can't load, problem with Sidekick!!", 1},
+      {"a copy already resident", "TALLEX.COM", 0, "TALLEX already installed!  Aborting. . .", 1},
+      // One paragraph short of what the keep call asks for.
+      {"a memory block too small to stay in", nullptr, uint16_t(*resident - 1),
+       "Unable to load TALLEX...", 0},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
-    Machine pc(r.config());
+    Machine pc;
     if (r.before) {
       ASSERT_EQ(pc.Run(r.before).type, pcsim::ExitType::Resident);
     }
     const auto vectors = Vectors(pc);
     const std::string chain = Chain(pc);
 
-    pcsim::RunResult run = pc.Run("TALLEX.COM");
+    pcsim::RunResult run = r.shortBlock ? RunTallexInShortBlock(pc, r.shortBlock) : pc.Run("TALLEX.COM");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.type, pcsim::ExitType::Normal);
     EXPECT_EQ(run.code, r.exitCode);

@@ -10,15 +10,10 @@
 #include "platform/dos_services.h"
 #include "platform/farptr.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
-#include "runtime/startup_order.h"
-
-// The probe leaves out the modules after the screen library.
-void LineInputInit() {}
-void VectorRegistryInit() {}
-void ManagerInit() {}
+#include "platform/startup.h"
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0, 0x20);
@@ -56,7 +51,7 @@ void WaitForSamples() {
 }
 
 // "rate R: divisor D, ticks T, count C"
-void ShowRate(uint16_t rate) {
+STARTUP_CODE void ShowRate(uint16_t rate) {
   SetSampleRate(rate);
   const uint16_t count = TicksSeen();
   WriteCStr("rate ");
@@ -105,7 +100,7 @@ char CommandLetter() {
 }
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   WriteCStr("probe start: ");
   WriteFar(NearToFar(reinterpret_cast<const void*>(&SampleTick)));
   WriteCStr(", timer found raised ");

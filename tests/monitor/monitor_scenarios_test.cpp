@@ -1,6 +1,7 @@
 // The usage monitor on the emulated PC: MONPROBE.COM (the run time and the monitor alone)
 // for the monitor's own operations, TALLEX.COM for the clock while resident.
 #include "link_map.h"
+#include "short_block.h"
 #include "monitor/monitor_state.h"
 
 #include <gtest/gtest.h>
@@ -194,21 +195,13 @@ TEST(TallexEnds, ReportFollowsTheSidekickRefusal) {
 }
 
 TEST(TallexEnds, ReportFollowsTheUnableToLoadMessage) {
-  // A memory block too short for the 384 paragraphs of heap kept when going resident: the
-  // program starts, but the keep-resident size does not fit.
-  uint16_t psp = 0;
-  {
-    Machine probe;
-    psp = probe.Run("TALLEX.COM").psp;
-  }
-  const auto heapParagraphs = LinkMap("TALLEX").Symbol("HeapParagraphs");
-  ASSERT_TRUE(heapParagraphs.has_value());
-  pcsim::Config config;
-  config.memoryKb = uint16_t((psp + *heapParagraphs + 64 + 63) / 64);
-  Machine pc(config);
-  const auto r = pc.Run("TALLEX.COM");
+  // A memory block one paragraph too short for the keep-resident size: the program starts,
+  // but the keep call refuses.
+  const auto resident = LinkMap("TALLEX").Symbol("ResidentParagraphs");
+  ASSERT_TRUE(resident.has_value());
+  Machine pc;
+  const auto r = RunTallexInShortBlock(pc, uint16_t(*resident - 1));
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.psp, psp);
   EXPECT_EQ(r.type, ExitType::Normal);
   EXPECT_EQ(r.code, 0);
   ExpectReportAfter(pc.ScreenDump(), "Unable to load TALLEX...");

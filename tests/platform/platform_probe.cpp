@@ -20,12 +20,13 @@
 #include "platform/dos_services.h"
 #include "platform/intcall.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_internal.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
 #include "runtime/mem_functions.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
 #include "../doshelpers/command_line.h"
+#include "platform/startup.h"
 
 extern "C" void FastTimerEntry();
 extern "C" FarPtr PreviousTimer;
@@ -33,7 +34,6 @@ extern "C" FarPtr PreviousTimer;
 namespace {
 
 constexpr PLiteral Probe{"X"};
-constexpr FarPtr BiosRowsMinusOne{0x0084, 0x0040};
 constexpr uint16_t BenchRepeats = 1000;
 volatile uint16_t BenchSink;
 
@@ -63,7 +63,7 @@ void WriteShapes() {
 
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   switch (CommandLetter()) {
     case 'T':
       StartTone(440);

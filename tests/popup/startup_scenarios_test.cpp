@@ -22,9 +22,9 @@ TEST(ManagerStart, RecordsTheBusyFlagsAndTakesTheVectorsForEachDosVersion) {
       {3, 0, 0x019C, false, 0x019B, 1, {}},
       {3, 0, 0x02AB, false, 0x0101, 1, {}},
       {3, 30, 0x0321, false, 0x0320, 1, {}},
-      {5, 0, 0x0321, false, 0x0321, 1, {}},
-      {5, 0, 0x0321, true, 0x0321, 1, {0x33}},
-      {10, 0, 0x0321, false, 0x0321, 1, {0x10, 0x14, 0x17}},
+      {5, 0, 0x0321, false, 0x0320, 1, {}},
+      {5, 0, 0x0321, true, 0x0320, 1, {0x33}},
+      {10, 0, 0x0321, false, 0x0320, 1, {0x10, 0x14, 0x17}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << " InDOS at "
@@ -131,12 +131,14 @@ TEST(ManagerStart, SidekickPlantedAsTheTimerHandlerIsPatchedOrRefused) {
     SCOPED_TRACE(c.what);
     pcsim::Machine pc;
     pcsim::FarPtr bios = pc.Vector(0x08);
-    std::vector<uint8_t> code = {c.beforeSignature, 'S', 'K', 'B', 'I',
-                                 0xEA, uint8_t(bios.offset), uint8_t(bios.offset >> 8),
-                                 uint8_t(bios.segment), uint8_t(bios.segment >> 8)};
-    if (c.pattern) code.insert(code.end(), {0x1F, 0x8C, 0xCB, 0x3B, 0xC3});
-    else code.insert(code.end(), {0x90, 0x90, 0x90, 0x90, 0x90});
-    code.push_back(c.after);
+    static constexpr uint8_t Pattern[5] = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
+    static constexpr uint8_t NoPattern[5] = {0x90, 0x90, 0x90, 0x90, 0x90};
+    const uint8_t* p = c.pattern ? Pattern : NoPattern;
+    const std::vector<uint8_t> code = {
+        c.beforeSignature, 'S', 'K', 'B', 'I',
+        0xEA, uint8_t(bios.offset), uint8_t(bios.offset >> 8),
+        uint8_t(bios.segment), uint8_t(bios.segment >> 8),
+        p[0], p[1], p[2], p[3], p[4], c.after};
     const uint32_t at = (uint32_t(Seg) << 4) + Entry - 5;
     pc.WriteMem(at, code);
     pc.WriteMem(0x08 * 4, {uint8_t(Entry), uint8_t(Entry >> 8), uint8_t(Seg), uint8_t(Seg >> 8)});

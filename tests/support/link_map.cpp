@@ -38,6 +38,18 @@ std::optional<uint16_t> LinkMap::Symbol(const std::string& name) const {
 // the next line when the name is long. The discarded-sections list comes first; a kept
 // section is the one with a non-zero address.
 std::optional<uint16_t> LinkMap::SectionSize(const std::string& name) const {
+  const auto found = FindSection(name);
+  if (!found) return std::nullopt;
+  return found->second;
+}
+
+std::optional<uint16_t> LinkMap::SectionAddress(const std::string& name) const {
+  const auto found = FindSection(name);
+  if (!found) return std::nullopt;
+  return found->first;
+}
+
+std::optional<std::pair<uint16_t, uint16_t>> LinkMap::FindSection(const std::string& name) const {
   std::istringstream in(text_);
   std::vector<std::string> pending;
   for (std::string line; std::getline(in, line);) {
@@ -52,7 +64,7 @@ std::optional<uint16_t> LinkMap::SectionSize(const std::string& name) const {
       continue;
     }
     if (w.size() >= 3 && IsHex(w[1]) && IsHex(w[2]) && std::stoul(w[1], nullptr, 16) != 0)
-      return uint16_t(std::stoul(w[2], nullptr, 16));
+      return std::pair{uint16_t(std::stoul(w[1], nullptr, 16)), uint16_t(std::stoul(w[2], nullptr, 16))};
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class LinkMap {
  public:
@@ -13,7 +14,10 @@ class LinkMap {
   std::optional<uint16_t> Symbol(const std::string& name) const;
   // Size in bytes of an input section such as ".text.SampleTick".
   std::optional<uint16_t> SectionSize(const std::string& name) const;
+  // Its address; output sections (".text", ".startup") are found the same way.
+  std::optional<uint16_t> SectionAddress(const std::string& name) const;
 
  private:
+  std::optional<std::pair<uint16_t, uint16_t>> FindSection(const std::string& name) const;  // address, size
   std::string text_;
 };

@@ -84,7 +84,8 @@ struct Moment {
   uint16_t psp = 0;
   FarPtr dta;
   bool breakChecking = false;
-  uint8_t inDos = 0, critErr = 0, inService = 0;
+  uint8_t inDos = 0, critErr = 0;
+  uint16_t inService = 0;  // the slave 8259's in-service register in the high byte
 };
 
 class Torture {
@@ -248,7 +249,7 @@ Moment Torture::Take(uint16_t stackTop) const {
   m.breakChecking = pc.BreakChecking();
   m.inDos = pc.InDos();
   m.critErr = pc.CritErr();
-  m.inService = pc.PicInService();
+  m.inService = uint16_t(pc.InService(1) << 8 | pc.InService(0));
   return m;
 }
 
@@ -271,12 +272,12 @@ void Torture::OnStart() {
     Difference(b);
   }
   if (Board().InCritHandler) Difference("started inside the foreground's critical-error handler");
-  if (uint16_t busy = ManagerWord(MsBusyFlags)) {
+  if (uint16_t busy = ManagerWord(MANAGER_BUSY_FLAGS)) {
     std::snprintf(b, sizeof b, "started with BusyFlags %04X", busy);
     Difference(b);
   }
   if (atStart_.inService) {
-    std::snprintf(b, sizeof b, "started while the 8259 held a hardware interrupt in service (ISR %02X)",
+    std::snprintf(b, sizeof b, "started while an 8259 held a hardware interrupt in service (ISR %04X)",
                   atStart_.inService);
     Difference(b);
   }
@@ -293,8 +294,8 @@ void Torture::OnStart() {
 }
 
 void Torture::OnCountDown() {
-  uint16_t ticks = ManagerWord(MsPendingTicks);
-  uint16_t busy = ManagerWord(MsBusyFlags);
+  uint16_t ticks = ManagerWord(MANAGER_PENDING_TICKS);
+  uint16_t busy = ManagerWord(MANAGER_BUSY_FLAGS);
   if (!ticks) return;
   busyThroughout_ = countdowns_ ? uint16_t(busyThroughout_ & busy) : busy;
   ++countdowns_;
@@ -358,7 +359,7 @@ void Torture::CompareWithStart(const Moment& now) {
     Difference("the DOS context (PSP, DTA or Ctrl-Break checking) was not given back");
   if (now.inDos != s.inDos || now.critErr != s.critErr) Difference("InDOS or the critical-error byte changed");
   if (now.inService != s.inService) {
-    std::snprintf(b, sizeof b, "the 8259's in-service register came back as %02X instead of %02X", now.inService,
+    std::snprintf(b, sizeof b, "the 8259s' in-service registers came back as %04X instead of %04X", now.inService,
                   s.inService);
     Difference(b);
   }
@@ -435,7 +436,7 @@ bool Torture::Key(const std::vector<uint8_t>& bytes) {
   ++report_.dialogKeys;
   if (pc_->RunUntil([&] { return pc_->BiosKeyBuffer().empty(); }, 2000, 0.5)) return true;
   char b[64];
-  std::snprintf(b, sizeof b, "the dialog took no key (ISR %02X)", pc_->PicInService());
+  std::snprintf(b, sizeof b, "the dialog took no key (ISR %02X)", pc_->InService(0));
   Difference(b + std::string(":\n") + pc_->ScreenDump());
   aborted_ = true;
   return false;
@@ -527,7 +528,7 @@ void Torture::HotKeyRound(bool duringCritError) {
   }
   report_.hotKeyRepeats += repeats ? 1 : 0;
   pc_->SendScanCodes({ScanL | 0x80, ScanLeftShift | 0x80, ScanAlt | 0x80});
-  if (!started_ && !lapsed_ && !ManagerWord(MsPendingTicks)) {
+  if (!started_ && !lapsed_ && !ManagerWord(MANAGER_PENDING_TICKS)) {
     Difference("the hot key filed no request");
     return;
   }
@@ -536,7 +537,7 @@ void Torture::HotKeyRound(bool duringCritError) {
   if (!pc_->RunUntil([&] { return started_ || lapsed_; }, 5000, 0.5)) {
     char b[160];
     std::snprintf(b, sizeof b, "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
-                  "InDOS %u)", ManagerWord(MsPendingTicks), ManagerWord(MsBusyFlags), pc_->InDos());
+                  "InDOS %u)", ManagerWord(MANAGER_PENDING_TICKS), ManagerWord(MANAGER_BUSY_FLAGS), pc_->InDos());
     Difference(b);
     aborted_ = true;
     return;
@@ -548,7 +549,7 @@ void Torture::HotKeyRound(bool duringCritError) {
     for (int bit = 0; bit < 16; ++bit)
       if (why & (1 << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
     ++report_.lapses[reason];
-    uint16_t timeout = ManagerWord(MsRequestTimeout);
+    uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
     pc_->RunFor(1);
     if (countdowns_ != timeout) {
       char b[120];
@@ -625,7 +626,7 @@ void Torture::FeedForeground() {
   }
   b = Board();
   for (int i = 0; i < n; ++i) {
-    uint16_t got = b.KeyLog[(first + i) % KeyLogSize];
+    uint16_t got = b.KeyLog[(first + i) % KEY_LOG_SIZE];
     uint8_t scan = pcsim::ScanCodesForChar(typed[size_t(i)])[0];
     if (uint8_t(got) != uint8_t(typed[size_t(i)]) || (bios && got >> 8 != scan)) {
       char t[120];
@@ -672,7 +673,7 @@ Report Torture::Go() {
     if (!Stopped()) HotKeyRound(false);
   }
   if (!aborted_) {
-    pc_->WriteByte(workPsp_, uint16_t(board_ + BoardStopFlag), 1);
+    pc_->WriteByte(workPsp_, uint16_t(board_ + BOARD_STOP_FLAG), 1);
     for (int i = 0; i < 50 && pc_->ProgramRunning(); ++i) {
       if (Board().WantKeys) FeedForeground();
       pc_->WaitForExit(100);

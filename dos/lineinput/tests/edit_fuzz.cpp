@@ -9,7 +9,7 @@
 #include "lineinput/line_editor.h"
 #include "lineinput/tests/fake_platform.h"
 #include "platform/host/host_memory.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 namespace {
 using namespace key;

@@ -1,6 +1,6 @@
 #include "lineinput/tests/editor_fixture.h"
 
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 const EditOptionBytes EditorTest::Defaults = EditOptions;
 

@@ -5,7 +5,7 @@
 #include "platform/bios.h"
 #include "platform/host/host_memory.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 uint8_t VideoMode = 3;
 uint16_t ScreenColumns = fake::Columns;

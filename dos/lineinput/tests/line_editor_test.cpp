@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lineinput/tests/editor_fixture.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 namespace {
 using namespace key;

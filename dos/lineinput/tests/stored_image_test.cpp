@@ -2,14 +2,15 @@
 // table area, byte for byte.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 namespace {
 
-const std::vector<uint8_t> ExpectedArea = [] {
-  std::vector<uint8_t> a = {
+// The area is 151 bytes; what the assignment does not use is zero.
+constexpr std::array<uint8_t, 151> ExpectedArea = {
       3, 0x00, 0x00, 4,  3, 0x00, 0x3B, 19, 3, 0x00, 0x47, 6,  3, 0x00, 0x4B, 8,
       3, 0x00, 0x4D, 9,  3, 0x00, 0x4F, 7,  3, 0x00, 0x52, 18, 3, 0x00, 0x53, 13,
       3, 0x00, 0x73, 10, 3, 0x00, 0x74, 11, 3, 0x00, 0x75, 14, 3, 0x00, 0x77, 15,
@@ -19,9 +20,6 @@ const std::vector<uint8_t> ExpectedArea = [] {
       2, 0x1B, 4,        2, 0x7F, 12,
       3, 0x11, 0x04, 7,  3, 0x11, 0x0C, 5,  3, 0x11, 0x13, 6,  3, 0x11, 0x19, 14,
       0};
-  a.resize(151, 0);
-  return a;
-}();
 
 TEST(StoredImage, MarkerIsFollowedByTheTableArea) {
   std::ifstream f(TALLEX_COM_PATH, std::ios::binary);
@@ -36,8 +34,9 @@ TEST(StoredImage, MarkerIsFollowedByTheTableArea) {
 
   size_t area = found[0] + marker.size();
   ASSERT_LE(area + ExpectedArea.size(), image.size());
-  std::vector<uint8_t> stored(image.begin() + long(area), image.begin() + long(area + 151));
-  EXPECT_EQ(stored, ExpectedArea);
+  const std::vector<uint8_t> stored(image.begin() + long(area),
+                                    image.begin() + long(area + ExpectedArea.size()));
+  EXPECT_EQ(stored, std::vector<uint8_t>(ExpectedArea.begin(), ExpectedArea.end()));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "lineinput/line_editor.h"
 #include "lineinput/tests/fake_platform.h"
 #include "lineinput/yes_no.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 namespace {
 using namespace key;

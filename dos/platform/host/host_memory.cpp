@@ -58,6 +58,3 @@ void FarMove(FarPtr dst, FarPtr src, uint16_t n) {
   FarRead(tmp.data(), src, n);
   FarWrite(dst, tmp.data(), n);
 }
-void FarFill(FarPtr dst, uint8_t value, uint16_t n) {
-  for (uint16_t i = 0; i < n; ++i) PokeB(FarAdd(dst, i), value);
-}

@@ -77,6 +77,16 @@ struct Config {
   // window such as `sti ... cli` inside one block lets no waiting interrupt in, which real
   // programs rely on. Off (the default): interrupts at the exact instruction.
   bool blockCounting = false;
+  // BIOS services that a real BIOS runs with interrupts enabled do so here too, so that other
+  // interrupts can arrive inside them: the keyboard's IRQ 1 handler until its end of interrupt
+  // (the key's processing takes a stretch of instructions there), the timer's IRQ 0 handler
+  // around its call of 1Ch, the disk service while it waits for its drive's interrupt, the
+  // video service (a scroll moves one row at a time). Off: those handlers run with interrupts
+  // disabled throughout (same instruction counts) and a disk call gets no drive interrupt.
+  bool biosInterruptWindows = true;
+  // With biosInterruptWindows, a disk call that reaches its drive waits this long for the
+  // drive's interrupt (IRQ 6 for A:, IRQ 14 on the slave 8259 for the hard disk).
+  double diskAccessMs = 1.0;
   // TypeText waits up to this long after each character for the buffer to be read.
   double typingWaitMs = 200;
   // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
@@ -280,7 +290,9 @@ class Machine {
   double TimerHz() const;
   uint64_t IrqCount(int irq) const;           // hardware interrupts delivered
   uint64_t IntCount(uint8_t vector) const;    // int n instructions executed (software)
-  uint8_t PicInService() const;               // the 8259's in-service register (IRQ n = bit n)
+  // The in-service register of the master (0) or the slave (1) 8259: a bit stays set from the
+  // interrupt's acknowledge to its end of interrupt.
+  uint8_t InService(int controller = 0) const;
   // Called after each hardware interrupt is delivered (before its handler's first instruction).
   void OnIrq(std::function<void(int irq)> callback);
 

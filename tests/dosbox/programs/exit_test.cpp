@@ -5,6 +5,7 @@
 #include "platform/dos_services.h"
 #include "platform/farptr.h"
 #include "../../doshelpers/command_line.h"
+#include "platform/startup.h"
 
 extern "C" void FaultingDivide();
 
@@ -22,7 +23,7 @@ void ExitC() { ExitChainHead = Saved[2]; Say("exit procedure C\r\n"); }
 
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   Saved[0] = LinkExitProc(ExitA);
   Saved[1] = LinkExitProc(ExitB);
   Saved[2] = LinkExitProc(ExitC);

@@ -4,7 +4,7 @@
 // Exit code 0; 1 when the key read is not the one put in; 2 when the idle calls were not 3.
 #include "platform/dos_services.h"
 #include "platform/bios.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/runtime.h"
 
 extern "C" void IdleEntry();

@@ -2,7 +2,7 @@
 // back through SCRDUMP. "SCRTEST" draws it; "SCRTEST B" raises Ctrl-Break (interrupt 1Bh, as
 // the BIOS does) with BreakCheck on, then writes; "SCRTEST Q" does the same with it off.
 // Exit code 0, or the number of the first check made here that failed.
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/pstring.h"
 #include "runtime/runtime.h"
 #include "../../doshelpers/command_line.h"

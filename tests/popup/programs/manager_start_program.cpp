@@ -6,13 +6,14 @@
 //   nest   pop-ups on, one of them (Alt + Left Shift + W) running until the byte at Release
 //          is set: exits once Finish is set with the runs of W times 16 plus the runs of N,
 //          plus 80h when the dispatcher still records a running pop-up.
-#include "popup/definitions.h"
+#include "popup/popup_table.h"
 #include "popup/hooks.h"
 #include "popup/manager_state.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
 #include "vectors/vector_registry.h"
+#include "platform/startup.h"
 
 volatile uint8_t Release, Finish;
 
@@ -35,7 +36,7 @@ bool SameTable(const uint32_t* before) {
 uint32_t Table[256];
 }  // namespace
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   uint8_t mode = PeekB(FarPtr{0x82, PrefixSegment});
   for (int v = 0; v < 256; ++v) Table[v] = PeekD(InterruptTableEntry(uint8_t(v)));
   if (mode == 'a') {

@@ -1,12 +1,14 @@
 // A resident program of the tests' own, on the same manager as TALLEX, with one pop-up for
 // each kind of dispatch the scenarios check. The command tail is the name it registers under.
 #include "popup_probe.h"
-#include "popup/definitions.h"
+#include "popup/going_resident.h"
+#include "popup/popup_table.h"
 #include "popup/dispatch.h"
 #include "popup/machine_state.h"
 #include "popup/module_registry.h"
 #include "platform/dos_services.h"
 #include "runtime/runtime.h"
+#include "platform/startup.h"
 
 PopupProbe Probe;
 
@@ -78,7 +80,7 @@ void HaltPopup(FarPtr) {
 // Ends the program from a stack in another segment, through the run time's Ctrl-Break entry.
 extern "C" void ForeignStackHaltPopup(FarPtr);
 
-void ProgramMain() {
+STARTUP_CODE void ProgramMain() {
   uint8_t tailLength = PeekB(FarPtr{0x80, PrefixSegment});
   uint8_t n = 0;
   for (uint8_t i = 0; i < tailLength && n < sizeof Name - 1; ++i) {

@@ -9,8 +9,8 @@
 
     .globl CritHandler
 CritHandler:
-    mov byte ptr cs:[Board + BoardInCritHandler], 1
-    add word ptr cs:[Board + BoardCritErrors], 1
+    mov byte ptr cs:[Board + BOARD_IN_CRIT_HANDLER], 1
+    add word ptr cs:[Board + BOARD_CRIT_ERRORS], 1
     sti
     push ax
     push cx
@@ -25,6 +25,6 @@ CritHandler:
     pop dx
     pop cx
     pop ax
-    mov byte ptr cs:[Board + BoardInCritHandler], 0
+    mov byte ptr cs:[Board + BOARD_IN_CRIT_HANDLER], 0
     mov al, 3                       // fail
     iret

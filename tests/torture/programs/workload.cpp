@@ -80,7 +80,7 @@ bool CallOk(const Regs& r, bool floppy, uint8_t function) {
     ++Shared().FailedFileCalls;
     return false;
   }
-  Fail(floppy ? FailFloppyFileCall : FailFileCall, uint32_t(function) << 16 | r.ax);
+  Fail(floppy ? FAIL_FLOPPY_FILE_CALL : FAIL_FILE_CALL, uint32_t(function) << 16 | r.ax);
 }
 
 void FileRoundTrip(bool floppy) {
@@ -97,7 +97,7 @@ void FileRoundTrip(bool floppy) {
       Dos(0x3E00, handle);
       return;
     }
-    if (r.ax != part) Fail(floppy ? FailFloppyFileCall : FailFileCall, 0x40000000u | r.ax);
+    if (r.ax != part) Fail(floppy ? FAIL_FLOPPY_FILE_CALL : FAIL_FILE_CALL, 0x40000000u | r.ax);
     done = uint16_t(done + part);
   }
   if (!CallOk(Dos(0x3E00, handle), floppy, 0x3E)) return;
@@ -106,9 +106,9 @@ void FileRoundTrip(bool floppy) {
   handle = r.ax;
   r = Dos(0x3F00, handle, uint16_t(size + 16), uint16_t(uintptr_t(ReadBack)));
   if (CallOk(r, floppy, 0x3F)) {
-    if (r.ax != size) Fail(FailFileData, 0x10000000u | r.ax);
+    if (r.ax != size) Fail(FAIL_FILE_DATA, 0x10000000u | r.ax);
     for (uint16_t i = 0; i < size; ++i)
-      if (ReadBack[i] != Written[i]) Fail(FailFileData, i);
+      if (ReadBack[i] != Written[i]) Fail(FAIL_FILE_DATA, i);
     // Part of it again from a position of its own.
     uint16_t from = uint16_t(Below(size));
     r = Dos(0x4200, handle, 0, from);
@@ -116,7 +116,7 @@ void FileRoundTrip(bool floppy) {
       r = Dos(0x3F00, handle, 16, uint16_t(uintptr_t(ReadBack)));
       if (CallOk(r, floppy, 0x3F))
         for (uint16_t i = 0; i < r.ax; ++i)
-          if (ReadBack[i] != Written[from + i]) Fail(FailFileData, 0x20000000u | (from + i));
+          if (ReadBack[i] != Written[from + i]) Fail(FAIL_FILE_DATA, 0x20000000u | (from + i));
     }
   }
   Dos(0x3E00, handle);
@@ -201,7 +201,7 @@ void SectorRoundTrip(uint8_t drive) {
   bool floppy = drive < 0x80;
   if (Failed(g)) {
     if (floppy) return;
-    Fail(FailHardDiskCall, 0x08000000u | g.ah);
+    Fail(FAIL_HARD_DISK_CALL, 0x08000000u | g.ah);
   }
   uint16_t cylinders = uint16_t((g.ch | (g.cl & 0xC0) << 2) + 1);
   uint8_t sectors = g.cl & 0x3F, heads = uint8_t(g.dh + 1);
@@ -215,13 +215,13 @@ void SectorRoundTrip(uint8_t drive) {
               DiskCall(0x02, drive, count, cx, head, SectorsIn, status);
   if (!done) {
     // The scenario makes A: not ready at times; the hard disk is always there.
-    if (!floppy) Fail(FailHardDiskCall, status);
-    if (status != 0x80) Fail(FailFloppyCall, status);
+    if (!floppy) Fail(FAIL_HARD_DISK_CALL, status);
+    if (status != 0x80) Fail(FAIL_FLOPPY_CALL, status);
     ++Shared().DiskGiveUps;
     return;
   }
   for (uint16_t i = 0; i < count * 512; ++i)
-    if (SectorsIn[i] != SectorsOut[i]) Fail(FailDiskData, uint32_t(drive) << 24 | i);
+    if (SectorsIn[i] != SectorsOut[i]) Fail(FAIL_DISK_DATA, uint32_t(drive) << 24 | i);
 }
 
 // ---- keys ----
@@ -280,9 +280,9 @@ void Keys() {
   Shared().WantKeys = uint8_t(1 + Below(24));
   while (Shared().WantKeys) {
     uint16_t key = ReadOneKey(method);
-    if (!key) Fail(FailKeyRead, method);
+    if (!key) Fail(FAIL_KEY_READ, method);
     uint16_t n = Shared().KeysRead;
-    Shared().KeyLog[n % KeyLogSize] = key;
+    Shared().KeyLog[n % KEY_LOG_SIZE] = key;
     Shared().KeysRead = uint16_t(n + 1);
     Shared().WantKeys = uint8_t(Shared().WantKeys - 1);
   }
@@ -312,12 +312,12 @@ void ProgramMain() {
   r.ds = r.es = OwnSegment();
   IntCall(0x21, r);
   while (!StopAsked()) {
-    uint8_t phase = uint8_t(Below(PhaseCount));
+    uint8_t phase = uint8_t(Below(PHASE_COUNT));
     Shared().Phase = phase;
     switch (phase) {
       case PhaseCompute: {
         uint8_t bad = ComputeTwice(Next(), 2000 + Below(30000));
-        if (bad) Fail(uint8_t(FailComputeFirst + bad - 1), bad);
+        if (bad) Fail(uint8_t(FAIL_COMPUTE_FIRST + bad - 1), bad);
         break;
       }
       case PhaseFileC: FileRoundTrip(false); break;

@@ -3,35 +3,35 @@
 // The offsets are shared with the assembly parts of the program.
 #pragma once
 
-#define BoardStopFlag 0
-#define BoardFailedCheck 1
-#define BoardPhase 2
-#define BoardInCritHandler 3
-#define BoardWantKeys 4
-#define BoardKeyMethod 5
-#define BoardKeysRead 6
-#define BoardKeyLog 8
-#define KeyLogSize 64
-#define BoardRounds 136
-#define BoardCritErrors 140
-#define BoardFailedFileCalls 142
-#define BoardDiskGiveUps 144
-#define BoardDiskRetries 146
-#define BoardFailDetail 148
-#define BoardPhaseCounts 152
-#define PhaseCount 8
-#define BoardSize 184
+#define BOARD_STOP_FLAG 0
+#define BOARD_FAILED_CHECK 1
+#define BOARD_PHASE 2
+#define BOARD_IN_CRIT_HANDLER 3
+#define BOARD_WANT_KEYS 4
+#define BOARD_KEY_METHOD 5
+#define BOARD_KEYS_READ 6
+#define BOARD_KEY_LOG 8
+#define KEY_LOG_SIZE 64
+#define BOARD_ROUNDS 136
+#define BOARD_CRIT_ERRORS 140
+#define BOARD_FAILED_FILE_CALLS 142
+#define BOARD_DISK_GIVE_UPS 144
+#define BOARD_DISK_RETRIES 146
+#define BOARD_FAIL_DETAIL 148
+#define BOARD_PHASE_COUNTS 152
+#define PHASE_COUNT 8
+#define BOARD_SIZE 184
 
 // Checks that can fail, reported in FailedCheck. The compute phase reports
-// FailComputeFirst + the index of the first value that differed between its two runs.
-#define FailComputeFirst 1   // EAX EBX ECX EDX ESI EDI EBP ESP DS ES FS GS EFLAGS memory
-#define FailFileData 20      // a file read back differs from what was written
-#define FailFileCall 21      // a DOS file call failed on C:
-#define FailFloppyFileCall 22  // a DOS call on A: failed other than by the critical-error answer
-#define FailDiskData 23      // sectors read back differ from what was written
-#define FailHardDiskCall 24  // a BIOS call on the hard disk failed
-#define FailFloppyCall 25    // a BIOS call on A: failed while the drive was ready
-#define FailKeyRead 26       // a key read returned nothing, or a DOS call refused
+// FAIL_COMPUTE_FIRST + the index of the first value that differed between its two runs.
+#define FAIL_COMPUTE_FIRST 1   // EAX EBX ECX EDX ESI EDI EBP ESP DS ES FS GS EFLAGS memory
+#define FAIL_FILE_DATA 20      // a file read back differs from what was written
+#define FAIL_FILE_CALL 21      // a DOS file call failed on C:
+#define FAIL_FLOPPY_FILE_CALL 22  // a DOS call on A: failed other than by the critical-error answer
+#define FAIL_DISK_DATA 23      // sectors read back differ from what was written
+#define FAIL_HARD_DISK_CALL 24  // a BIOS call on the hard disk failed
+#define FAIL_FLOPPY_CALL 25    // a BIOS call on A: failed while the drive was ready
+#define FAIL_KEY_READ 26       // a key read returned nothing, or a DOS call refused
 
 #ifndef __ASSEMBLER__
 #include <stddef.h>
@@ -56,29 +56,29 @@ struct [[gnu::packed]] WorkloadBoard {
   uint8_t WantKeys;       // keys the key phase still waits for
   uint8_t KeyMethod;      // how it reads them (see workload.cpp)
   uint16_t KeysRead;      // keys received so far; the last ones in KeyLog[KeysRead % 64]
-  uint16_t KeyLog[KeyLogSize];
+  uint16_t KeyLog[KEY_LOG_SIZE];
   uint32_t Rounds;        // phases finished
   uint16_t CritErrors;    // critical errors our handler answered (with fail)
   uint16_t FailedFileCalls;  // DOS calls on A: failed by that answer
   uint16_t DiskGiveUps;   // BIOS transfers on A: given up after three tries (drive not ready)
   uint16_t DiskRetries;   // BIOS transfers tried again after an error
   uint32_t FailDetail;    // what the failed check saw
-  uint32_t PhaseCounts[PhaseCount];
+  uint32_t PhaseCounts[PHASE_COUNT];
 };
-static_assert(offsetof(WorkloadBoard, StopFlag) == BoardStopFlag);
-static_assert(offsetof(WorkloadBoard, FailedCheck) == BoardFailedCheck);
-static_assert(offsetof(WorkloadBoard, Phase) == BoardPhase);
-static_assert(offsetof(WorkloadBoard, InCritHandler) == BoardInCritHandler);
-static_assert(offsetof(WorkloadBoard, WantKeys) == BoardWantKeys);
-static_assert(offsetof(WorkloadBoard, KeyMethod) == BoardKeyMethod);
-static_assert(offsetof(WorkloadBoard, KeysRead) == BoardKeysRead);
-static_assert(offsetof(WorkloadBoard, KeyLog) == BoardKeyLog);
-static_assert(offsetof(WorkloadBoard, Rounds) == BoardRounds);
-static_assert(offsetof(WorkloadBoard, CritErrors) == BoardCritErrors);
-static_assert(offsetof(WorkloadBoard, FailedFileCalls) == BoardFailedFileCalls);
-static_assert(offsetof(WorkloadBoard, DiskGiveUps) == BoardDiskGiveUps);
-static_assert(offsetof(WorkloadBoard, DiskRetries) == BoardDiskRetries);
-static_assert(offsetof(WorkloadBoard, FailDetail) == BoardFailDetail);
-static_assert(offsetof(WorkloadBoard, PhaseCounts) == BoardPhaseCounts);
-static_assert(sizeof(WorkloadBoard) == BoardSize);
+static_assert(offsetof(WorkloadBoard, StopFlag) == BOARD_STOP_FLAG);
+static_assert(offsetof(WorkloadBoard, FailedCheck) == BOARD_FAILED_CHECK);
+static_assert(offsetof(WorkloadBoard, Phase) == BOARD_PHASE);
+static_assert(offsetof(WorkloadBoard, InCritHandler) == BOARD_IN_CRIT_HANDLER);
+static_assert(offsetof(WorkloadBoard, WantKeys) == BOARD_WANT_KEYS);
+static_assert(offsetof(WorkloadBoard, KeyMethod) == BOARD_KEY_METHOD);
+static_assert(offsetof(WorkloadBoard, KeysRead) == BOARD_KEYS_READ);
+static_assert(offsetof(WorkloadBoard, KeyLog) == BOARD_KEY_LOG);
+static_assert(offsetof(WorkloadBoard, Rounds) == BOARD_ROUNDS);
+static_assert(offsetof(WorkloadBoard, CritErrors) == BOARD_CRIT_ERRORS);
+static_assert(offsetof(WorkloadBoard, FailedFileCalls) == BOARD_FAILED_FILE_CALLS);
+static_assert(offsetof(WorkloadBoard, DiskGiveUps) == BOARD_DISK_GIVE_UPS);
+static_assert(offsetof(WorkloadBoard, DiskRetries) == BOARD_DISK_RETRIES);
+static_assert(offsetof(WorkloadBoard, FailDetail) == BOARD_FAIL_DETAIL);
+static_assert(offsetof(WorkloadBoard, PhaseCounts) == BOARD_PHASE_COUNTS);
+static_assert(sizeof(WorkloadBoard) == BOARD_SIZE);
 #endif

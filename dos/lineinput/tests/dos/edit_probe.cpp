@@ -9,7 +9,7 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/intcall.h"
-#include "platform/screen.h"
+#include "screen/screen.h"
 #include "runtime/runtime.h"
 
 namespace {

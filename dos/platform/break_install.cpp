@@ -1,7 +1,0 @@
-#include "platform/screen_internal.h"
-#include "platform/dos_services.h"
-
-extern "C" void BreakEntry();
-
-// The run time saved vector 1Bh before any module started and puts it back at every end.
-void InstallBreakHandler() { SetVector(0x1B, NearToFar(reinterpret_cast<const void*>(BreakEntry))); }

@@ -1,0 +1,63 @@
+// The cursor: position through the BIOS (so that the BIOS and DOS agree with us about it)
+// and its shape, chosen by the character height of the current mode.
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
+#include "platform/bios.h"
+#include "platform/intcall.h"
+
+void SetHardwareCursor(uint8_t x, uint8_t y) {
+  Regs r{};
+  r.ah = 0x02;
+  r.bh = ActivePage;
+  r.dl = x;
+  r.dh = y;
+  IntCall(0x10, r);
+}
+
+uint16_t HardwareCursor() { return PeekW(BiosCursorPosition(ActivePage)); }
+
+void SetCursorShape(uint16_t shape) {
+  Regs r{};
+  r.ah = 0x01;
+  r.cx = shape;
+  IntCall(0x10, r);
+}
+
+void MoveCursor(uint8_t x, uint8_t y) {
+  unsigned ax = WindowLeft + x - 1u, ay = WindowTop + y - 1u;
+  if (x < 1 || y < 1 || ax > WindowRight || ay > WindowBottom) return;
+  SetHardwareCursor(uint8_t(ax), uint8_t(ay));
+}
+
+void MoveCursorAbs(uint8_t x, uint8_t y) { SetHardwareCursor(uint8_t(x - 1), uint8_t(y - 1)); }
+
+uint8_t CursorX() { return uint8_t((HardwareCursor() & 0xFF) - WindowLeft + 1); }
+uint8_t CursorY() { return uint8_t((HardwareCursor() >> 8) - WindowTop + 1); }
+
+void ReadCursorState(uint16_t* position, uint16_t* shape) {
+  Regs r{};
+  r.ah = 0x03;
+  r.bh = ActivePage;
+  IntCall(0x10, r);
+  *position = uint16_t((r.dl + 1) | (r.dh + 1) << 8);
+  *shape = r.cx;
+}
+
+void PutCursorState(uint16_t position, uint16_t shape) {
+  SetCursorShape(shape);
+  SetHardwareCursor(uint8_t((position & 0xFF) - 1), uint8_t((position >> 8) - 1));
+}
+
+namespace {
+// Start and end scan line for the monochrome 14-line, the colour 8-line and the EGA/VGA
+// 43/50-row character cells. Any other row count keeps the colour shapes.
+uint16_t ShapeFor(uint16_t mono, uint16_t colour, uint16_t manyRows) {
+  if (VideoMode == 7) return mono;
+  return ScreenRows == 43 || ScreenRows == 50 ? manyRows : colour;
+}
+}  // namespace
+
+void CursorNormal() { SetCursorShape(ShapeFor(0x0B0C, 0x0607, 0x0507)); }
+void CursorTall() { SetCursorShape(ShapeFor(0x090C, 0x0507, 0x0307)); }
+void CursorBlock() { SetCursorShape(ShapeFor(0x000C, 0x0007, 0x0007)); }
+void CursorHidden() { SetCursorShape(0x2000); }

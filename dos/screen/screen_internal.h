@@ -1,0 +1,27 @@
+// State and helpers the parts of the text-screen library share. Coordinates here are the
+// BIOS's: 0-based, absolute.
+#pragma once
+#include <stdint.h>
+#include "platform/farptr.h"
+#include "screen/screen.h"
+
+extern uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;  // inclusive
+extern uint8_t ActivePage;
+
+inline FarPtr CellAt(uint8_t x, uint8_t y) {
+  return FarPtr{uint16_t((uint16_t(y) * ScreenColumns + x) * 2), VideoSegment};
+}
+inline uint16_t Cell(uint8_t ch, uint8_t attr) { return uint16_t(ch | attr << 8); }
+
+void FillCells(FarPtr at, uint16_t cell, uint16_t count);
+void StoreCells(FarPtr at, const uint8_t* chars, uint16_t count, uint8_t attr);
+void SetHardwareCursor(uint8_t x, uint8_t y);
+uint16_t HardwareCursor();  // low byte column, high byte row
+void SetCursorShape(uint16_t shape);
+
+// Calibrates WaitMs against the BIOS tick; part of the library's start-up.
+void CalibrateWait();
+void InstallBreakHandler();
+// Interrupt 1Bh (break_entry.S): sets BreakPending while BreakCheck is on.
+extern "C" void BreakEntry();
+extern "C" volatile bool BreakPending;

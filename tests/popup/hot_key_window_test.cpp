@@ -1,0 +1,124 @@
+// The hot key against the timer, instruction by instruction: TALLEX over a program that runs
+// outside DOS and the BIOS, so that the timer's dispatch chance opens the dialog, with the hot
+// key's last keystroke arriving at every instruction of a stretch before a timer tick. Each
+// dialog must take its keys; one started while the keystroke's interrupt is still in service
+// at the interrupt controller would hold back every key after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pcsim/machine.h"
+
+namespace {
+
+constexpr uint8_t kScanAlt = 0x38, kScanLeftShift = 0x2A, kScanL = 0x26;
+const std::string kHeader = " TALLEX: Quick String length counting TSR ";
+
+class HotKeyAgainstTimer {
+ public:
+  explicit HotKeyAgainstTimer(double keyByteGapMs = 1.0) : pc_(FastWaits(keyByteGapMs)) {
+    pc_.OnIrq([this](int irq) {
+      if (irq == 0) lastTick_ = pc_.Cycles();
+    });
+  }
+
+  // Loads TALLEX and starts the canary, which spins on its own registers and memory.
+  void Start() {
+    ASSERT_EQ(pc_.Run("TALLEX.COM").type, pcsim::ExitType::Resident) << pc_.Fault();
+    ASSERT_TRUE(pc_.Start("CANARY"));
+    pc_.RunFor(20);
+  }
+
+  // Holds Alt + Left Shift, then lets the L arrive `lead` instructions before a timer tick.
+  void HotKeyBeforeTick(uint64_t lead, bool withRelease = false) {
+    pc_.SendScanCodes({kScanAlt, kScanLeftShift});
+    pc_.RunTicks(1);
+    const uint64_t period = uint64_t(pc_.TimerDivisor()) * pcsim::kInstructionsPerPitClock;
+    const uint64_t at = lastTick_ + period - lead;
+    ASSERT_GT(at, pc_.Cycles());
+    pc_.RunInstructions(at - pc_.Cycles());
+    pc_.QueueScanCodes({kScanL});
+    released_ = withRelease;
+    if (withRelease) pc_.QueueScanCodes({kScanL | 0x80});
+  }
+
+  bool DialogOpen() const { return pc_.ScreenText(0).find(kHeader) != std::string::npos; }
+  bool KeysTaken() const { return pc_.KeyboardIdle() && pc_.BiosKeyBuffer().empty(); }
+
+  // The dialog opens, takes the releases of the hot key and a typed character, and closes on
+  // Enter and No. False, with what was seen in `why`, where it does not.
+  bool FullCycle(std::string& why) {
+    if (!pc_.RunUntil([&] { return DialogOpen(); }, 500)) return why = "no dialog", false;
+    pc_.QueueScanCodes({kScanLeftShift | 0x80, kScanAlt | 0x80});
+    if (!released_) pc_.QueueScanCodes({kScanL | 0x80});
+    pc_.TypeText("x");
+    if (!pc_.RunUntil([&] { return KeysTaken() && pc_.ScreenText(4).substr(2, 1) == "x"; }, 300))
+      return why = "keys not taken", false;
+    pc_.PressEnter();
+    if (!pc_.RunUntil([&] { return pc_.ScreenText(8).find("Do Another?") != std::string::npos; },
+                      300))
+      return why = "no question", false;
+    pc_.TypeText("n");
+    if (!pc_.RunUntil([&] { return !DialogOpen(); }, 300)) return why = "not closed", false;
+    return true;
+  }
+
+  std::string State() const {
+    char b[96];
+    snprintf(b, sizeof b, "8259 in service %02X, shift flags %02X, keys queued or unread %d",
+             pc_.InService(0), pc_.ShiftFlags(), KeysTaken() ? 0 : 1);
+    return b;
+  }
+
+  pcsim::Machine& Pc() { return pc_; }
+
+ private:
+  static pcsim::Config FastWaits(double keyByteGapMs) {
+    pcsim::Config c;
+    c.keyByteGapMs = keyByteGapMs;
+    c.idleKeyPolls = true;  // the dialog's key waits halt instead of spinning
+    c.typingWaitMs = 50;
+    return c;
+  }
+  pcsim::Machine pc_;
+  uint64_t lastTick_ = 0;
+  bool released_ = false;
+};
+
+// The L's interrupt runs the keyboard hook's hot-key path; a tick that comes before its end of
+// interrupt gives the timer hook its dispatch chance inside it. Every lead from 0 to 120
+// instructions covers that path whatever its length, and the dialog must work after each.
+TEST(HotKeyWindow, EveryHotKeyAgainstTheTimerOpensADialogThatTakesKeys) {
+  HotKeyAgainstTimer run;
+  run.Start();
+  int opened = 0;
+  for (uint64_t lead = 0; lead <= 120; ++lead) {
+    run.HotKeyBeforeTick(lead);
+    std::string why;
+    ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: "
+                                    << why << "; " << run.State();
+    ++opened;
+  }
+  EXPECT_EQ(opened, 121);
+  EXPECT_EQ(run.Pc().InService(0), 0);
+  EXPECT_EQ(run.Pc().InService(1), 0);
+  EXPECT_EQ(run.Pc().ShiftFlags() & 0x0F, 0);
+}
+
+// The L's release right behind it (faster than a real keyboard sends, so that it comes while
+// the request still waits for the tick): the release goes through the keyboard hook with the
+// shift keys still held, and interrupts are enabled there before the hook passes it on to the
+// BIOS. A tick in that stretch finds no service busy, but the release's interrupt in service.
+TEST(HotKeyWindow, ReleaseWhileTheRequestWaitsStartsNoPopupInsideItsInterrupt) {
+  HotKeyAgainstTimer run(0.01);
+  run.Start();
+  for (uint64_t lead = 0; lead <= 160; ++lead) {
+    run.HotKeyBeforeTick(lead, true);
+    std::string why;
+    ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: "
+                                    << why << "; " << run.State();
+  }
+  EXPECT_EQ(run.Pc().InService(0), 0);
+}
+
+}  // namespace

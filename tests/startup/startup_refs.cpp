@@ -1,0 +1,27 @@
+// Programs that reach start-up code from resident code in each way the linker must refuse, and
+// one that only reaches resident code from start-up code, which it must accept. Built once per
+// case by CMakeLists.txt; REFERENCE selects the case.
+#include "platform/startup.h"
+
+STARTUP_CODE [[gnu::noinline]] void StartupOnly() { asm volatile("" ::: "memory"); }
+
+[[gnu::noinline]] void Resident() {
+#if REFERENCE == 1
+  StartupOnly();  // a direct call
+#endif
+  asm volatile("" ::: "memory");
+}
+
+using Step = void (*)();
+#if REFERENCE == 2
+Step ResidentTable[] = {StartupOnly};  // an address kept in resident data
+#else
+Step ResidentTable[] = {Resident};
+#endif
+
+STARTUP_CODE void Begin() {
+  Resident();
+  ResidentTable[0]();
+}
+
+extern "C" [[gnu::section(".text.start")]] void _start() { Begin(); }
