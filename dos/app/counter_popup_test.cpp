@@ -10,18 +10,18 @@
 #include <string_view>
 
 #include "app/host/dialog_fakes.h"
+#include "golden_screen.h"
 #include "lineinput/line_editor.h"
 
 using fake::AskCalls;
 using fake::EditCalls;
-using fake::RowAttrs;
 using fake::RowText;
 using fake::Screen;
 using fake::TheScreen;
 
 namespace {
 
-constexpr uint8_t Colour = 3, Mono = 7;
+constexpr uint8_t Colour = 3;
 
 void Load() {
   // What the main body does once at installation.
@@ -45,90 +45,48 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   for (std::string_view p : parts) s += p;
   return s;
 }
-std::vector<uint8_t> Attrs(uint8_t a, int n) { return std::vector<uint8_t>(size_t(n), a); }
 
-struct ColourCase {
-  uint8_t Mode, Box, Note, Field;
-};
-
-class DialogLayout : public ::testing::TestWithParam<ColourCase> {};
+class DialogLayout : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(DialogLayout, RowsAsTheDialogDrawsThem) {
-  const ColourCase c = GetParam();
-  fake::Reset(c.Mode, 80, 25);
+  const uint8_t mode = GetParam();
+  const GoldenScreen golden = ReadGolden("dialog");
+  ASSERT_EQ(golden.Problem, "");
+  ASSERT_TRUE(golden.Colours.count(mode));
+  const std::map<char, uint8_t>& colours = golden.Colours.at(mode);
+  const uint8_t Box = colours.at('b'), Note = colours.at('n'), Field = colours.at('f');
+  fake::Reset(mode, 80, 25);
   Load();
-  fake::EditScript = {{false, "two words"}};
+  fake::EditScript = {{false, "two words", "  two words"}};
   CounterPopup(FarPtr{});
   ASSERT_EQ(AskCalls.size(), 1u);
   const Screen& s = AskCalls[0].At;
 
-  const std::string header = " TALLEX: Quick String length counting TSR ";
-  ASSERT_EQ(header.size(), 42u);
-  EXPECT_EQ(RowText(s, 1), Cat({"\xD5", Repeat('\xCD', 18), header, Repeat('\xCD', 18), "\xB8"}));
-  EXPECT_EQ(RowAttrs(s, 1, 20, 61), Attrs(c.Field, 42));
-  EXPECT_EQ(RowAttrs(s, 1, 1, 19), Attrs(c.Box, 19));
-  EXPECT_EQ(RowAttrs(s, 1, 62, 80), Attrs(c.Box, 19));
-  for (int row = 2; row <= 9; ++row) {
-    EXPECT_EQ(RowText(s, row, 1, 1), "\xB3") << row;
-    EXPECT_EQ(RowText(s, row, 80, 80), "\xB3") << row;
-    EXPECT_EQ(RowAttrs(s, row, 1, 1), Attrs(c.Box, 1)) << row;
-    EXPECT_EQ(RowAttrs(s, row, 80, 80), Attrs(c.Box, 1)) << row;
-  }
-  EXPECT_EQ(RowText(s, 2, 2, 79), Repeat(' ', 78));
-  EXPECT_EQ(RowAttrs(s, 2, 2, 79), Attrs(c.Box, 78));
-
-  EXPECT_EQ(RowText(s, 3, 2, 79),
-            Repeat(' ', 18) + "Maximum string length is 254 characters..." + Repeat(' ', 18));
-  EXPECT_EQ(RowText(s, 3, 20, 20), "M");
-  EXPECT_EQ(RowAttrs(s, 3, 2, 79), Attrs(c.Box, 78));
-
-  const std::string enter = "Enter below the string to find a character count of:";
-  EXPECT_EQ(RowText(s, 4, 2, 79), " " + enter + Repeat(' ', 77 - int(enter.size())));
-  EXPECT_EQ(RowAttrs(s, 4, 3, 2 + int(enter.size())), Attrs(c.Note, int(enter.size())));
-  EXPECT_EQ(RowAttrs(s, 4, 3 + int(enter.size()), 79), Attrs(c.Box, 77 - int(enter.size())));
-
-  EXPECT_EQ(RowAttrs(s, 5, 3, 72), Attrs(c.Field, 70));
-  EXPECT_EQ(RowAttrs(s, 5, 73, 79), Attrs(c.Box, 7));
-
-  for (int row : {6, 8}) {
-    EXPECT_EQ(RowText(s, row, 2, 79), Repeat(' ', 78)) << row;
-    EXPECT_EQ(RowAttrs(s, row, 2, 79), Attrs(c.Note, 78)) << row;
-  }
-  const std::string count = "The # of characters in the string is: 9";
-  EXPECT_EQ(RowText(s, 7, 2, 79), " " + count + Repeat(' ', 77 - int(count.size())));
-  EXPECT_EQ(RowAttrs(s, 7, 2, 2), Attrs(c.Note, 1));
-  EXPECT_EQ(RowAttrs(s, 7, 3, 2 + int(count.size())), Attrs(c.Box, int(count.size())));
-  EXPECT_EQ(RowAttrs(s, 7, 3 + int(count.size()), 79), Attrs(c.Note, 77 - int(count.size())));
-
-  EXPECT_EQ(RowText(s, 9, 3, 19), "Do Another? [N]  ");
-  EXPECT_EQ(RowAttrs(s, 9, 3, 19), Attrs(c.Field, 17));
-  EXPECT_EQ(RowText(s, 10), Cat({"\xD4", Repeat('\xCD', 78), "\xBE"}));
-  EXPECT_EQ(RowAttrs(s, 10), Attrs(c.Box, 80));
+  std::vector<std::vector<uint16_t>> rows;
+  for (const auto& row : s.Cells) rows.emplace_back(std::begin(row), std::end(row));
+  ExpectGoldenRows(golden, rows, mode);
 
   const fake::AskCall& ask = AskCalls[0];
   EXPECT_EQ(ask.Prompt, "Do Another?");
   EXPECT_EQ(ask.Row, 9);
   EXPECT_EQ(ask.Col, 3);
-  EXPECT_EQ(ask.Attr, c.Field);
+  EXPECT_EQ(ask.Attr, Field);
   EXPECT_EQ(ask.Default, 'N');
   const fake::EditCall& edit = EditCalls[0];
   EXPECT_EQ(edit.Prompt, "");
   EXPECT_EQ(edit.Row, 5);
   EXPECT_EQ(edit.Col, 3);
   EXPECT_EQ(edit.MaxLen, 254);
-  EXPECT_EQ(edit.PromptAttr, c.Box);
-  EXPECT_EQ(edit.StringAttr, c.Field);
-  EXPECT_EQ(edit.CtrlAttr, c.Field);
-  EXPECT_EQ(BoxAttr, c.Box);
-  EXPECT_EQ(NoteAttr, c.Note);
-  EXPECT_EQ(FieldAttr, c.Field);
+  EXPECT_EQ(edit.PromptAttr, Box);
+  EXPECT_EQ(edit.StringAttr, Field);
+  EXPECT_EQ(edit.CtrlAttr, Field);
+  EXPECT_EQ(BoxAttr, Box);
+  EXPECT_EQ(NoteAttr, Note);
+  EXPECT_EQ(FieldAttr, Field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DialogLayout,
-                         ::testing::Values(ColourCase{3, 0x1F, 0x1E, 0x71},
-                                           ColourCase{2, 0x0A, 0x07, 0x70},
-                                           ColourCase{7, 0x0A, 0x07, 0x70}),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param.Mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, DialogLayout, ::testing::Values(3, 2, 7),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
 TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
   // Views, not strings, in the table: g++ 12 at -O2 takes the clean-up path of a half-built
@@ -230,6 +188,7 @@ TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
   EXPECT_TRUE(SameCells(TheScreen, before, 1, fake::MaxRows));
   EXPECT_EQ(TheScreen.CursorPos, before.CursorPos);
   EXPECT_EQ(TheScreen.CursorShape, before.CursorShape);
+  EXPECT_FALSE(TheScreen.BiosInsert) << "the editor's insert mode stayed in the BIOS state";
   EXPECT_EQ(fake::HeapInUse, 0);
   EXPECT_TRUE(IsNil(SaveBuffer));
   EXPECT_TRUE(fake::Tones.empty());

@@ -6,6 +6,7 @@
 
 #include "app/counter_popup.h"
 #include "app/program_texts.h"
+#include "golden_screen.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "popup/going_resident.h"
@@ -116,26 +117,18 @@ Ended RunMainBody() {
   return Ended{0, false};
 }
 
-const std::vector<Line> Banner = {
-    {"", false},
-    {"   TALLEX (v. 1.10a): Quick String length counting TSR", true},
-    {"   Copyright (C) the TALLEX project. Free to use and to copy.", true},
-    {"", false},
-    {"", false},
-    {"     TALLEX counts the characters of any string you type, over any", true},
-    {"     program, at a press of Alt + Left Shift + L.", true},
-    {"", false},
-    {"     The TALLEX project", true},
-    {"     Manual: TALLEX.TXT, which comes in the package with TALLEX.COM", true},
-    {"     Source: the TALLEX project's source repository", true},
-    {"", false},
-    {"     Problems and comments: the TALLEX project's issue tracker", true},
-    {"", false},
-};
+// The banner as every ring expects it: each row with text in it bright.
+std::vector<Line> Banner() {
+  const GoldenScreen golden = ReadGolden("banner");
+  EXPECT_EQ(golden.Problem, "");
+  std::vector<Line> rows;
+  for (const std::string& text : golden.Text) rows.push_back({text, !text.empty()});
+  return rows;
+}
 const std::string LoadedLine = "TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.";
 
 std::vector<Line> Expect(std::vector<Line> tail) {
-  std::vector<Line> all = Banner;
+  std::vector<Line> all = Banner();
   all.insert(all.end(), tail.begin(), tail.end());
   all.push_back({"", false});  // where the cursor ends
   return all;

@@ -11,6 +11,11 @@ inline constexpr uint8_t ShiftInsertBit = 0x80;
 
 inline FarPtr InterruptTableEntry(uint8_t vector) { return FarPtr{uint16_t(vector * 4), 0}; }
 
+// The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow. The setter
+// changes only that bit, with interrupts held off against the keyboard handler's own updates.
+bool BiosInsertOn();
+void PutBiosInsert(bool on);
+
 inline constexpr FarPtr BiosModelByte{0xFFFE, 0xF000};
 inline constexpr uint8_t ModelAt = 0xFC;
 

@@ -24,6 +24,7 @@ const char kHelp[] =
     "  --indos OFFSET      InDOS byte offset in DOS's data segment (hex)\n"
     "  --no-enhanced       plain (84-key) keyboard: bit 4 of 0040:0096 clear\n"
     "  --mouse             a mouse driver on interrupt 33h\n"
+    "  --atomic-bios       BIOS handlers run with interrupts disabled throughout\n"
     "  --high-bits HEX     upper halves of EAX..ESP at each program's start (default 0)\n"
     "  --mode N            start-up video mode (default 3)\n"
     "  --run-ms MS         emulated milliseconds each program may run (default 10000)\n"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
       cfg.enhancedKeyboard = false;
     } else if (a == "--high-bits") {
       cfg.entryHighBits = uint16_t(std::strtol(next().c_str(), nullptr, 16));
+    } else if (a == "--atomic-bios") {
+      cfg.biosInterruptWindows = false;
     } else if (a == "--mouse") {
       cfg.mouse = true;
     } else if (a == "--mode") {

@@ -11,17 +11,34 @@
     .code16
     .text
 
+// An `sti` where a real BIOS runs with interrupts enabled before it is done (or before its end
+// of interrupt). Each one's address goes into a table after the code, so that a run that wants
+// atomic BIOS services can have them all turned into `nop`s, leaving every count the same.
+    .subsection 1
+windows:
+    .subsection 0
+.macro WINDOW
+window\@:
+    sti
+    .subsection 1
+    .word window\@
+    .subsection 0
+.endm
+
 entries:
     .word int00, 0, 0, 0, 0, int05, 0, 0                  // 00h-07h
-    .word int08, int09, 0, 0, 0, 0, 0, 0                  // 08h-0Fh
+    .word int08, int09, 0, 0, 0, 0, int0e, 0              // 08h-0Fh
     .word int10, int11, int12, int13, int14, int15, int16, int17   // 10h-17h
     .word 0, 0, int1a, 0, 0, 0, 0, 0                      // 18h-1Fh
     .word int20, int21, 0, int23, int24, int25, int26, int27   // 20h-27h
     .word 0, int29, 0, 0, 0, 0, 0, 0                      // 28h-2Fh
     .word 0, 0, 0, int33, 0, 0, 0, 0                      // 30h-37h
-    .fill 256 - 0x38, 2, 0
+    .fill 0x70 - 0x38, 2, 0
+    .word 0, 0, 0, 0, 0, 0, int76, 0                      // 70h-77h
+    .fill 256 - 0x78, 2, 0
 labels:
     .word plain_iret, dos_key_wait, dos_crit, int21, shell, shell_return, dos_ctrlc, 0
+    .word windows, windows_end
 
 plain_iret:
     iret
@@ -37,6 +54,7 @@ int00:
 
 // IRQ 0. The tick count is the BIOS's; 1Ch runs before the end of interrupt, as on the PC.
 int08:
+    WINDOW
     push ax
     TRAP(T_TICK)
     int 0x1C
@@ -47,12 +65,17 @@ int08:
     iret
 
 // IRQ 1. The emulator turns the scan code into shift flags and key words; AH comes back with
-// bit 0 for Ctrl-Break (issue 1Bh) and bit 1 for Print Screen (issue 05h).
+// bit 0 for Ctrl-Break (issue 1Bh) and bit 1 for Print Screen (issue 05h). The loop stands for
+// the rest of a real BIOS's work on the key, done with interrupts enabled before the EOI.
 int09:
-    sti
+    WINDOW
     push ax
     in al, 0x60
     TRAP(T_KEY)
+    push cx
+    mov cx, KEY_WORK_LOOPS
+3:  loop 3b
+    pop cx
     push ax
     in al, 0x61
     or al, 0x80
@@ -73,8 +96,23 @@ int09:
 2:  pop ax
     iret
 
+// Video. Real BIOSes enable interrupts at once; a scroll moves one row of its window at a time,
+// SI counting them, so that interrupts come in between rows.
 int10:
+    WINDOW
+    cmp ah, 0x06
+    je 1f
+    cmp ah, 0x07
+    je 1f
     TRAP(T_VIDEO)
+    iret
+1:  push si
+    xor si, si
+2:  TRAP(T_SCROLL_ROW)              // ZF=1 once the last row is done
+    jz 3f
+    inc si
+    jmp 2b
+3:  pop si
     iret
 
 int11:
@@ -85,10 +123,11 @@ int12:
     TRAP(T_MEMSIZE)
     iret
 
-// The disk: a call can be made to stay busy for a while with interrupts enabled (the emulator
-// answers ZF=1 to the wait trap until then) and to call itself once (CF=1 after the begin trap).
+// The disk: the call waits with interrupts enabled for its drive's interrupt (IRQ 6, IRQ 14)
+// and can be made to stay busy for longer (the emulator answers ZF=1 to the wait trap until
+// then) and to call itself once (CF=1 after the begin trap).
 int13:
-    sti
+    WINDOW
     TRAP(T_DISK_BEGIN)
     jnc 1f
     pushad
@@ -104,6 +143,25 @@ int13:
     hlt
     jmp 1b
 2:  TRAP(T_DISK_END)
+    iret
+
+// The drives' interrupts: the flag the waiting disk call looks at, then the end of interrupt
+// (the slave's first for the hard disk).
+int0e:
+    push ax
+    TRAP(T_FLOPPY_IRQ)
+    mov al, 0x20
+    out 0x20, al
+    pop ax
+    iret
+
+int76:
+    push ax
+    TRAP(T_FIXED_DISK_IRQ)
+    mov al, 0x20
+    out 0xA0, al
+    out 0x20, al
+    pop ax
     iret
 
 int14:
@@ -242,3 +300,6 @@ shell:
 shell_return:
     TRAP(T_SHELL_RETURN)
     jmp shell
+
+    .subsection 1
+windows_end:

@@ -18,7 +18,12 @@
 #define LABEL_SHELL 4
 #define LABEL_SHELL_RETURN 5
 #define LABEL_DOS_CTRLC 6
-#define LABEL_COUNT 8
+#define LABEL_WINDOWS 8       // the table of WINDOW addresses, up to LABEL_WINDOWS_END
+#define LABEL_WINDOWS_END 9
+#define LABEL_COUNT 10
+
+// Iterations of the loop that stands for a real keyboard BIOS's work on a key.
+#define KEY_WORK_LOOPS 30
 
 #define T_TICK 1
 #define T_KEY 2
@@ -52,3 +57,6 @@
 #define T_TIME 30
 #define T_TSR27 31
 #define T_ABS_WRITE 32
+#define T_SCROLL_ROW 33
+#define T_FLOPPY_IRQ 34
+#define T_FIXED_DISK_IRQ 35

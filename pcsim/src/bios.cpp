@@ -21,6 +21,9 @@ void Machine::Impl::InitBios() {
   SetVideoMode(cfg.videoMode);
   // The model byte at F000:FFFE: an AT.
   Wb(0xFFFFE, 0xFC);
+  if (!cfg.biosInterruptWindows)
+    for (uint16_t at = RomLabel(LABEL_WINDOWS); at < RomLabel(LABEL_WINDOWS_END); at += 2)
+      Wb(Lin(ROM_SEGMENT, Rw(Lin(ROM_SEGMENT, at))), 0x90);  // sti -> nop
 }
 
 void Machine::Impl::Trap(uint8_t id) {
@@ -29,9 +32,12 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_KEY: BiosKeyboardIrq(); break;
     case T_KBD: BiosKeyboardService(); break;
     case T_VIDEO: BiosVideo(); break;
+    case T_SCROLL_ROW: BiosScrollRow(); break;
     case T_DISK_BEGIN: BiosDiskBegin(); break;
     case T_DISK_WAIT: BiosDiskWait(); break;
     case T_DISK_END: BiosDiskEnd(); break;
+    case T_FLOPPY_IRQ: SetBda(kFloppyDone, uint8_t(Bda(kFloppyDone) | 0x80)); break;
+    case T_FIXED_DISK_IRQ: SetBda(kFixedDiskDone, 0xFF); break;
     case T_DOS: Dos(); break;
     case T_DOS_KEY: DosKey(); break;
     case T_DOS_DONE: DosDone(); break;
@@ -95,17 +101,39 @@ void Machine::Impl::BiosTime() {
   }
 }
 
-// Disk calls: each one can be held busy with interrupts enabled and can call itself once
-// through the vector, so that programs guarding the disk see both situations.
+// Disk calls: one that reaches a drive waits for the drive's interrupt, as a real BIOS waits
+// for the controller; each one can be held busy for longer with interrupts enabled and can
+// call itself once through the vector, so that programs guarding the disk see both situations.
+namespace {
+bool ReachesDrive(uint8_t fn, uint8_t drive) {
+  bool known = drive == 0 || drive == 0x80;
+  return known && (fn == 0x00 || (fn >= 0x02 && fn <= 0x05) || fn == 0x0C);
+}
+}  // namespace
+
 void Machine::Impl::BiosDiskBegin() {
   ++diskCalls;
   ++diskDepth;
   bool nest = diskReentrant && diskDepth == 1;
   if (diskBusyMs > 0) diskBusyUntil = std::max(diskBusyUntil, Now() + MsToCycles(diskBusyMs));
+  uint8_t drive = uint8_t(DX());
+  if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive)) {
+    bool fixed = drive & 0x80;
+    SetBda(fixed ? kFixedDiskDone : kFloppyDone,
+           fixed ? 0 : uint8_t(Bda(kFloppyDone) & 0x7F));
+    driveIrqAt = Now() + std::max<uint64_t>(1, MsToCycles(cfg.diskAccessMs));
+    driveIrqFixed = fixed;
+  }
   SetFlag(0x01, nest);
 }
 
-void Machine::Impl::BiosDiskWait() { SetFlag(0x40, Now() < diskBusyUntil); }
+void Machine::Impl::BiosDiskWait() {
+  uint8_t drive = uint8_t(DX());
+  bool waiting = Now() < diskBusyUntil;
+  if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive))
+    waiting |= (drive & 0x80) ? Bda(kFixedDiskDone) == 0 : !(Bda(kFloppyDone) & 0x80);
+  SetFlag(0x40, waiting);
+}
 
 void Machine::Impl::BiosDiskEnd() {
   if (diskDepth > 0) --diskDepth;

@@ -95,28 +95,44 @@ void Machine::Impl::SetVideoMode(uint8_t modeByte) {
 // its height blanks it, and the rows uncovered are filled with spaces in `attr`.
 void Machine::Impl::Scroll(bool up, int lines, int top, int left, int bottom, int right,
                            uint8_t attr, uint8_t page) {
+  for (int i = 0; ScrollRow(up, lines, top, left, bottom, right, attr, page, i); ++i) {
+  }
+}
+
+// The scroll's row `index`, counted in the direction that never reads a row already
+// overwritten; false when the window has no such row.
+bool Machine::Impl::ScrollRow(bool up, int lines, int top, int left, int bottom, int right,
+                              uint8_t attr, uint8_t page, int index) {
   int cols = Cols(), rows = Rows();
   bottom = std::min(bottom, rows - 1);
   right = std::min(right, cols - 1);
-  if (top > bottom || left > right) return;
   int height = bottom - top + 1;
+  if (top > bottom || left > right || index >= height) return false;
   if (lines <= 0 || lines > height) lines = height;
-  // Copy in the direction that never reads a row already overwritten.
-  const int step = up ? 1 : -1, shift = up ? lines : -lines;
+  const int r = up ? top + index : bottom - index, from = up ? r + lines : r - lines;
   uint32_t base = PageBase(page);
-  for (int r = up ? top : bottom; r >= top && r <= bottom; r += step)
-    for (int c = left; c <= right; ++c) {
-      uint32_t dst = base + uint32_t(r * cols + c) * 2;
-      int from = r + shift;
-      if (from >= top && from <= bottom) {
-        uint32_t src = base + uint32_t(from * cols + c) * 2;
-        Wb(dst, Rb(src));
-        Wb(dst + 1, Rb(src + 1));
-      } else {
-        Wb(dst, ' ');
-        Wb(dst + 1, attr);
-      }
+  for (int c = left; c <= right; ++c) {
+    uint32_t dst = base + uint32_t(r * cols + c) * 2;
+    if (from >= top && from <= bottom) {
+      uint32_t src = base + uint32_t(from * cols + c) * 2;
+      Wb(dst, Rb(src));
+      Wb(dst + 1, Rb(src + 1));
+    } else {
+      Wb(dst, ' ');
+      Wb(dst + 1, attr);
     }
+  }
+  return true;
+}
+
+// T_SCROLL_ROW: the caller's 06h/07h registers, SI the rows done; ZF=1 once none is left.
+void Machine::Impl::BiosScrollRow() {
+  uint16_t cx = CX(), dx = DX();
+  int index = uint16_t(Reg(UC_X86_REG_ESI));
+  int top = cx >> 8, bottom = std::min(dx >> 8, Rows() - 1);
+  ScrollRow(AH() == 0x06, AL(), top, cx & 0xFF, bottom, dx & 0xFF, uint8_t(BX() >> 8),
+            Bda(0x62), index);
+  SetFlag(0x40, index + 1 >= bottom - top + 1);
 }
 
 void Machine::Impl::Teletype(uint8_t ch, uint8_t page, int attr) {

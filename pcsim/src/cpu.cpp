@@ -229,6 +229,7 @@ uint64_t Machine::Impl::NextEventCycle() const {
   uint64_t next = pit.nextIrq0;
   next = std::min(next, kbc.NextEvent());
   if (diskBusyUntil > Now()) next = std::min(next, diskBusyUntil);
+  if (driveIrqAt) next = std::min(next, driveIrqAt);
   return next;
 }
 
@@ -239,16 +240,38 @@ void Machine::Impl::ProcessEvents() {
     pit.nextIrq0 += pit.Period(0);
   }
   if (kbc.Tick(now)) pic.Raise(1);
+  if (driveIrqAt && driveIrqAt <= now) {
+    if (driveIrqFixed)
+      slavePic.Raise(6);
+    else
+      pic.Raise(6);
+    driveIrqAt = 0;
+  }
+}
+
+int Machine::Impl::PendingIrq() {
+  if (slavePic.Pending() >= 0)
+    pic.Raise(2);
+  else
+    pic.irr &= uint8_t(~0x04);
+  return pic.Pending();
 }
 
 void Machine::Impl::TryDeliverIrq() {
-  int irq = pic.Pending();
+  int irq = PendingIrq();
   if (irq < 0) return;
   if (!(Flags() & 0x0200)) return;
   pic.Acknowledge(irq);
+  uint8_t vector = uint8_t(pic.vectorBase + irq);
+  if (irq == 2) {  // the slave's: it presents its own vector
+    int s = slavePic.Pending();
+    slavePic.Acknowledge(s);
+    irq = 8 + s;
+    vector = uint8_t(slavePic.vectorBase + s);
+  }
   halted = false;
   ++irqCount[irq];
-  Interrupt(uint8_t(pic.vectorBase + irq), IP());
+  Interrupt(vector, IP());
   for (auto& cb : irqCallbacks) cb(irq);
 }
 
@@ -256,7 +279,7 @@ void Machine::Impl::RunSlice(uint64_t limitCycle) {
   uint64_t budget = limitCycle - cycles;
   // A request waiting only for IF: step one instruction at a time until the program enables
   // interrupts, so the IRQ arrives at the first instruction boundary where it may.
-  if (pic.Pending() >= 0 && !(Flags() & 0x0200)) budget = 1;
+  if (PendingIrq() >= 0 && !(Flags() & 0x0200)) budget = 1;
   sliceStartExec = executed;
   deadline = executed + budget;
   stopRequested = false;
@@ -350,6 +373,7 @@ void Machine::Impl::OnOut(uint32_t port, int size, uint32_t value) {
     case 0xA0:
     case 0xA1:
       slavePic.Write(uint16_t(port), v);
+      StopSoon();
       break;
     case 0x40:
     case 0x41:

@@ -291,7 +291,7 @@ void Machine::Impl::ShellPrompt() {
 }
 
 bool Machine::Impl::ShellIdle() const {
-  return atPrompt && calls.size() == 1 && halted && pic.isr == 0 &&
+  return atPrompt && calls.size() == 1 && halted && pic.isr == 0 && slavePic.isr == 0 &&
          Seg(UC_X86_REG_SS) == shellPsp;
 }
 

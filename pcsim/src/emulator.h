@@ -28,6 +28,10 @@ inline constexpr uint16_t kShellStackTop = 0x3FE;
 inline constexpr uint16_t kShellLineBuffer = 0x180;
 inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MCB at BX-2
 
+// BIOS data: the drives' interrupt flags, set by their IRQ handlers for the waiting disk call.
+inline constexpr uint16_t kFloppyDone = 0x3E;      // bit 7
+inline constexpr uint16_t kFixedDiskDone = 0x8E;   // FFh
+
 // Offsets in DOS's data segment besides InDOS and the critical-error byte.
 inline constexpr uint16_t kDosNulDevice = 0x0048;    // device header handed to 24h (BP:SI)
 
@@ -110,6 +114,7 @@ struct Machine::Impl {
   uint64_t NextEventCycle() const;
   void ProcessEvents();
   void TryDeliverIrq();
+  int PendingIrq();  // the master's choice, with the slave's request on IRQ 2
   void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
   void RequestStop();
   void StopSoon() { if (inSlice) deadline = executed; }
@@ -189,6 +194,9 @@ struct Machine::Impl {
   bool KeyBufferPeek(uint16_t& word) const;
   uint16_t KeyBufferPop();
   void BiosVideo();
+  void BiosScrollRow();
+  bool ScrollRow(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
+                 uint8_t page, int index);
   void SetVideoMode(uint8_t mode);
   void SetTextRows(int rows);
   void Teletype(uint8_t ch, uint8_t page, int attr = -1);
@@ -205,6 +213,8 @@ struct Machine::Impl {
   void BiosTime();
   void BiosMouse();
   uint64_t diskBusyUntil = 0;
+  uint64_t driveIrqAt = 0;     // when the drive of the call in progress interrupts; 0 none
+  bool driveIrqFixed = false;  // IRQ 14 on the slave, else IRQ 6
   double diskBusyMs = 0;
   bool diskReentrant = false;
   int diskDepth = 0;

@@ -1,5 +1,6 @@
-# `pcsim PROGRAM --screen` prints the program's final text screen; two runs print the same.
-# -DPCSIM=... -DPROGRAM=... -DEXPECT=text
+# `pcsim PROGRAM --screen` prints the program's final text screen; two runs print the same, and
+# the program's command line is followed by the rows of a golden file (tests/golden/).
+# -DPCSIM=... -DPROGRAM=... -DGOLDEN=...
 foreach(run 1 2)
   execute_process(COMMAND ${PCSIM} ${PROGRAM} --screen OUTPUT_VARIABLE out${run}
                   RESULT_VARIABLE rc${run})
@@ -7,9 +8,16 @@ endforeach()
 if(NOT out1 STREQUAL out2)
   message(FATAL_ERROR "two runs printed different screens:\n${out1}\n---\n${out2}")
 endif()
-string(FIND "${out1}" "${EXPECT}" at)
+get_filename_component(command ${PROGRAM} NAME)
+set(expect "C:\\>${command}\n")
+file(STRINGS ${GOLDEN} rows REGEX "^text( |$)")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^text ?" "" row "${row}")
+  string(APPEND expect "${row}\n")
+endforeach()
+string(FIND "${out1}" "${expect}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "screen lacks '${EXPECT}':\n${out1}")
+  message(FATAL_ERROR "screen lacks the rows of ${GOLDEN}:\n${expect}\n--- it shows:\n${out1}")
 endif()
 execute_process(COMMAND ${PCSIM} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 string(FIND "${help}" "--tty" at)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_screen.h"
 #include "link_map.h"
 #include "pcsim/machine.h"
 
@@ -38,6 +39,7 @@ struct Snapshot {
   std::vector<std::vector<uint16_t>> Rows;
   pcsim::CursorPos Cursor;
   pcsim::CursorShape Shape;
+  uint8_t ShiftFlags;  // the insert state among them
 };
 
 Snapshot Take(const Machine& pc) {
@@ -45,33 +47,12 @@ Snapshot Take(const Machine& pc) {
   for (int row = 0; row < pc.ScreenRows(); ++row) s.Rows.push_back(pc.ScreenRowWords(row));
   s.Cursor = pc.Cursor();
   s.Shape = pc.GetCursorShape();
+  s.ShiftFlags = pc.ShiftFlags();
   return s;
 }
 
 std::string Text(const Machine& pc, int row, int col, int width) {
   return pc.ScreenText(row).substr(size_t(col), size_t(width));
-}
-
-// The attributes of a run of cells, as a string of hex pairs for readable failures.
-std::string Attrs(const Machine& pc, int row, int col, int width) {
-  std::string s;
-  char b[3];
-  for (int c = col; c < col + width; ++c) snprintf(b, sizeof b, "%02X", pc.ScreenAttr(row, c)), s += b;
-  return s;
-}
-std::string Same(uint8_t attr, int width) {
-  char b[3];
-  snprintf(b, sizeof b, "%02X", attr);
-  std::string s;
-  for (int i = 0; i < width; ++i) s += b;
-  return s;
-}
-
-struct Colours {
-  uint8_t Box, Note, Field;
-};
-Colours ColoursFor(uint8_t mode) {
-  return mode == 2 || mode == 7 ? Colours{0x0A, 0x07, 0x70} : Colours{0x1F, 0x1E, 0x71};
 }
 
 class Tallex {
@@ -142,60 +123,13 @@ class Tallex {
   uint16_t heapAllocPtr = 0;
 };
 
-// Rows 1 to 10 (BIOS rows 0 to 9) with the question waiting, checked cell run by cell run.
-void ExpectDialogRows(const Machine& pc, uint8_t mode, const std::string& field,
-                      const std::string& count) {
-  const Colours c = ColoursFor(mode);
-  auto line = [](char corner1, const std::string& middle, char corner2) {
-    return std::string(1, corner1) + middle + std::string(1, corner2);
-  };
-  const std::string side = "\xB3";
-  EXPECT_EQ(Text(pc, 0, 0, 80),
-            line('\xD5', std::string(18, '\xCD') + Header + std::string(18, '\xCD'), '\xB8'));
-  EXPECT_EQ(Attrs(pc, 0, 0, 19), Same(c.Box, 19));
-  EXPECT_EQ(Attrs(pc, 0, 19, 42), Same(c.Field, 42));
-  EXPECT_EQ(Attrs(pc, 0, 61, 19), Same(c.Box, 19));
-  for (int row = 1; row <= 8; ++row) {
-    EXPECT_EQ(Text(pc, row, 0, 1), side) << row;
-    EXPECT_EQ(Text(pc, row, 79, 1), side) << row;
-    EXPECT_EQ(Attrs(pc, row, 0, 1) + Attrs(pc, row, 79, 1), Same(c.Box, 2)) << row;
-  }
-  EXPECT_EQ(Text(pc, 1, 1, 78), std::string(78, ' '));
-  EXPECT_EQ(Attrs(pc, 1, 1, 78), Same(c.Box, 78));
-
-  const std::string note = "Maximum string length is 254 characters...";
-  EXPECT_EQ(Text(pc, 2, 1, 78), std::string(18, ' ') + note + std::string(18, ' '));
-  EXPECT_EQ(Attrs(pc, 2, 1, 78), Same(c.Box, 78));
-
-  const std::string enter = "Enter below the string to find a character count of:";
-  EXPECT_EQ(Text(pc, 3, 1, 78), " " + enter + std::string(77 - enter.size(), ' '));
-  EXPECT_EQ(Attrs(pc, 3, 2, int(enter.size())), Same(c.Note, int(enter.size())));
-  EXPECT_EQ(Attrs(pc, 3, 2 + int(enter.size()), 77 - int(enter.size())),
-            Same(c.Box, 77 - int(enter.size())));
-
-  std::string cells = field.substr(0, 70);
-  cells.resize(70, ' ');
-  EXPECT_EQ(Text(pc, 4, 2, 70), cells);
-  EXPECT_EQ(Attrs(pc, 4, 2, 70), Same(c.Field, 70));
-  EXPECT_EQ(Text(pc, 4, 1, 1) + Text(pc, 4, 72, 7), std::string(8, ' '));
-
-  for (int row : {5, 7}) {
-    EXPECT_EQ(Text(pc, row, 1, 78), std::string(78, ' ')) << row;
-    EXPECT_EQ(Attrs(pc, row, 1, 78), Same(c.Note, 78)) << row;
-  }
-  const std::string shown = CountText + count;
-  EXPECT_EQ(Text(pc, 6, 1, 78), " " + shown + std::string(77 - shown.size(), ' '));
-  EXPECT_EQ(Attrs(pc, 6, 1, 1), Same(c.Note, 1));
-  EXPECT_EQ(Attrs(pc, 6, 2, int(shown.size())), Same(c.Box, int(shown.size())));
-  EXPECT_EQ(Attrs(pc, 6, 2 + int(shown.size()), 77 - int(shown.size())),
-            Same(c.Note, 77 - int(shown.size())));
-
-  EXPECT_EQ(Text(pc, 8, 2, 17), "Do Another? [N]  ");
-  EXPECT_EQ(Attrs(pc, 8, 2, 17), Same(c.Field, 17));
+// Rows 1 to 10 with the question waiting, after "  two words  " and Enter, as every ring
+// expects them; the cursor waits behind the question.
+void ExpectDialogRows(const Machine& pc, uint8_t mode) {
+  std::vector<std::vector<uint16_t>> rows;
+  for (int row = 0; row < pc.ScreenRows(); ++row) rows.push_back(pc.ScreenRowWords(row));
+  ExpectGoldenRows(ReadGolden("dialog"), rows, mode);
   EXPECT_EQ((pc.Cursor()), (pcsim::CursorPos{8, 18}));
-
-  EXPECT_EQ(Text(pc, 9, 0, 80), line('\xD4', std::string(78, '\xCD'), '\xBE'));
-  EXPECT_EQ(Attrs(pc, 9, 0, 80), Same(c.Box, 80));
 }
 
 void ExpectRowsEqual(const Snapshot& a, const Snapshot& b, int from, int to, const char* what) {
@@ -212,12 +146,13 @@ TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
   t.Type("  two words  ");
   t.EndEdit();
   // The field keeps showing what was typed; the count is of the trimmed result.
-  ExpectDialogRows(t.pc, 3, "  two words", "9");
+  ExpectDialogRows(t.pc, 3);
   t.AnswerNo();
   const Snapshot after = Take(t.pc);
   ExpectRowsEqual(before, after, 0, t.pc.ScreenRows() - 1, "after No");
   EXPECT_EQ(after.Cursor, before.Cursor);
   EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
   EXPECT_EQ(t.HeapAllocPtr(), heap);
   EXPECT_TRUE(t.pc.AtPrompt());
   EXPECT_TRUE(t.pc.Tones().empty());
@@ -251,7 +186,7 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   ExpectRowsEqual(before, Take(t.pc), 10, GetParam().Rows - 1, "while the dialog is open");
   t.Type("  two words  ");
   t.EndEdit();
-  ExpectDialogRows(t.pc, GetParam().Mode, "  two words", "9");
+  ExpectDialogRows(t.pc, GetParam().Mode);
   ExpectRowsEqual(before, Take(t.pc), 10, GetParam().Rows - 1, "while the question waits");
   t.AnswerNo();
 
@@ -259,6 +194,7 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   ExpectRowsEqual(before, after, 0, GetParam().Rows - 1, "after No");
   EXPECT_EQ(after.Cursor, before.Cursor);
   EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
   EXPECT_EQ(t.HeapAllocPtr(), heap);
   // The program goes on as if nothing happened: the next key it waits for is its own.
   t.pc.TypeText("\x1b");

@@ -8,28 +8,12 @@
 #include <vector>
 
 #include "dosbox_session.h"
+#include "golden_screen.h"
 
 namespace {
 
 constexpr uint8_t Normal = 0x07;  // the prompt's attribute, which TALLEX finds under the cursor
 constexpr uint8_t Bright = Normal | 0x08;
-
-const std::vector<std::string> BannerRows = {
-    "",
-    "   TALLEX (v. 1.10a): Quick String length counting TSR",
-    "   Copyright (C) the TALLEX project. Free to use and to copy.",
-    "",
-    "",
-    "     TALLEX counts the characters of any string you type, over any",
-    "     program, at a press of Alt + Left Shift + L.",
-    "",
-    "     The TALLEX project",
-    "     Manual: TALLEX.TXT, which comes in the package with TALLEX.COM",
-    "     Source: the TALLEX project's source repository",
-    "",
-    "     Problems and comments: the TALLEX project's issue tracker",
-    "",
-};
 
 // VECDUMP's output: the 256 vectors as segment:offset.
 struct Vector {
@@ -65,6 +49,8 @@ TEST(Banner, LoadsResidentAndRefusesASecondCopy) {
   // paragraph, so the paragraphs in use run through it.
   const long paragraphsInUse = heapParagraphs + 1;
 
+  const GoldenScreen banner = ReadGolden("banner");
+  ASSERT_EQ(banner.Problem, "");
   DosboxSession dos("Banner");
   dos.AddProgram("TALLEX");
   dos.AddProgram("EXITTEST");
@@ -87,8 +73,8 @@ TEST(Banner, LoadsResidentAndRefusesASecondCopy) {
   EXPECT_EQ(dos.ExitCode("LOAD"), 0);
   ScreenDump load = dos.ReadScreen("LOAD.SCR");
   ASSERT_GE(load.Rows, 16);
-  ExpectRows(load, BannerRows, 0, Bright);
-  ExpectRows(load, {"TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.", ""}, 14, Normal);
+  ExpectRows(load, banner.Text, 0, Bright);
+  ExpectRows(load, {"TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.", ""}, banner.Text.size(), Normal);
   EXPECT_EQ(load.CursorRow, 15);
   EXPECT_EQ(load.CursorColumn, 0);
 
@@ -124,8 +110,8 @@ TEST(Banner, LoadsResidentAndRefusesASecondCopy) {
   // and gives back all it took.
   EXPECT_EQ(dos.ExitCode("AGAIN"), 1);
   ScreenDump again = dos.ReadScreen("AGAIN.SCR");
-  ExpectRows(again, BannerRows, 0, Bright);
-  ExpectRows(again, {"", "TALLEX already installed!  Aborting. . .", ""}, 14, Normal);
+  ExpectRows(again, banner.Text, 0, Bright);
+  ExpectRows(again, {"", "TALLEX already installed!  Aborting. . .", ""}, banner.Text.size(), Normal);
   EXPECT_EQ(dos.ReadText("AGAIN.MCB"), dos.ReadText("LOAD.MCB"));
   std::vector<Vector> after = ReadVectors(dos, "AGAIN.VEC");
   ASSERT_EQ(after.size(), 256u);

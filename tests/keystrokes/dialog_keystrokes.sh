@@ -31,50 +31,9 @@ cat "$work/counted.txt"
 [ -n "$keep" ] && cp "$work/counted.png" "$keep"
 
 fail=0
-expect_row() {  # row, exact text between the bars
-  local got
-  got=$(rows counted | sed -n "$1p" | sed 's/^ *[0-9]*|//; s/|$//')
-  [ "$got" == "$2" ] || { echo "FAIL: row $1 is '$got'"; echo "       expected '$2'"; fail=1; }
-}
-expect_row 1 "╒══════════════════ TALLEX: Quick String length counting TSR ══════════════════╕"
-expect_row 2 "│                                                                              │"
-expect_row 3 "│                  Maximum string length is 254 characters...                  │"
-expect_row 4 "│ Enter below the string to find a character count of:                         │"
-# The field keeps showing what was typed; the count is of the trimmed result.
-expect_row 5 "│   two words                                                                  │"
-expect_row 6 "│                                                                              │"
-expect_row 7 "│ The # of characters in the string is: 9                                      │"
-expect_row 8 "│                                                                              │"
-expect_row 10 "╘══════════════════════════════════════════════════════════════════════════════╛"
-rows counted | sed -n 9p | grep -q '^ 9|│ Do Another? \[N\]' || { echo "FAIL: row 9 has no question"; fail=1; }
-# Attributes: the frame bright white on blue, the header black on grey, the field blue on grey.
-attr_row() { sed -n "$((25 + $1))p" "$work/counted.txt" | sed 's/^ *[0-9]*|//; s/|$//'; }
-cell() { attr_row "$1" | cut -c$((2 * $2 - 1))-$((2 * $2)); }
-check_cell() {  # row, column, attribute; a one-coloured cell shows no foreground ('?')
-  local got
-  got=$(cell "$1" "$2")
-  [[ "$3" == ${got/\?/?} ]] || { echo "FAIL: attribute at row $1, column $2 is $got, not $3"; fail=1; }
-}
-check_cell 1 1 1F
-check_cell 1 19 1F
-check_cell 1 20 71
-check_cell 1 21 71
-check_cell 1 61 71
-check_cell 1 62 1F
-check_cell 3 20 1F
-check_cell 4 3 1E
-check_cell 4 54 1E
-check_cell 5 3 71
-check_cell 5 5 71
-check_cell 5 72 71
-check_cell 5 73 1F
-check_cell 6 2 1E
-check_cell 7 2 1E
-check_cell 7 3 1F
-check_cell 7 41 1F
-check_cell 7 42 1E
-check_cell 9 3 71
-check_cell 10 80 1F
+# The ten rows as every ring expects them, in the colours of mode 3.
+"$decoder" --expect "$calibration" "$work/counted.ppm" "$(dirname "$0")/../golden/dialog.txt" 3 ||
+  { echo "FAIL: the dialog differs from tests/golden/dialog.txt"; fail=1; }
 
 # Answers N, waits until the dialog has gone and compares the screen with capture $1.
 close_and_compare() {

@@ -13,6 +13,11 @@
 // lists the cells that differ between two pictures and exits with 1 if there are any. One cell
 // that differs only by a solid band of scan lines is the blinking cursor caught in another
 // phase.
+//
+//   screen_from_picture --expect CALIBRATION.ppm PICTURE.ppm GOLDEN.txt MODE
+//
+// lists the cells of the picture's top rows that differ from a golden screen (see
+// tests/support/golden_screen.h) in video mode MODE, and exits with 1 if there are any.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +25,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include "golden_screen.h"
 #include "pcsim/machine.h"
 
 namespace {
@@ -228,16 +234,56 @@ int PrintDifferences(const Decoder& decoder, const Picture& a, const Picture& b)
   return differences ? 1 : 0;
 }
 
+// A cell matches its golden character and attribute when its character and background do, and
+// its foreground does where the cell shows one. One cell may be the cursor caught in its visible
+// phase: an underline in the foreground where a space is expected.
+int CompareWithGolden(const Decoder& decoder, const Picture& picture, const GoldenScreen& golden,
+                      uint8_t mode) {
+  if (!golden.Problem.empty()) {
+    fprintf(stderr, "%s\n", golden.Problem.c_str());
+    return 2;
+  }
+  bool cursorSeen = false;
+  int differences = 0;
+  for (size_t row = 0; row < golden.Text.size() && row < size_t(Rows); ++row) {
+    const std::vector<std::string> cells = Utf8Cells(golden.Text[row]);
+    for (size_t col = 0; col < cells.size() && col < size_t(Columns); ++col) {
+      const Cell got = decoder.Decode(picture, int(row), int(col));
+      const int attr = golden.Attr(row, col, mode);
+      const bool background = attr < 0 || got.Bg == attr >> 4;
+      const bool foreground = attr < 0 || got.Fg < 0 || got.Fg == (attr & 0x0F);
+      bool same = Utf8(got.Code) == cells[col] && background && foreground;
+      if (!same && !cursorSeen && cells[col] == " " && got.Code == '_' && background) {
+        cursorSeen = same = true;
+      }
+      if (same) continue;
+      char want[3] = "--";
+      if (attr >= 0) snprintf(want, sizeof want, "%02X", unsigned(attr & 0xFF));
+      printf("row %zu, column %zu: '%s' %s, expected '%s' %s\n", row + 1, col + 1,
+             Utf8(got.Code).c_str(), Attr(got).c_str(), cells[col].c_str(), want);
+      ++differences;
+    }
+  }
+  return differences ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--expect") {
+    const Decoder decoder(ReadPpm(argv[2]));
+    return CompareWithGolden(decoder, ReadPpm(argv[3]), ReadGoldenFile(argv[4]),
+                             uint8_t(strtoul(argv[5], nullptr, 0)));
+  }
   if (argc == 5 && std::string(argv[1]) == "--diff") {
     const Decoder decoder(ReadPpm(argv[2]));
     return PrintDifferences(decoder, ReadPpm(argv[3]), ReadPpm(argv[4]));
   }
   if (argc != 3) {
     fprintf(stderr, "usage: %s CALIBRATION.ppm PICTURE.ppm\n"
-                    "       %s --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm\n", argv[0], argv[0]);
+                    "       %s --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm\n"
+                    "       %s --expect CALIBRATION.ppm PICTURE.ppm GOLDEN.txt MODE\n",
+            argv[0], argv[0], argv[0]);
     return 2;
   }
   return PrintScreen(Decoder(ReadPpm(argv[1])), ReadPpm(argv[2]));

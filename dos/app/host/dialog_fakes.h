@@ -19,6 +19,7 @@ struct Screen {
   uint16_t CursorShape = 0x0607;
   uint8_t WinX1 = 1, WinY1 = 1, WinX2 = 80, WinY2 = 25;
   bool WroteOutsideScreen = false;
+  bool BiosInsert = false;  // bit 7 of 0040:0017
 };
 
 struct Tone {
@@ -33,10 +34,12 @@ struct EditCall {
   std::string Start;  // the string offered for editing
 };
 
-// What one edit does: Enter with a result (already the editor's trimmed result), or Esc.
+// What one edit does: Enter with a result (already the editor's trimmed result), or Esc; and
+// what the field shows when it ends, if not the result (what was typed, before trimming).
 struct EditStep {
   bool Cancel;
   std::string Result;
+  std::string Shown = {};
 };
 
 struct AskCall {

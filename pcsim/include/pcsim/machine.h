@@ -77,6 +77,16 @@ struct Config {
   // window such as `sti ... cli` inside one block lets no waiting interrupt in, which real
   // programs rely on. Off (the default): interrupts at the exact instruction.
   bool blockCounting = false;
+  // BIOS services that a real BIOS runs with interrupts enabled do so here too, so that other
+  // interrupts can arrive inside them: the keyboard's IRQ 1 handler until its end of interrupt
+  // (the key's processing takes a stretch of instructions there), the timer's IRQ 0 handler
+  // around its call of 1Ch, the disk service while it waits for its drive's interrupt, the
+  // video service (a scroll moves one row at a time). Off: those handlers run with interrupts
+  // disabled throughout (same instruction counts) and a disk call gets no drive interrupt.
+  bool biosInterruptWindows = true;
+  // With biosInterruptWindows, a disk call that reaches its drive waits this long for the
+  // drive's interrupt (IRQ 6 for A:, IRQ 14 on the slave 8259 for the hard disk).
+  double diskAccessMs = 1.0;
   // TypeText waits up to this long after each character for the buffer to be read.
   double typingWaitMs = 200;
   // Upper halves of EAX..ESP at a program's first instruction. DOS promises nothing there;
