@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
+#include "platform/asm_linkage.h"
 #include "runtime/saved_vector_list.h"
 
 // An exit procedure is a near function of ours; the chain stores it as a far code address
@@ -43,7 +44,7 @@ void HeapFree(FarPtr block, uint16_t bytes);
 inline constexpr uint16_t HeapGranule = 8;
 
 // Ends the program through the exit chain, the vector restore and DOS function 4Ch.
-extern "C" [[noreturn]] void Halt(uint8_t exitCode);
+extern "C" [[noreturn]] ASM_LINKAGE void Halt(uint8_t exitCode);
 // The same after a run-time error: "Runtime error NNN at SSSS:OOOO." first. `address` is
 // where the error happened as the CPU saw it; the message counts its segment from the first
 // paragraph after the PSP, so code in our own segment shows as 0000:(IP - 100h).
