@@ -4,6 +4,7 @@
 // every DOS and BIOS path, BIOS sector transfers on A: and on the hard disk, keys read
 // through the BIOS and DOS while the scenario types them, and keyboard polls. What it does
 // and what it found is on its Board; the first failed check ends it with that check's number.
+#include "platform/asm_linkage.h"
 #include "platform/farptr.h"
 #include "platform/intcall.h"
 #include "runtime/runtime.h"
@@ -11,7 +12,7 @@
 
 extern "C" {
 WorkloadBoard Board;
-uint8_t ComputeTwice(uint32_t seed, uint32_t iterations);
+ASM_LINKAGE uint8_t ComputeTwice(uint32_t seed, uint32_t iterations);
 void CritHandler();
 }
 
