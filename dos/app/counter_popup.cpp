@@ -6,6 +6,7 @@
 #include "app/program_texts.h"
 #include "lineinput/line_editor.h"
 #include "lineinput/yes_no.h"
+#include "platform/bios.h"
 #include "screen/screen.h"
 
 PString<255> InputText;
@@ -136,6 +137,9 @@ void CounterPopup(FarPtr) {
   ChooseColours();
   uint16_t position, shape;
   ReadCursorState(&position, &shape);
+  // The editor shows its insert mode in the BIOS insert state; the interrupted program may
+  // follow that state (a shell's command line does), so it gets back the one it had.
+  const bool insertOn = BiosInsertOn();
   // Without the 1,600-byte buffer the rows could not be put back, so the dialog must not
   // draw over them: the user hears the same beep as in an unsuitable video mode, and there
   // is nothing to copy back or release.
@@ -145,5 +149,6 @@ void CounterPopup(FarPtr) {
   }
   CountingDialog();
   PutCursorState(position, shape);
+  PutBiosInsert(insertOn);
   RestoreScreenRect(DialogLeft, DialogTop, DialogRight, DialogBottom, true, &SaveBuffer);
 }

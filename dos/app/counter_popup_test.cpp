@@ -188,6 +188,7 @@ TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
   EXPECT_TRUE(SameCells(TheScreen, before, 1, fake::MaxRows));
   EXPECT_EQ(TheScreen.CursorPos, before.CursorPos);
   EXPECT_EQ(TheScreen.CursorShape, before.CursorShape);
+  EXPECT_FALSE(TheScreen.BiosInsert) << "the editor's insert mode stayed in the BIOS state";
   EXPECT_EQ(fake::HeapInUse, 0);
   EXPECT_TRUE(IsNil(SaveBuffer));
   EXPECT_TRUE(fake::Tones.empty());

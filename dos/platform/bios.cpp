@@ -1,7 +1,17 @@
 // BIOS services: the machine's configuration and the keyboard service (interrupt 16h).
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "platform/machine.h"
 #include "platform/startup.h"
+
+bool BiosInsertOn() { return (PeekB(BiosShiftFlags) & ShiftInsertBit) != 0; }
+
+void PutBiosInsert(bool on) {
+  const uint16_t flags = SaveFlagsAndDisable();
+  const uint8_t shift = PeekB(BiosShiftFlags);
+  PokeB(BiosShiftFlags, on ? uint8_t(shift | ShiftInsertBit) : uint8_t(shift & ~ShiftInsertBit));
+  RestoreFlags(flags);
+}
 
 STARTUP_CODE bool HasSecondInterruptController() {
   Regs r{};

@@ -39,6 +39,7 @@ struct Snapshot {
   std::vector<std::vector<uint16_t>> Rows;
   pcsim::CursorPos Cursor;
   pcsim::CursorShape Shape;
+  uint8_t ShiftFlags;  // the insert state among them
 };
 
 Snapshot Take(const Machine& pc) {
@@ -46,6 +47,7 @@ Snapshot Take(const Machine& pc) {
   for (int row = 0; row < pc.ScreenRows(); ++row) s.Rows.push_back(pc.ScreenRowWords(row));
   s.Cursor = pc.Cursor();
   s.Shape = pc.GetCursorShape();
+  s.ShiftFlags = pc.ShiftFlags();
   return s;
 }
 
@@ -150,6 +152,7 @@ TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
   ExpectRowsEqual(before, after, 0, t.pc.ScreenRows() - 1, "after No");
   EXPECT_EQ(after.Cursor, before.Cursor);
   EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
   EXPECT_EQ(t.HeapAllocPtr(), heap);
   EXPECT_TRUE(t.pc.AtPrompt());
   EXPECT_TRUE(t.pc.Tones().empty());
@@ -191,6 +194,7 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   ExpectRowsEqual(before, after, 0, GetParam().Rows - 1, "after No");
   EXPECT_EQ(after.Cursor, before.Cursor);
   EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
   EXPECT_EQ(t.HeapAllocPtr(), heap);
   // The program goes on as if nothing happened: the next key it waits for is its own.
   t.pc.TypeText("\x1b");

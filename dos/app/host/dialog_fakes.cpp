@@ -5,6 +5,7 @@
 
 #include "lineinput/line_editor.h"
 #include "lineinput/yes_no.h"
+#include "platform/bios.h"
 #include "screen/screen.h"
 
 namespace fake {
@@ -184,6 +185,9 @@ void PutCursorState(uint16_t position, uint16_t shape) {
   TheScreen.CursorPos = position;
 }
 
+bool BiosInsertOn() { return TheScreen.BiosInsert; }
+void PutBiosInsert(bool on) { TheScreen.BiosInsert = on; }
+
 void CursorNormal() { TheScreen.CursorShape = VideoMode == 7 ? 0x0B0C : TheScreen.Rows > 25 ? 0x0507 : 0x0607; }
 void CursorHidden() { TheScreen.CursorShape = uint16_t(0x2000 | (TheScreen.CursorShape & 0xFF)); }
 
@@ -205,6 +209,8 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
                                EditOptions.FieldWidthLimit, EditOptions.CursorPastEnd,
                                EditOptions.WindowRelative, Str(s)});
   escaped = false;
+  // The real editor starts in insert mode and shows it in the BIOS state.
+  TheScreen.BiosInsert = true;
   EditStep step = EditScript.empty() ? EditStep{false, Str(s)} : EditScript.front();
   if (!EditScript.empty()) EditScript.pop_front();
   if (step.Cancel) {

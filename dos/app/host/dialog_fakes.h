@@ -19,6 +19,7 @@ struct Screen {
   uint16_t CursorShape = 0x0607;
   uint8_t WinX1 = 1, WinY1 = 1, WinX2 = 80, WinY2 = 25;
   bool WroteOutsideScreen = false;
+  bool BiosInsert = false;  // bit 7 of 0040:0017
 };
 
 struct Tone {

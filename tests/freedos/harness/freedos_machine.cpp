@@ -1,0 +1,393 @@
+#include "freedos_machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int KeyHoldMs = 15;          // each press and each release
+constexpr double PollSeconds = 0.01;
+constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
+// The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
+constexpr int DiskHeads = 16, DiskSectors = 63;
+constexpr int PartitionStart = DiskSectors;
+const std::string FloppyHead =
+    "@ECHO OFF\r\nSET PATH=A:\\;A:\\FREEDOS\\BIN\r\nPROMPT $P$G\r\n";
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The QEMU key names that type a character on the US layout.
+std::vector<std::string> KeysFor(char c) {
+  static const std::map<char, std::string> plain = {
+      {' ', "spc"}, {'\r', "ret"}, {'\n', "ret"}, {'\b', "backspace"}, {'\x1b', "esc"},
+      {'\t', "tab"}, {'.', "dot"}, {',', "comma"}, {'/', "slash"}, {'\\', "backslash"},
+      {'-', "minus"}, {'=', "equal"}, {';', "semicolon"}, {'\'', "apostrophe"},
+      {'[', "bracket_left"}, {']', "bracket_right"}, {'`', "grave_accent"}};
+  static const std::map<char, std::string> shifted = {
+      {':', "semicolon"}, {'>', "dot"}, {'<', "comma"}, {'?', "slash"}, {'_', "minus"},
+      {'+', "equal"}, {'"', "apostrophe"}, {'!', "1"}, {'@', "2"}, {'#', "3"}, {'$', "4"},
+      {'%', "5"}, {'^', "6"}, {'&', "7"}, {'*', "8"}, {'(', "9"}, {')', "0"}, {'|', "backslash"}};
+  if (c >= 'a' && c <= 'z') return {std::string(1, c)};
+  if (c >= '0' && c <= '9') return {std::string(1, c)};
+  if (c >= 'A' && c <= 'Z') return {"shift", std::string(1, char(c - 'A' + 'a'))};
+  if (auto p = plain.find(c); p != plain.end()) return {p->second};
+  if (auto s = shifted.find(c); s != shifted.end()) return {"shift", s->second};
+  throw std::runtime_error(std::string("no key for character ") + c);
+}
+
+// The string value of a QMP answer's "return", with the JSON escapes undone.
+std::string ReturnedString(const std::string& answer) {
+  size_t at = answer.find("\"return\": \"");
+  if (at == std::string::npos) return "";
+  std::string out;
+  for (size_t i = at + 11; i < answer.size() && answer[i] != '"'; ++i) {
+    if (answer[i] != '\\') {
+      out += answer[i];
+      continue;
+    }
+    char e = answer[++i];
+    out += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+  }
+  return out;
+}
+
+uint8_t HexField(const std::string& line, const std::string& name) {
+  size_t at = line.find(name + "=");
+  return at == std::string::npos ? 0 : uint8_t(std::stoul(line.substr(at + name.size() + 1, 2), nullptr, 16));
+}
+
+}  // namespace
+
+std::string TextScreen::RowText(int row) const {
+  std::string s;
+  for (int c = 0; c < Columns; ++c) s += char(Char(row, c));
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::string TextScreen::Text() const {
+  std::string s;
+  for (int r = 0; r < Rows && !Cells.empty(); ++r) s += RowText(r) + "\n";
+  return s;
+}
+
+bool TextScreen::Contains(const std::string& text) const {
+  for (int r = 0; r < Rows && !Cells.empty(); ++r)
+    if (RowText(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string FreedosImageProblem() {
+  if (fs::exists(TALLEX_FREEDOS_IMAGE)) return "";
+  return std::string("FreeDOS floppy image not found at ") + TALLEX_FREEDOS_IMAGE +
+         "; configure with -DTALLEX_SHARED_DIR=<folder holding freedos/FD13BOOT.img>";
+}
+
+FreedosMachine::FreedosMachine(const std::string& testName) {
+  if (std::string problem = FreedosImageProblem(); !problem.empty()) throw std::runtime_error(problem);
+  // CTest runs each test case as its own process, many at once: the process id keeps them apart.
+  work_ = fs::path(TALLEX_FREEDOS_WORK) / (testName + "-" + std::to_string(getpid()));
+  fs::remove_all(work_);
+  fs::create_directories(work_);
+  floppy_ = work_ / "a.img";
+  fs::copy_file(TALLEX_FREEDOS_IMAGE, floppy_);
+  // The installer and the language files go, which leaves room for our programs; the
+  // configuration starts the shell on our batch file with no boot menu and no pauses.
+  Mtools("mdel -i " + Quote(floppy_) + " ::SETUP.BAT");
+  Mtools("mdeltree -i " + Quote(floppy_) + " ::FREEDOS/SETUP ::FREEDOS/NLS");
+  WriteFile("FDCONFIG.SYS",
+            "SWITCHES=/F /N\r\nFILES=30\r\nBUFFERS=20\r\nLASTDRIVE=Z\r\n"
+            "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P=A:\\FDAUTO.BAT\r\n");
+  socket_ = work_ / "qmp";
+  if (socket_.string().size() >= sizeof(sockaddr_un{}.sun_path))
+    socket_ = fs::temp_directory_path() / ("tallex-qmp-" + std::to_string(getpid()));
+}
+
+// A failed test keeps its images for a look afterwards.
+FreedosMachine::~FreedosMachine() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (qmp_ >= 0) close(qmp_);
+  fs::remove(socket_);
+  if (!::testing::Test::HasFailure()) fs::remove_all(work_);
+}
+
+void FreedosMachine::Mtools(const std::string& command) const {
+  std::string line = "MTOOLS_NO_VFAT=0 MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1";
+  if (std::system(line.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+void FreedosMachine::AddProgram(const std::string& name) {
+  Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(fs::path(TALLEX_DOSBIN) / (name + ".COM")) +
+         " ::" + Upper(name) + ".COM");
+}
+
+void FreedosMachine::WriteFile(const std::string& dosName, const std::string& contents) {
+  fs::path host = work_ / "upload";
+  std::ofstream(host, std::ios::binary) << contents;
+  Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(host) + " ::" + Upper(dosName));
+}
+
+std::string FreedosMachine::RunRecorded(const std::string& commandLine, const std::string& tag) {
+  return commandLine + "\r\nECHO %ERRORLEVEL% >" + tag + ".EC";
+}
+
+int FreedosMachine::ExitCode(const std::string& tag) const {
+  std::string text = ReadFile(tag + ".EC");
+  return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// One primary FAT16 partition over the whole disk, so DOS finds it as C:.
+void FreedosMachine::AddHardDisk(int megabytes) {
+  disk_ = work_ / "c.img";
+  const int cylinders = megabytes * 1024 * 1024 / (DiskHeads * DiskSectors * 512);
+  const uint32_t total = uint32_t(cylinders) * DiskHeads * DiskSectors;
+  std::vector<uint8_t> mbr(512);
+  uint8_t* entry = &mbr[0x1BE];
+  const int lastCylinder = cylinders - 1;
+  entry[0] = 0x00;
+  entry[1] = 1, entry[2] = 1, entry[3] = 0;  // head 1, sector 1, cylinder 0
+  entry[4] = 0x06;                           // FAT16 above 32 MB or not: type 06h reads either way
+  entry[5] = DiskHeads - 1;
+  entry[6] = uint8_t(DiskSectors | (lastCylinder >> 2 & 0xC0));
+  entry[7] = uint8_t(lastCylinder);
+  const uint32_t start = PartitionStart, count = total - PartitionStart;
+  std::memcpy(entry + 8, &start, 4);
+  std::memcpy(entry + 12, &count, 4);
+  mbr[510] = 0x55, mbr[511] = 0xAA;
+  {
+    std::ofstream out(disk_, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(mbr.data()), 512);
+  }
+  fs::resize_file(disk_, uintmax_t(total) * 512);
+  Mtools("mformat -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " -T " +
+         std::to_string(count) + " -h " + std::to_string(DiskHeads) + " -s " +
+         std::to_string(DiskSectors) + " -H " + std::to_string(PartitionStart) + " -v TESTDISK ::");
+}
+
+void FreedosMachine::WriteDiskFile(const std::string& dosName, const std::string& contents) {
+  fs::path host = work_ / "upload";
+  std::ofstream(host, std::ios::binary) << contents;
+  Mtools("mcopy -o -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " " +
+         Quote(host) + " ::" + Upper(dosName));
+}
+
+void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
+  std::string batch = FloppyHead;
+  for (const std::string& line : batchLines) batch += line + "\r\n";
+  WriteFile("FDAUTO.BAT", batch);
+  fs::remove(socket_);
+
+  std::vector<std::string> args = {
+      "qemu-system-i386", "-accel", "tcg", "-m", "32", "-display", "none", "-nic", "none",
+      "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
+      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait"};
+  if (!disk_.empty()) {
+    args.push_back("-drive");
+    args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw,cache=writethrough");
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string log = (work_ / "qemu.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start qemu-system-i386 (Debian: qemu-system-x86)");
+
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
+  const auto until = Clock::now() + Seconds(QmpSeconds);
+  while (true) {
+    qmp_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(qmp_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+    close(qmp_);
+    qmp_ = -1;
+    if (Clock::now() > until || waitpid(pid_, nullptr, WNOHANG) != 0)
+      throw std::runtime_error("QEMU's monitor did not answer: " + Slurp(log));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Command(R"({"execute": "qmp_capabilities"})");
+}
+
+void FreedosMachine::Quit() {
+  if (pid_ <= 0) return;
+  // QEMU flushes its images before it exits.
+  try {
+    Command(R"({"execute": "quit"})");
+  } catch (const std::exception&) {
+  }
+  const auto until = Clock::now() + Seconds(QmpSeconds);
+  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (Clock::now() > until) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid_ = -1;
+  close(qmp_);
+  qmp_ = -1;
+}
+
+// One command and its answer; events that arrive in between are passed over.
+std::string FreedosMachine::Command(const std::string& json) {
+  if (qmp_ < 0) throw std::runtime_error("QEMU is not running");
+  std::string line = json + "\n";
+  if (send(qmp_, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+    throw std::runtime_error("QMP connection lost");
+  const auto until = Clock::now() + Seconds(QmpSeconds);
+  while (true) {
+    size_t end;
+    while ((end = inbox_.find('\n')) != std::string::npos) {
+      std::string answer = inbox_.substr(0, end);
+      inbox_.erase(0, end + 1);
+      if (answer.find("\"return\"") != std::string::npos) return answer;
+      if (answer.find("\"error\"") != std::string::npos) throw std::runtime_error("QMP: " + answer);
+    }
+    if (Clock::now() > until) throw std::runtime_error("QMP did not answer " + json);
+    char buffer[65536];
+    ssize_t n = recv(qmp_, buffer, sizeof buffer, 0);
+    if (n <= 0) throw std::runtime_error("QMP connection closed");
+    inbox_.append(buffer, size_t(n));
+  }
+}
+
+std::string FreedosMachine::Human(const std::string& command) {
+  return ReturnedString(Command(R"({"execute": "human-monitor-command", "arguments": {"command-line": ")" +
+                                command + "\"}}"));
+}
+
+std::vector<uint8_t> FreedosMachine::ReadMemory(uint32_t address, size_t size) {
+  fs::path dump = work_ / "memory.bin";
+  Command(R"({"execute": "pmemsave", "arguments": {"val": )" + std::to_string(address) +
+          ", \"size\": " + std::to_string(size) + ", \"filename\": \"" + dump.string() + "\"}}");
+  std::string bytes = Slurp(dump);
+  if (bytes.size() != size) throw std::runtime_error("pmemsave gave a short read");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+TextScreen FreedosMachine::Screen() {
+  BiosState bios = Bios();
+  TextScreen s;
+  s.Columns = bios.Word(0x4A) ? bios.Word(0x4A) : 80;
+  s.Rows = bios.Byte(0x84) ? bios.Byte(0x84) + 1 : 25;
+  s.Cells = ReadMemory(0xB8000 + bios.Word(0x4E), size_t(s.Columns) * s.Rows * 2);
+  lastScreen_ = s;
+  return s;
+}
+
+BiosState FreedosMachine::Bios() { return BiosState{ReadMemory(0x400, 256)}; }
+
+PicState FreedosMachine::Pic() {
+  PicState state;
+  std::istringstream lines(Human("info pic"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    PicRegisters* pic = line.rfind("pic0:", 0) == 0 ? &state.Master
+                        : line.rfind("pic1:", 0) == 0 ? &state.Slave : nullptr;
+    if (!pic) continue;
+    pic->Irr = HexField(line, "irr");
+    pic->Imr = HexField(line, "imr");
+    pic->Isr = HexField(line, "isr");
+    state.Valid = true;
+  }
+  return state;
+}
+
+bool FreedosMachine::WaitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+  const auto until = Clock::now() + Seconds(timeoutSeconds);
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(Seconds(PollSeconds));
+  }
+  return true;
+}
+
+bool FreedosMachine::WaitForText(const std::string& text, double timeoutSeconds) {
+  return WaitUntil([&] { return Screen().Contains(text); }, timeoutSeconds);
+}
+
+bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
+  return WaitUntil(
+      [&] {
+        TextScreen s = Screen();
+        for (int r = s.Rows - 1; r >= 0; --r)
+          if (!s.RowText(r).empty()) return s.RowText(r) == "A:\\>";
+        return false;
+      },
+      timeoutSeconds);
+}
+
+void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
+  std::string list;
+  for (const std::string& k : keys) list += std::string(list.empty() ? "" : ", ") + R"({"type": "qcode", "data": ")" + k + "\"}";
+  Command(R"({"execute": "send-key", "arguments": {"keys": [)" + list + "], \"hold-time\": " +
+          std::to_string(KeyHoldMs) + "}}");
+  // QEMU waits the hold time after every press and every release.
+  keysDone_ = std::max(keysDone_, Clock::now()) + std::chrono::milliseconds(2 * keys.size() * KeyHoldMs);
+}
+
+void FreedosMachine::Type(const std::string& text) {
+  for (char c : text) PressKeys(KeysFor(c));
+}
+
+void FreedosMachine::WaitForKeys() {
+  std::this_thread::sleep_until(keysDone_ + std::chrono::milliseconds(KeyHoldMs));
+}
+
+std::string FreedosMachine::ReadFile(const std::string& dosName) const {
+  fs::path host = work_ / "download";
+  fs::remove(host);
+  std::string line = "mcopy -o -n -i " + Quote(floppy_) + " ::" + Upper(dosName) + " " + Quote(host) +
+                     " >/dev/null 2>&1";
+  if (std::system(line.c_str()) != 0) return "";
+  return Slurp(host);
+}
+
+std::string FreedosMachine::ReadDiskFile(const std::string& dosName) const {
+  fs::path host = work_ / "download";
+  fs::remove(host);
+  std::string line = "mcopy -o -n -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) +
+                     " ::" + Upper(dosName) + " " + Quote(host) + " >/dev/null 2>&1";
+  if (std::system(line.c_str()) != 0) return "";
+  return Slurp(host);
+}

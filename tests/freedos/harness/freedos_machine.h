@@ -1,0 +1,113 @@
+// One PC booted from a copy of the FreeDOS 1.3 floppy in QEMU (TCG, headless), driven from a
+// GoogleTest test: programs and a start-up batch file put on the floppy, keys pressed through
+// QMP, the text screen, the BIOS data area and the 8259s read while it runs, files read back
+// afterwards. Every wait polls with a time-out.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TextScreen {
+  int Columns = 80, Rows = 25;
+  std::vector<uint8_t> Cells;  // character, attribute, row by row
+
+  uint8_t Char(int row, int column) const { return Cells[2 * (row * Columns + column)]; }
+  uint8_t Attr(int row, int column) const { return Cells[2 * (row * Columns + column) + 1]; }
+  std::string RowText(int row) const;  // without trailing blanks
+  std::string Text() const;            // every row, one per line
+  bool Contains(const std::string& text) const;
+};
+
+// One 8259 as QEMU's monitor reports it.
+struct PicRegisters {
+  uint8_t Irr = 0, Imr = 0, Isr = 0;
+};
+struct PicState {
+  PicRegisters Master, Slave;
+  bool Valid = false;
+};
+
+// The BIOS data area fields the scenarios compare.
+struct BiosState {
+  std::vector<uint8_t> Bytes;  // 0040:0000 to 0040:00FF
+  uint8_t Byte(int offset) const { return Bytes[offset]; }
+  uint16_t Word(int offset) const { return uint16_t(Bytes[offset] | Bytes[offset + 1] << 8); }
+  uint8_t ShiftFlags() const { return Byte(0x17); }
+  uint8_t ShiftFlags2() const { return Byte(0x18); }
+  uint8_t CursorColumn() const { return Byte(0x50); }
+  uint8_t CursorRow() const { return Byte(0x51); }
+  uint16_t CursorShape() const { return Word(0x60); }
+  uint8_t VideoMode() const { return Byte(0x49); }
+  uint32_t Ticks() const { return uint32_t(Word(0x6C) | uint32_t(Word(0x6E)) << 16); }
+};
+
+class FreedosMachine {
+ public:
+  using Seconds = std::chrono::duration<double>;
+
+  // A fresh copy of the floppy for this test, made to boot straight to the prompt.
+  explicit FreedosMachine(const std::string& testName);
+  ~FreedosMachine();
+  FreedosMachine(const FreedosMachine&) = delete;
+  FreedosMachine& operator=(const FreedosMachine&) = delete;
+
+  // Before Boot: files on the floppy (A:) and an optional hard disk (C:).
+  void AddProgram(const std::string& name);  // build/dosbin/NAME.COM
+  void WriteFile(const std::string& dosName, const std::string& contents);
+  // A batch line that runs the command and then writes its exit code to TAG.EC on A:.
+  static std::string RunRecorded(const std::string& commandLine, const std::string& tag);
+  void AddHardDisk(int megabytes);
+  void WriteDiskFile(const std::string& dosName, const std::string& contents);
+
+  // Starts QEMU with these lines after the standard head of FDAUTO.BAT; the shell waits at
+  // its prompt when they are done.
+  void Boot(const std::vector<std::string>& batchLines);
+  // Ends QEMU; files can be read back afterwards.
+  void Quit();
+
+  // While it runs.
+  std::vector<uint8_t> ReadMemory(uint32_t address, size_t size);
+  TextScreen Screen();
+  BiosState Bios();
+  PicState Pic();
+  // Polls until the predicate holds; false after the time-out.
+  bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds);
+  bool WaitForText(const std::string& text, double timeoutSeconds);
+  bool WaitForPrompt(double timeoutSeconds);  // "A:\>" in the last row holding text
+
+  // Keys by QEMU's names ("alt", "shift" for the left Shift, "l", "ret"...), pressed in order
+  // and released in reverse; QEMU plays them at its own pace, the call returns at once.
+  void PressKeys(const std::vector<std::string>& keys);
+  // Characters of the US layout, each pressed and released, with Shift where needed.
+  void Type(const std::string& text);
+  void PressHotKey() { PressKeys({"alt", "shift", "l"}); }
+  // Until QEMU has played every key sent so far.
+  void WaitForKeys();
+
+  // After Quit.
+  std::string ReadFile(const std::string& dosName) const;      // from A:, "" when missing
+  std::string ReadDiskFile(const std::string& dosName) const;  // from C:
+  int ExitCode(const std::string& tag) const;                  // -1 when not recorded
+
+  // The last screen read, for failure messages.
+  std::string LastScreenText() const { return lastScreen_.Text(); }
+  std::filesystem::path Work() const { return work_; }
+
+ private:
+  std::string Command(const std::string& json);
+  std::string Human(const std::string& command);
+  void Mtools(const std::string& command) const;
+
+  std::filesystem::path work_, floppy_, disk_, socket_;
+  int pid_ = -1;
+  int qmp_ = -1;
+  std::string inbox_;
+  TextScreen lastScreen_;
+  std::chrono::steady_clock::time_point keysDone_{};
+};
+
+// Where the floppy image is looked for; empty when it is there.
+std::string FreedosImageProblem();

@@ -1,0 +1,117 @@
+// TALLEX on a real DOS kernel: loading at the FreeDOS prompt, the memory MEM reports for it, and
+// a second copy refused.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "freedos_machine.h"
+#include "link_map.h"
+
+namespace {
+
+// MEM /C's line for a module: its total in bytes ("TALLEX  33,792  (33K) ...").
+long MemTotal(const std::string& report, const std::string& name) {
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string first, total;
+    if (!(fields >> first >> total) || first != name) continue;
+    std::string digits;
+    for (char c : total)
+      if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? -1 : std::stol(digits);
+  }
+  return -1;
+}
+
+// MCBWALK's lines: "SSSS OOOO PPPP T NAME", hexadecimal.
+struct Block {
+  unsigned Segment, Owner, Paragraphs;
+  std::string Name;
+};
+std::vector<Block> Chain(const std::string& text) {
+  std::vector<Block> blocks;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    std::string seg, owner, size, type, name;
+    if (f >> seg >> owner >> size >> type >> name)
+      blocks.push_back({unsigned(std::stoul(seg, nullptr, 16)), unsigned(std::stoul(owner, nullptr, 16)),
+                        unsigned(std::stoul(size, nullptr, 16)), name});
+  }
+  return blocks;
+}
+
+int RowOf(const TextScreen& s, const std::string& text) {
+  for (int r = 0; r < s.Rows; ++r)
+    if (s.RowText(r) == text) return r;
+  return -1;
+}
+
+const std::string LoadedLine = "TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.";
+
+TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
+  auto heapParagraphs = LinkMap("TALLEX").Symbol("HeapParagraphs");
+  ASSERT_TRUE(heapParagraphs);
+  // Nothing is allocated before going resident, so the paragraphs in use run through the
+  // heap's first one; 384 more are kept for the heap.
+  const unsigned residentParagraphs = *heapParagraphs + 1 + 384;
+
+  FreedosMachine pc("Load");
+  pc.AddProgram("TALLEX");
+  pc.AddProgram("MCBWALK");
+  pc.Boot({"CLS", FreedosMachine::RunRecorded("TALLEX", "LOAD"), "MCBWALK LOAD.MCB",
+           "MEM /C >MEM.TXT", "ECHO DONE"});
+  ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
+  TextScreen s = pc.Screen();
+  EXPECT_EQ(s.RowText(1), "   TALLEX (v. 1.10a): Quick String length counting TSR") << s.Text();
+  int loaded = RowOf(s, LoadedLine);
+  ASSERT_GT(loaded, 1) << s.Text();
+  EXPECT_EQ(s.RowText(loaded - 1), "") << s.Text();
+  pc.Quit();
+
+  EXPECT_EQ(pc.ExitCode("LOAD"), 0);
+  std::vector<Block> chain = Chain(pc.ReadFile("LOAD.MCB"));
+  unsigned psp = 0, owned = 0, resident = 0;
+  for (const Block& b : chain)
+    if (b.Name == "TALLEX" && b.Owner == b.Segment + 1) psp = b.Owner, resident = b.Paragraphs;
+  ASSERT_NE(psp, 0u) << pc.ReadFile("LOAD.MCB");
+  for (const Block& b : chain)
+    if (b.Owner == psp) owned += b.Paragraphs + 1;
+  EXPECT_EQ(resident, residentParagraphs);
+  // MEM counts every block the program owns, each with its header: the resident block and
+  // the environment.
+  const std::string mem = pc.ReadFile("MEM.TXT");
+  const long total = MemTotal(mem, "TALLEX");
+  EXPECT_EQ(total, long(owned) * 16) << mem;
+  std::printf("MEM /C: TALLEX %ld bytes; resident block %u paragraphs (%u bytes)\n", total, resident,
+              resident * 16);
+}
+
+TEST(FreedosLoad, SecondCopyIsRefusedWithTheUsageReport) {
+  FreedosMachine pc("Again");
+  pc.AddProgram("TALLEX");
+  pc.AddProgram("MCBWALK");
+  pc.Boot({FreedosMachine::RunRecorded("TALLEX", "FIRST"), "MCBWALK FIRST.MCB", "CLS",
+           FreedosMachine::RunRecorded("TALLEX", "AGAIN"), "MCBWALK AGAIN.MCB", "ECHO DONE"});
+  ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
+  TextScreen s = pc.Screen();
+  int refused = RowOf(s, "TALLEX already installed!  Aborting. . .");
+  ASSERT_GT(refused, 1) << s.Text();
+  EXPECT_EQ(s.RowText(refused - 1), "") << s.Text();
+  EXPECT_EQ(s.RowText(refused + 1), "") << s.Text();
+  EXPECT_EQ(s.RowText(refused + 2).rfind("Stack usage: ", 0), 0u) << s.Text();
+  EXPECT_EQ(s.RowText(refused + 3), "Heap usage:  0 bytes.") << s.Text();
+  EXPECT_EQ(RowOf(s, LoadedLine), -1) << s.Text();
+  pc.Quit();
+
+  EXPECT_EQ(pc.ExitCode("FIRST"), 0);
+  EXPECT_EQ(pc.ExitCode("AGAIN"), 1);
+  // The refused copy left nothing behind.
+  EXPECT_EQ(pc.ReadFile("AGAIN.MCB"), pc.ReadFile("FIRST.MCB"));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The dialog over the FreeDOS prompt, where the shell waits in DOS (InDOS 1) and issues int 28h:
+// a full cycle gives back every cell, the cursor and the BIOS keyboard state as it found them.
+#include <gtest/gtest.h>
+
+#include "freedos_machine.h"
+
+namespace {
+
+TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
+  FreedosMachine pc("Prompt");
+  pc.AddProgram("TALLEX");
+  pc.Boot({"TALLEX", "DIR A:\\FREEDOS\\BIN /W"});
+  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  const TextScreen before = pc.Screen();
+  const BiosState biosBefore = pc.Bios();
+
+  pc.PressHotKey();
+  ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30)) << pc.LastScreenText();
+  pc.Type("hello world\r");
+  ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 11", 30)) << pc.LastScreenText();
+  EXPECT_TRUE(pc.Screen().Contains("Do Another?")) << pc.LastScreenText();
+  pc.Type("n");
+  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
+      << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
+  pc.WaitForKeys();
+
+  const BiosState after = pc.Bios();
+  EXPECT_EQ(after.CursorRow(), biosBefore.CursorRow());
+  EXPECT_EQ(after.CursorColumn(), biosBefore.CursorColumn());
+  EXPECT_EQ(after.CursorShape(), biosBefore.CursorShape());
+  // The insert state among them: the shell reads it to choose its own editing mode.
+  EXPECT_EQ(after.ShiftFlags(), biosBefore.ShiftFlags());
+  EXPECT_EQ(after.ShiftFlags2(), biosBefore.ShiftFlags2());
+  const PicState pic = pc.Pic();
+  ASSERT_TRUE(pic.Valid);
+  EXPECT_EQ(pic.Master.Isr, 0);
+
+  // The shell takes keys again.
+  pc.Type("echo back\r");
+  EXPECT_TRUE(pc.WaitUntil(
+      [&] {
+        TextScreen s = pc.Screen();
+        return s.RowText(s.Rows - 2) == "back" && s.RowText(s.Rows - 1) == "A:\\>";
+      },
+      30))
+      << pc.LastScreenText();
+}
+
+}  // namespace
