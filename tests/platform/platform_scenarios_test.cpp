@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
+
 namespace {
 
 using pcsim::Machine;
@@ -56,6 +58,8 @@ struct ShapeCase {
   const char* monoAttrs;   // WriteAtInWindow's 1Eh and 0Eh
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << "mode " << int(c.videoMode); }
+
 class CursorShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CursorShapes, FollowTheCharacterCellAndMonochromeAttributesAreMapped) {
@@ -74,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, CursorShapes,
                          ::testing::Values(ShapeCase{3, "0607 0507 0007 2000 0507 0307 0007 2000",
                                                      "0507 0307 0007 2000 0607 0507 0007 2000", "1E 0E"},
                                            ShapeCase{7, "0B0C 090C 000C 2000 0B0C 090C 000C 2000",
-                                                     "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}));
+                                                     "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}),
+                         PrintedName());
 
 TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
   Machine pc;
