@@ -23,7 +23,7 @@ variants=(
   "-fforward-propagate"
   "-fmove-loop-invariants -fif-conversion -fforward-propagate"
   "-mregparm=0"                                  # arguments on the stack (gcc's default)
-  "-mrtd"                                        # the callee pops its arguments
+  "-mno-rtd"                                     # the caller pops stack arguments (the default)
 )
 printf '%-48s %8s %8s %10s %8s\n' "flags added" "bytes" "change" "resident" "change"
 base=""
