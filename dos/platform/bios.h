@@ -6,7 +6,10 @@
 
 constexpr FarPtr BiosData(uint16_t offset) { return FarPtr{offset, BIOS_DATA_SEGMENT}; }
 inline constexpr FarPtr BiosShiftFlags = BiosData(BIOS_DATA_SHIFT_FLAGS);
+inline constexpr FarPtr BiosVideoMode = BiosData(BIOS_DATA_VIDEO_MODE);
+inline constexpr FarPtr BiosColumns = BiosData(BIOS_DATA_COLUMNS);
 inline constexpr FarPtr BiosPageStart = BiosData(BIOS_DATA_PAGE_START);
+inline constexpr FarPtr BiosActivePage = BiosData(BIOS_DATA_ACTIVE_PAGE);
 inline constexpr FarPtr BiosTickCount = BiosData(BIOS_DATA_TICK_COUNT);
 inline constexpr FarPtr BiosRowsMinusOne = BiosData(BIOS_DATA_ROWS_MINUS_ONE);
 inline constexpr FarPtr BiosKeyboardStatus = BiosData(BIOS_DATA_KEYBOARD_STATUS);

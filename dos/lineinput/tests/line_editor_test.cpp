@@ -5,6 +5,7 @@
 
 #include "lineinput/tests/editor_fixture.h"
 #include "screen/screen.h"
+#include "case_name.h"
 
 namespace {
 using namespace key;
@@ -37,12 +38,12 @@ TEST_F(EditorTest, ShowsPromptAndStringAndRestoresCursorAndBreakCheck) {
   EXPECT_FALSE(Escaped);
   EXPECT_EQ(LastEditCommand, CmdAccept);
   EXPECT_EQ(LastEditKey, Enter);
-  EXPECT_EQ(fake::screen.CursorX, 40);
-  EXPECT_EQ(fake::screen.CursorY, 20);
-  EXPECT_EQ(fake::screen.Shape, 0x0D0E);
+  EXPECT_EQ(fake::TheScreen.CursorX, 40);
+  EXPECT_EQ(fake::TheScreen.CursorY, 20);
+  EXPECT_EQ(fake::TheScreen.Shape, 0x0D0E);
   EXPECT_TRUE(BreakCheck);
   EXPECT_EQ(fake::ShiftFlags(), OtherShiftBits | 0x80) << "the insert bit stays as last set";
-  EXPECT_EQ(fake::screen.WritesOffScreen, 0);
+  EXPECT_EQ(fake::TheScreen.WritesOffScreen, 0);
 }
 
 struct FirstKeyCase {
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         FirstKeyCase{"cursor at start", [] {
                        EditOptions.ClearOnFirstChar = 0;
                        EditOptions.CursorAtEnd = 0;
-                     }, {Ch('x')}, "xabc"}));
+                     }, {Ch('x')}, "xabc"}),
+    PrintedName());
 
 // A full 254-character string in a 70-cell field, as the counting dialog uses it.
 struct FullCase {
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"no past end: insert ignored", false, {End, Ch('x')}, "aa", 254},
         FullCase{"no past end: overtype stays on 254", false, {Ins, Ch('x'), Ch('y')}, "ay", 254},
         FullCase{"no past end: overtype earlier", false,
-                 {Ins, Left, Ch('x'), Ch('y'), Ch('z')}, "xz", 254}));
+                 {Ins, Left, Ch('x'), Ch('y'), Ch('z')}, "xz", 254}),
+    PrintedName());
 
 TEST_F(EditorTest, CancelBringsBackTheStartingStringCutAndTrimmed) {
   for (uint16_t cancel : {Esc, CtrlBreak}) {
@@ -234,7 +237,7 @@ struct WordCase {
   string Result;     // with the key deleting, the resulting string
 };
 void PrintTo(const WordCase& c, std::ostream* os) {
-  *os << "'" << c.Start << "' from " << c.From << " key " << std::hex << c.Key;
+  *os << "'" << c.Start << "' from " << c.From << ", " << key::Name(c.Key);
 }
 
 class WordKeys : public EditorTest, public ::testing::WithParamInterface<WordCase> {};
@@ -281,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"one two", 3, Ctrl('X'), 1, ""},
         WordCase{"one two", 3, Ctrl('D'), 4, "one two"},
         WordCase{"one two", 8, Right, 8, "one two"},
-        WordCase{"one two", 3, Ctrl('S'), 2, "one two"}));
+        WordCase{"one two", 3, Ctrl('S'), 2, "one two"}),
+    PrintedName());
 
 TEST_F(EditorTest, CtrlQYDeletesToTheEnd) {
   RunEdit({.Start = "one two", .Keys = {Home, Right, Right, Ctrl('Q'), Ch('y'), Enter}});
@@ -370,7 +374,7 @@ TEST_F(EditorTest, InsertKeyTogglesCursorShapeAndTheBiosBitOnly) {
   EXPECT_EQ(Snaps[3].Shift, OtherShiftBits);
   EXPECT_EQ(Result, "xbc") << "overtype replaces";
   EXPECT_EQ(fake::ShiftFlags(), OtherShiftBits);
-  EXPECT_TRUE(fake::screen.InterruptsEnabled);
+  EXPECT_TRUE(fake::InterruptsEnabled);
 }
 
 TEST_F(EditorTest, OvertypeByDefaultClearsAStaleInsertBit) {
@@ -459,7 +463,7 @@ TEST_F(EditorTest, FieldPastTheRightEdgeIsCutToTheRow) {
   EXPECT_EQ(Snaps.back().FieldOffset, 31 - 21);
   EXPECT_EQ(Snaps.back().CursorX, 80);
   EXPECT_EQ(fake::Text(6, 1, 5), "     ");
-  EXPECT_EQ(fake::screen.WritesOffScreen, 0);
+  EXPECT_EQ(fake::TheScreen.WritesOffScreen, 0);
   EXPECT_EQ(Result, string(30, 'k'));
 }
 

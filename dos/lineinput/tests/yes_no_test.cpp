@@ -7,6 +7,7 @@
 #include "lineinput/tests/fake_platform.h"
 #include "lineinput/yes_no.h"
 #include "screen/screen.h"
+#include "case_name.h"
 
 namespace {
 using namespace key;
@@ -30,7 +31,7 @@ class YesNo : public ::testing::Test {
     GetKeyHook = fake::ScriptedKey;
     PutCursorState(0x1428, 0x0D0E);
     fake::OnKeyRead([this] {
-      waits.push_back(Wait{fake::screen.CursorX, fake::screen.CursorY, fake::screen.Shape,
+      waits.push_back(Wait{fake::TheScreen.CursorX, fake::TheScreen.CursorY, fake::TheScreen.Shape,
                            BreakCheck, fake::Text(9, 3, 20)});
     });
   }
@@ -52,9 +53,9 @@ class YesNo : public ::testing::Test {
     return answer;
   }
   void ExpectCursorRestored() {
-    EXPECT_EQ(fake::screen.CursorX, 40);
-    EXPECT_EQ(fake::screen.CursorY, 20);
-    EXPECT_EQ(fake::screen.Shape, 0x0D0E);
+    EXPECT_EQ(fake::TheScreen.CursorX, 40);
+    EXPECT_EQ(fake::TheScreen.CursorY, 20);
+    EXPECT_EQ(fake::TheScreen.Shape, 0x0D0E);
     EXPECT_TRUE(BreakCheck);
   }
   std::vector<Wait> waits;
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                {Esc, Tab, Ch(' '), F1, Left, Up, CtrlBreak, Ch('x'), Ch('1'), Ctrl('N'), Ch('y')},
                true},
         Answer{"no default: Enter ignored", 'X', {Enter, Ch('n')}, false},
-        Answer{"default 0: Enter ignored", 0, {Enter, Enter, Ch('Y')}, true}));
+        Answer{"default 0: Enter ignored", 0, {Enter, Enter, Ch('Y')}, true}),
+    PrintedName());
 
 TEST_F(YesNo, ShowsTheDefaultAndWaitsBehindIt) {
   Ask('N', {Ch('n')});
