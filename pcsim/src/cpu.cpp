@@ -80,6 +80,7 @@ void Machine::Impl::SetReg(int r, uint32_t v) { uc_reg_write(uc, r, &v); }
 // Between slices the canonical place of the next instruction is `pc`; inside a trap the
 // register is right.
 uint16_t Machine::Impl::IP() const {
+  if (watchedPc != UINT32_MAX) return uint16_t(watchedPc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
   if (!inSlice) return uint16_t(pc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
   return uint16_t(Reg(UC_X86_REG_EIP));
 }
@@ -154,6 +155,7 @@ void Machine::Impl::OnCode(uint64_t address) {
     uc_emu_stop(uc);
     return;
   }
+  if (!watches.empty()) FireWatches(uint32_t(address));
   ++executed;
 }
 

@@ -16,6 +16,7 @@
 #include "pcsim/machine.h"
 #include "rom_layout.h"
 #include "devices.h"
+#include "disk_store.h"
 
 namespace pcsim {
 
@@ -40,6 +41,7 @@ struct OpenFile {
   uint32_t pos = 0;
   bool device = false;  // CON
   bool write = false;
+  int handles = 1;  // job file table entries that lead here (21h/45h and 46h add some)
 };
 
 // State of one DOS call that waits for keys or calls a critical-error handler.
@@ -221,6 +223,9 @@ struct Machine::Impl {
   bool diskReentrant = false;
   int diskDepth = 0;
   uint64_t diskCalls = 0;
+  DiskStore diskette{kDisketteGeometry};
+  DiskStore hardDisk{kHardDiskGeometry};
+  bool DiskTransfer(DiskStore& disk, bool write, uint8_t& status);
   int pauseBytes = 0;
 
   // ---- DOS (dos_*.cpp) ----
@@ -237,7 +242,6 @@ struct Machine::Impl {
   std::vector<DosCall> calls;      // open DOS calls that wait or call out, innermost last
   std::map<std::string, std::vector<uint8_t>> files;  // "C:NAME.EXT"
   std::map<uint16_t, OpenFile> openFiles;             // by SFT index
-  uint16_t nextSft = 5;
   DriveState driveA = DriveState::Ready;
   int driveATimes = -1;
   std::vector<CritErrorRecord> critErrors;
@@ -274,6 +278,8 @@ struct Machine::Impl {
   uint32_t JftEntry(uint16_t handle) const;
   int HandleToSft(uint16_t handle) const;
   int NewHandle(uint16_t sft);
+  int FreeSft() const;                  // the lowest unused entry of the file table, or -1
+  void ReleaseHandle(uint16_t handle);  // its file table entry goes with its last handle
   uint16_t lastError = 0;
   uint8_t pendingScan = 0;     // second half of an extended key for 01h/06h/07h/08h
   bool promptShown = false;
@@ -310,6 +316,19 @@ struct Machine::Impl {
   void Terminate(uint8_t code, ExitType type, uint16_t keepParas = 0);
   bool ShellIdle() const;
   void InjectCommand(const Command& c);
+
+  // ---- watch points (watch.cpp) ----
+  struct WatchPoint {
+    int id;
+    uint32_t linear;
+    std::function<void()> callback;  // empty once removed
+  };
+  std::vector<WatchPoint> watches;
+  int nextWatchId = 0;
+  // While a watch point's callback runs, the instruction it watches: Unicorn's EIP is not
+  // kept up to date inside a block.
+  uint32_t watchedPc = UINT32_MAX;
+  void FireWatches(uint32_t address);
 
   // keyboard helpers for the API
   void QueueBytes(const std::vector<uint8_t>& bytes);
