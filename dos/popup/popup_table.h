@@ -46,7 +46,3 @@ extern bool SidekickProblem;
 bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos);
 void PopupsOn();
 void PopupsOff();
-
-// Provided by the manager's start-up: stores vector 3Fh into the vectors put back in force
-// while a pop-up runs.
-void CaptureOverlayVector();
