@@ -10,6 +10,7 @@ void Bios::Init() {
   for (int v = 0x60; v < 0x68; ++v) SetVec(uint8_t(v), FarPtr{0, 0});  // free for programs
   SetBdaW(0x10, 0x0021);  // one floppy drive, 80x25 colour
   SetBdaW(0x13, cfg.memoryKb);
+  SetBda(0x75, 1);        // hard disks
   SetBdaW(0x1A, 0x1E);
   SetBdaW(0x1C, 0x1E);
   SetBdaW(0x80, 0x1E);
@@ -116,12 +117,15 @@ void Bios::DiskEnd() {
       ok = true;
       break;
     case 0x02:
-      if (ok) std::memset(&B(Lin(Seg(UC_X86_REG_ES), BX())), 0, size_t(AL()) * 512);
+    case 0x03:
+      if (ok) ok = DiskTransfer(floppy ? diskette : hardDisk, fn == 0x03, status);
       break;
     case 0x08:
       if (drive == 0x80) {
-        SetCX(0xFFFF);
-        SetDX(0x0F01);
+        const DiskGeometry& g = hardDisk.geometry;
+        uint16_t lastCylinder = uint16_t(g.cylinders - 1);
+        SetCX(uint16_t((lastCylinder & 0xFF) << 8 | (lastCylinder >> 2 & 0xC0) | g.sectors));
+        SetDX(uint16_t((g.heads - 1) << 8 | 1));
       } else if (drive == 0) {
         SetCX(0x4F12);
         SetDX(0x0101);
@@ -137,6 +141,46 @@ void Bios::DiskEnd() {
   }
   SetAH(status);
   SetCallerFlag(0x01, !ok);
+}
+
+// 02h read and 03h write: AL sectors from cylinder (CH, bits 6-7 of CL), head DH, sector
+// (bits 0-5 of CL) on, to or from ES:BX; a transfer that runs off the track's end goes on at
+// the next head and cylinder, as multi-track controllers do. AL returns the sectors moved.
+bool Bios::DiskTransfer(DiskStore& disk, bool write, uint8_t& status) {
+  uint16_t cylinder = uint16_t(CX() >> 8 | (CX() & 0xC0) << 2);
+  uint8_t sector = uint8_t(CX() & 0x3F);
+  uint8_t head = uint8_t(DX() >> 8);
+  uint8_t count = AL();
+  uint16_t es = Seg(UC_X86_REG_ES);
+  uint16_t offset = BX();
+  uint8_t done = 0;
+  for (; done < count; ++done) {
+    uint8_t buffer[512];
+    uint32_t at = Lin(es, uint16_t(offset + done * 512u));
+    bool found;
+    if (write) {
+      for (int i = 0; i < 512; ++i) buffer[i] = Rb(at + uint32_t(i));
+      found = disk.Write(cylinder, head, sector, buffer);
+    } else {
+      found = disk.Read(cylinder, head, sector, buffer);
+      if (found)
+        for (int i = 0; i < 512; ++i) Wb(at + uint32_t(i), buffer[i]);
+    }
+    if (!found) break;
+    if (++sector > disk.geometry.sectors) {
+      sector = 1;
+      if (++head >= disk.geometry.heads) {
+        head = 0;
+        ++cylinder;
+      }
+    }
+  }
+  SetAL(done);
+  if (done < count) {
+    status = 0x04;
+    return false;
+  }
+  return true;
 }
 
 void Bios::System() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core.h"
+#include "disk_store.h"
 
 namespace pcsim {
 
@@ -52,6 +53,9 @@ struct Bios : CoreAccess {
   bool diskReentrant = false;
   int diskDepth = 0;
   uint64_t diskCalls = 0;
+  DiskStore diskette{kDisketteGeometry};
+  DiskStore hardDisk{kHardDiskGeometry};
+  bool DiskTransfer(DiskStore& disk, bool write, uint8_t& status);
 };
 
 }  // namespace pcsim

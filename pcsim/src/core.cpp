@@ -78,6 +78,7 @@ void Core::SetReg(int r, uint32_t v) { uc_reg_write(uc, r, &v); }
 // Between slices the canonical place of the next instruction is `pc`; inside a trap the
 // register is right.
 uint16_t Core::IP() const {
+  if (watchedPc != UINT32_MAX) return uint16_t(watchedPc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
   if (!inSlice) return uint16_t(pc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
   return uint16_t(Reg(UC_X86_REG_EIP));
 }
@@ -152,6 +153,7 @@ void Core::OnCode(uint64_t address) {
     uc_emu_stop(uc);
     return;
   }
+  if (!watches.empty()) FireWatches(uint32_t(address));
   ++executed;
 }
 

@@ -87,6 +87,19 @@ struct Core {
   std::vector<RangeCounter> counters;
   std::vector<std::unique_ptr<uint64_t>> counterStore;
 
+  // ---- watch points (watch.cpp) ----
+  struct WatchPoint {
+    int id;
+    uint32_t linear;
+    std::function<void()> callback;  // empty once removed
+  };
+  std::vector<WatchPoint> watches;
+  int nextWatchId = 0;
+  // While a watch point's callback runs, the instruction it watches: Unicorn's EIP is not
+  // kept up to date inside a block.
+  uint32_t watchedPc = UINT32_MAX;
+  void FireWatches(uint32_t address);
+
   uint64_t Now() const { return inSlice ? cycles + (executed - sliceStartExec) : cycles; }
   uint64_t MsToCycles(double ms) const { return uint64_t(ms * double(kInstructionsPerSecond) / 1000.0 + 0.5); }
   double CyclesToMs(uint64_t c) const { return double(c) * 1000.0 / double(kInstructionsPerSecond); }

@@ -28,6 +28,7 @@ struct OpenFile {
   uint32_t pos = 0;
   bool device = false;  // CON
   bool write = false;
+  int handles = 1;  // job file table entries that lead here (21h/45h and 46h add some)
 };
 
 // State of one DOS call that waits for keys or calls a critical-error handler.
@@ -70,7 +71,6 @@ struct Dos : CoreAccess {
   std::vector<DosCall> calls;      // open DOS calls that wait or call out, innermost last
   std::map<std::string, std::vector<uint8_t>> files;  // "C:NAME.EXT"
   std::map<uint16_t, OpenFile> openFiles;             // by SFT index
-  uint16_t nextSft = 5;
   std::vector<CritErrorRecord> critErrors;
   uint8_t defaultDrive = 2;  // C:
   uint16_t lastError = 0;
@@ -115,6 +115,8 @@ struct Dos : CoreAccess {
   uint32_t JftEntry(uint16_t handle) const;
   int HandleToSft(uint16_t handle) const;
   int NewHandle(uint16_t sft);
+  int FreeSft() const;                  // the lowest unused entry of the file table, or -1
+  void ReleaseHandle(uint16_t handle);  // its file table entry goes with its last handle
 
   // ---- memory blocks (dos_memory.cpp) ----
   int AllocBlock(uint16_t paras, uint16_t owner, uint16_t& segOut, uint16_t& largest);

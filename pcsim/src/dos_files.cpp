@@ -38,6 +38,20 @@ int Dos::HandleToSft(uint16_t handle) const {
   return Rb(e);
 }
 
+// Entries 0 to 4 are the devices; FFh in a job file table marks a free handle.
+int Dos::FreeSft() const {
+  for (int sft = 5; sft < 0xFF; ++sft)
+    if (!openFiles.count(uint16_t(sft))) return sft;
+  return -1;
+}
+
+void Dos::ReleaseHandle(uint16_t handle) {
+  int sft = HandleToSft(handle);
+  Wb(JftEntry(handle), 0xFF);
+  auto it = openFiles.find(uint16_t(sft));
+  if (it != openFiles.end() && --it->second.handles <= 0) openFiles.erase(it);
+}
+
 int Dos::NewHandle(uint16_t sft) {
   uint32_t p = Lin(currentPsp, 0);
   for (uint16_t h = 0; h < Rw(p + 0x32); ++h) {
@@ -164,8 +178,9 @@ bool Dos::DosFileCall(uint8_t fn) {
         DosFail(kErrNotFound);
         return true;
       }
-      uint16_t sft = nextSft++;
-      int h = NewHandle(sft);
+      int free = FreeSft();
+      int h = free < 0 ? -1 : NewHandle(uint16_t(free));
+      uint16_t sft = uint16_t(free);
       if (h < 0) {
         DosFail(kErrNoHandles);
         return true;
@@ -181,7 +196,7 @@ bool Dos::DosFileCall(uint8_t fn) {
         DosFail(kErrBadHandle);
         return true;
       }
-      Wb(JftEntry(bx), 0xFF);
+      ReleaseHandle(bx);
       DosOk();
       return true;
     }
@@ -307,8 +322,10 @@ bool Dos::DosFileCall(uint8_t fn) {
           DosFail(kErrBadHandle);
           return true;
         }
+        if (Rb(e) != 0xFF) ReleaseHandle(cx);
         Wb(e, uint8_t(sft));
       }
+      if (auto it = openFiles.find(uint16_t(sft)); it != openFiles.end()) ++it->second.handles;
       DosOk();
       return true;
     }
