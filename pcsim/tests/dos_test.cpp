@@ -334,7 +334,10 @@ struct ConsoleHooks {
   }
   void Arm(const std::vector<uint16_t>& keys) {
     std::vector<uint8_t> b{1, uint8_t(keys.size()), 0};
-    for (uint16_t k : keys) b.insert(b.end(), {uint8_t(k), uint8_t(k >> 8)});
+    for (uint16_t k : keys) {
+      b.push_back(uint8_t(k));
+      b.push_back(uint8_t(k >> 8));
+    }
     pc.WriteMem((uint32_t(psp) << 4) + 0x103, b);
   }
   uint16_t KeysLeft() const { return pc.ReadWord(psp, 0x104); }
