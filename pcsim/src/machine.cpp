@@ -10,6 +10,7 @@ Machine::Machine(const Config& config) : impl_(std::make_unique<Impl>(config)) {
 Machine::~Machine() = default;
 
 const Config& Machine::GetConfig() const { return impl_->cfg; }
+void Machine::SetIdleKeyPolls(bool on) { impl_->cfg.idleKeyPolls = on; }
 
 // ---- the command interpreter ----
 

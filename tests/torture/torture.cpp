@@ -182,7 +182,7 @@ void Torture::Setup() {
   pcsim::Config config;
   config.dosMajor = v[0];
   config.dosMinor = v[1];
-  config.idleKeyPolls = options_.idleKeyPolls;
+  config.idleKeyPolls = false;
   char text[8];
   std::snprintf(text, sizeof text, "%u.%02u", v[0], v[1]);
   report_.dosVersion = text;
@@ -256,6 +256,7 @@ Moment Torture::Take(uint16_t stackTop) const {
 // The dispatcher takes the request: nothing that makes a pop-up unsafe may hold now.
 void Torture::OnStart() {
   if (started_) Difference("a second start for one request");
+  pc_->SetIdleKeyPolls(options_.idleKeyPolls);
   started_ = true;
   atStart_ = Take(uint16_t(pc_->Regs().esp));
   double waited = pc_->NowMs() - hotKeyMs_;
@@ -293,19 +294,40 @@ void Torture::OnStart() {
   });
 }
 
+// A hot key held down files a new request each time the last one lapses, so a request's
+// life starts at the countdown that finds the full timeout.
 void Torture::OnCountDown() {
   uint16_t ticks = ManagerWord(MANAGER_PENDING_TICKS);
   uint16_t busy = ManagerWord(MANAGER_BUSY_FLAGS);
+  uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
   if (!ticks) return;
+  if (ticks == timeout) countdowns_ = 0;
   busyThroughout_ = countdowns_ ? uint16_t(busyThroughout_ & busy) : busy;
+  busySeen_ = countdowns_ ? uint16_t(busySeen_ | busy) : busy;
   ++countdowns_;
-  busySeen_ |= busy;
   if (!busy) Difference("the request was counted down while no guarded service was busy");
-  if (ticks == 1) lapsed_ = true;
+  if (ticks > 1) return;
+  // Named by what was busy at every one of its ticks, else by everything that was.
+  uint16_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
+  std::string reason;
+  for (int bit = 0; bit < 16; ++bit)
+    if (why & (1 << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
+  ++report_.lapses[reason];
+  if (lapsed_) ++report_.requests;  // filed again by the held hot key
+  lapsed_ = true;
+  if (countdowns_ != timeout) {
+    char b[120];
+    std::snprintf(b, sizeof b, "the request lapsed after %d busy ticks, not %u", countdowns_, timeout);
+    Difference(b);
+  }
+  if (options_.verbose)
+    std::fprintf(stderr, "lapse while %s (phase %u, key method %u, InDOS %u)\n", reason.c_str(), Board().Phase,
+                 Board().KeyMethod, pc_->InDos());
 }
 
 void Torture::OnReturn() {
   returned_ = true;
+  pc_->SetIdleKeyPolls(false);
   CompareWithStart(Take(uint16_t(atStart_.regs.esp)));
   CheckResident();
 }
@@ -534,7 +556,8 @@ void Torture::HotKeyRound(bool duringCritError) {
   }
   ++report_.requests;
   if (duringCritError && inCrit) ++report_.popupsPendingInCritError;
-  if (!pc_->RunUntil([&] { return started_ || lapsed_; }, 5000, 0.5)) {
+  // Settled: the dialog started, or the request lapsed and none was filed again.
+  if (!pc_->RunUntil([&] { return started_ || (lapsed_ && !ManagerWord(MANAGER_PENDING_TICKS)); }, 5000, 0.5)) {
     char b[160];
     std::snprintf(b, sizeof b, "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
                   "InDOS %u)", ManagerWord(MANAGER_PENDING_TICKS), ManagerWord(MANAGER_BUSY_FLAGS), pc_->InDos());
@@ -542,23 +565,7 @@ void Torture::HotKeyRound(bool duringCritError) {
     aborted_ = true;
     return;
   }
-  if (lapsed_ && !started_) {
-    // Named by what was busy at every one of its ticks, else by everything that was.
-    uint16_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
-    std::string reason;
-    for (int bit = 0; bit < 16; ++bit)
-      if (why & (1 << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
-    ++report_.lapses[reason];
-    uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
-    pc_->RunFor(1);
-    if (countdowns_ != timeout) {
-      char b[120];
-      std::snprintf(b, sizeof b, "the request lapsed after %d busy ticks, not %u", countdowns_, timeout);
-      Difference(b);
-    }
-    if (options_.verbose) std::fprintf(stderr, "lapse while %s\n", reason.c_str());
-    return;
-  }
+  if (!started_) return;
   if (!Dialog()) return;
   if (!pc_->RunUntil([&] { return returned_; }, 3000, 0.5)) {
     Difference("the pop-up never returned to the interrupted code");

@@ -14,7 +14,10 @@ namespace torture {
 struct Options {
   uint32_t seed = 1;
   int popups = 300;             // dialogs to open before the run ends
-  bool idleKeyPolls = true;     // pcsim::Config::idleKeyPolls
+  // pcsim::Config::idleKeyPolls while the dialog is open; the foreground always polls at full
+  // speed, since a halting status call would hold TALLEX's keyboard-service bit at every tick
+  // of a program that polls DOS for keys.
+  bool idleKeyPolls = true;
   bool verbose = false;         // one line per pop-up on standard error
   int maxDifferences = 20;      // the run stops after this many
 };

@@ -174,6 +174,9 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const Config& GetConfig() const;
+  // Config::idleKeyPolls from now on: a scenario may let waits it does not look into halt
+  // (a dialog waiting for its next key) and keep the program it tests polling at full speed.
+  void SetIdleKeyPolls(bool on);
 
   // ---- The command interpreter ---------------------------------------------------------
   // Runs a program as if its name and tail were typed at the prompt, until it ends or stays
