@@ -51,7 +51,8 @@ trap cleanup EXIT
 
 # Starts Xvfb and DOSBox on it and finds DOSBox's window. Other test runs on the same machine
 # start and stop X servers too, and one of them exiting can unlink the socket of a display
-# number we were just given: DOSBox then cannot open the display, and a second server is tried.
+# number we were just given: the display does not answer or DOSBox cannot open it, and another
+# server is tried.
 keystroke_start() {
   decoder=$1
   local attempt i server reachable
