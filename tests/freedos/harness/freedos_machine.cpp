@@ -151,6 +151,8 @@ void FreedosMachine::Mtools(const std::string& command) const {
 }
 
 void FreedosMachine::AddProgram(const std::string& name) {
+  // mtools would keep a longer name as a long file name, which DOS does not find.
+  if (name.size() > 8) throw std::runtime_error("not an 8.3 name: " + name);
   Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(fs::path(TALLEX_DOSBIN) / (name + ".COM")) +
          " ::" + Upper(name) + ".COM");
 }
