@@ -98,10 +98,10 @@ int main() {
     LatencyRow("at the DOS prompt (InDOS 1, started by IdleHook)", HotKeyToPopup(t));
     // The manager's own stack starts zeroed; the switch into the DOS context has now run on it.
     uint32_t top = t.At("ManagerStackTop");
-    auto bytes = t.pc.ReadMem(top - ManagerStackSize, ManagerStackSize);
-    size_t used = ManagerStackSize;
+    auto bytes = t.pc.ReadMem(top - MANAGER_STACK_SIZE, MANAGER_STACK_SIZE);
+    size_t used = MANAGER_STACK_SIZE;
     for (size_t i = 0; i < bytes.size() && bytes[i] == 0; ++i) --used;
-    printf("  %-70s %10zu of %d bytes\n", "manager stack used by the DOS context switch", used, ManagerStackSize);
+    printf("  %-70s %10zu of %d bytes\n", "manager stack used by the DOS context switch", used, MANAGER_STACK_SIZE);
   }
   {
     Tallex t;

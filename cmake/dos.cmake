@@ -10,15 +10,20 @@
 # -malign-data=abi: globals get their type's own alignment, not the 32 bytes gcc gives larger
 # arrays for cache lines we do not have. Records other programs or the image rely on are
 # packed structs, so their layout does not depend on it.
+# -mregparm=3: compiled code passes its first three arguments in EAX, EDX and ECX. Assembly
+# keeps 4-byte stack slots: whatever it calls or implements with arguments is ASM_LINKAGE
+# (platform/asm_linkage.h), except memcpy and its kin, which the compiler calls on its own and
+# which therefore take the register convention. It saves 47 paragraphs of the resident block.
+# -Oz rather than -Os: 7 paragraphs more.
 # Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
 set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
 separate_arguments(DOS_EXTRA_CXX_FLAGS)
 set(DOS_CXX_FLAGS
-  -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-exceptions -fno-rtti
+  -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
   -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
   -fno-builtin-printf -ffunction-sections -fdata-sections -freg-struct-return
-  -malign-data=abi
+  -malign-data=abi -mregparm=3
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)

@@ -10,8 +10,8 @@
 set -euo pipefail
 out=$(realpath -m "$1") version=$2 com=$3 txt=$4 licence=$5 lsm=$6 src=$7
 
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null || true)}
-[[ -n "$epoch" ]] || { echo "make_zips.sh: no commit date; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+# Outside a git checkout the LSM template's own time stands in for the commit's.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null || stat -c %Y "$lsm")}
 export TZ=UTC  # a zip's time stamps are local times: UTC makes them the same everywhere
 
 stage=$(mktemp -d)

@@ -195,7 +195,7 @@ void RenderList(const Lines& block, Lines& out) {
       marker = line.substr(0, length);
       item = Inline(line.substr(length));
     } else {
-      item += " " + Inline(Trim(line));
+      item += ' ' + Inline(Trim(line));
     }
   }
   flush();
@@ -242,7 +242,7 @@ void RenderSection(const Lines& lines, Lines& out) {
       RenderList(block, out);
     } else {
       std::string text;
-      for (const auto& b : block) text += " " + Inline(Trim(b));
+      for (const auto& b : block) text += ' ' + Inline(Trim(b));
       Lines filled = Fill(text, Width, "", "");
       out.insert(out.end(), filled.begin(), filled.end());
     }

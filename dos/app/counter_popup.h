@@ -1,9 +1,11 @@
 // TALLEX's pop-up: the counting dialog over the top ten rows of an 80-column text screen.
 #pragma once
+#include "platform/asm_linkage.h"
 #include "platform/farptr.h"
 
-// The pop-up procedure; the interrupted program's registers are not needed here.
-void CounterPopup(FarPtr registers);
+// The pop-up procedure, which the dispatcher calls; the interrupted program's registers are not
+// needed here.
+ASM_LINKAGE void CounterPopup(FarPtr registers);
 // Clears the input text when *firstTime is set (only the main body does that), resets the
 // per-pass state and the editor options, and clears *firstTime.
 void ResetDialogState(bool* firstTime);

@@ -15,7 +15,7 @@
 
 using fake::AskCalls;
 using fake::EditCalls;
-using fake::RowText;
+using fake::Text;
 using fake::Screen;
 using fake::TheScreen;
 
@@ -111,9 +111,9 @@ TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
     fake::EditScript = {{c.Cancel, std::string(c.Result)}};
     CounterPopup(FarPtr{});
     ASSERT_EQ(AskCalls.size(), 1u);
-    EXPECT_EQ(RowText(AskCalls[0].At, 7, 3, 40 + int(c.Shown.size())),
+    EXPECT_EQ(Text(AskCalls[0].At, 7, 3, 38 + int(c.Shown.size())),
               Cat({"The # of characters in the string is: ", c.Shown}));
-    EXPECT_EQ(RowText(AskCalls[0].At, 7, 41 + int(c.Shown.size()), 41 + int(c.Shown.size())), " ");
+    EXPECT_EQ(Text(AskCalls[0].At, 7, 41 + int(c.Shown.size()), 1), " ");
     EXPECT_EQ(CharCount, std::stoi(std::string(c.Shown)));
   }
 }
@@ -137,7 +137,7 @@ TEST(CountingDialog, EveryPassStartsFromThePreviousTextAndResetsTheEditorOptions
     EXPECT_EQ(e.CursorPastEnd, 0);
     EXPECT_EQ(e.WindowRelative, 1);
   }
-  EXPECT_EQ(RowText(AskCalls[1].At, 7, 3, 41), "The # of characters in the string is: 5");
+  EXPECT_EQ(Text(AskCalls[1].At, 7, 3, 39), "The # of characters in the string is: 5");
   EXPECT_FALSE(EditCancelled);  // reset at the start of the pass that followed the cancel
   EXPECT_FALSE(DoAnother);
 
@@ -181,14 +181,15 @@ TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
   ASSERT_EQ(AskCalls.size(), 2u);
   for (const fake::AskCall& a : AskCalls) {
     EXPECT_TRUE(SameCells(a.At, before, 11, GetParam().Rows)) << "rows below the dialog changed";
-    EXPECT_EQ(a.At.CursorShape & 0xFF00, 0x2000) << "the cursor shows while the dialog is up";
+    EXPECT_EQ(a.At.Shape & 0xFF00, 0x2000) << "the cursor shows while the dialog is up";
     EXPECT_EQ(a.At.WinY2, 10);
   }
-  EXPECT_FALSE(TheScreen.WroteOutsideScreen);
+  EXPECT_EQ(TheScreen.WritesOffScreen, 0);
   EXPECT_TRUE(SameCells(TheScreen, before, 1, fake::MaxRows));
-  EXPECT_EQ(TheScreen.CursorPos, before.CursorPos);
-  EXPECT_EQ(TheScreen.CursorShape, before.CursorShape);
-  EXPECT_FALSE(TheScreen.BiosInsert) << "the editor's insert mode stayed in the BIOS state";
+  EXPECT_EQ(TheScreen.CursorX, before.CursorX);
+  EXPECT_EQ(TheScreen.CursorY, before.CursorY);
+  EXPECT_EQ(TheScreen.Shape, before.Shape);
+  EXPECT_FALSE(fake::BiosInsert) << "the editor's insert mode stayed in the BIOS state";
   EXPECT_EQ(fake::HeapInUse, 0);
   EXPECT_TRUE(IsNil(SaveBuffer));
   EXPECT_TRUE(fake::Tones.empty());
@@ -222,8 +223,9 @@ TEST_P(BeepsOnly, OneToneAndTheScreenUntouched) {
   EXPECT_EQ(fake::Tones[0].Hertz, 300);
   EXPECT_EQ(fake::Tones[0].Ms, 400u);
   EXPECT_TRUE(SameCells(TheScreen, before, 1, fake::MaxRows));
-  EXPECT_EQ(TheScreen.CursorPos, before.CursorPos);
-  EXPECT_EQ(TheScreen.CursorShape, before.CursorShape);
+  EXPECT_EQ(TheScreen.CursorX, before.CursorX);
+  EXPECT_EQ(TheScreen.CursorY, before.CursorY);
+  EXPECT_EQ(TheScreen.Shape, before.Shape);
   EXPECT_TRUE(EditCalls.empty());
   EXPECT_TRUE(AskCalls.empty());
   EXPECT_EQ(fake::HeapInUse, 0);

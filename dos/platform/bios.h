@@ -1,12 +1,22 @@
 // The BIOS data area and the BIOS services the program's own code uses.
 #pragma once
 #include <stdint.h>
+#include "platform/bios_data.h"
 #include "platform/farptr.h"
 
-inline constexpr FarPtr BiosShiftFlags{0x0017, 0x0040};     // bit 7 insert, low nibble shifts
-inline constexpr FarPtr BiosKeyboardStatus{0x0096, 0x0040}; // bit 4: enhanced keyboard
-inline constexpr FarPtr BiosCommArea{0x00F0, 0x0040};       // 0040:00F0..00F3
-inline constexpr FarPtr BiosTickCount{0x006C, 0x0040};
+constexpr FarPtr BiosData(uint16_t offset) { return FarPtr{offset, BIOS_DATA_SEGMENT}; }
+inline constexpr FarPtr BiosShiftFlags = BiosData(BIOS_DATA_SHIFT_FLAGS);
+inline constexpr FarPtr BiosVideoMode = BiosData(BIOS_DATA_VIDEO_MODE);
+inline constexpr FarPtr BiosColumns = BiosData(BIOS_DATA_COLUMNS);
+inline constexpr FarPtr BiosPageStart = BiosData(BIOS_DATA_PAGE_START);
+inline constexpr FarPtr BiosActivePage = BiosData(BIOS_DATA_ACTIVE_PAGE);
+inline constexpr FarPtr BiosTickCount = BiosData(BIOS_DATA_TICK_COUNT);
+inline constexpr FarPtr BiosRowsMinusOne = BiosData(BIOS_DATA_ROWS_MINUS_ONE);
+inline constexpr FarPtr BiosKeyboardStatus = BiosData(BIOS_DATA_KEYBOARD_STATUS);
+inline constexpr FarPtr BiosCommArea = BiosData(BIOS_DATA_COMM_AREA);  // the registry uses 4 bytes
+inline FarPtr BiosCursorPosition(uint8_t page) {
+  return BiosData(uint16_t(BIOS_DATA_CURSOR_POSITIONS + 2 * page));
+}
 inline constexpr uint8_t ShiftInsertBit = 0x80;
 
 inline FarPtr InterruptTableEntry(uint8_t vector) { return FarPtr{uint16_t(vector * 4), 0}; }

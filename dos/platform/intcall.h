@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stddef.h>
 #include "platform/intcall_layout.h"
+#include "platform/asm_linkage.h"
 
 struct Regs {
   union { uint32_t eax; uint16_t ax; struct { uint8_t al, ah; }; };
@@ -27,5 +28,5 @@ inline constexpr uint16_t FlagZero = 0x0040;
 
 // Issues interrupt `vector` with *in (DS and ES included) and stores the results in *out
 // (may equal in). Regs is plain data: zero it before filling in what the service needs.
-extern "C" void IntCall(uint8_t vector, const Regs* in, Regs* out);
+extern "C" ASM_LINKAGE void IntCall(uint8_t vector, const Regs* in, Regs* out);
 inline void IntCall(uint8_t vector, Regs& r) { IntCall(vector, &r, &r); }

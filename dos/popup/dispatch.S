@@ -24,29 +24,29 @@
     .globl TryDispatch
 TryDispatch:
     cli
-    cmp byte ptr STATE(MsPopupsEnabled), 0
+    cmp byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
     je NotNow
-    cmp word ptr STATE(MsPendingTicks), 0
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je NotNow
-    cmp word ptr STATE(MsBusyFlags), 0
+    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
     jne NotNow
     call InterruptInService
     jnz NotNow
-    mov byte ptr STATE(MsPopupsEnabled), 0
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
     sti
     push ds
     push bx
-    movzx bx, byte ptr STATE(MsRequestedPopup)
+    movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
     mov bl, cs:[PopupUsesDos + bx]
     mov bh, bl
     sub bl, cs:[DosContextActive]
-    mov STATE(MsDispatchMode), bl
+    mov STATE(MANAGER_DISPATCH_MODE), bl
     test bh, bh
     jz 1f
-    lds bx, STATE(MsInDosPtr)
+    lds bx, STATE(MANAGER_IN_DOS_PTR)
     cmp byte ptr ds:[bx], 0
     jne DosBusy
-    lds bx, STATE(MsCritErrPtr)
+    lds bx, STATE(MANAGER_CRIT_ERR_PTR)
     cmp byte ptr ds:[bx], 0
     jne DosBusy
 1:  pop bx
@@ -55,7 +55,7 @@ TryDispatch:
 DosBusy:
     pop bx
     pop ds
-    mov byte ptr STATE(MsPopupsEnabled), 1
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
 NotNow:
     iret
 
@@ -74,7 +74,7 @@ InterruptInService:
     mov ah, al
     mov al, 0x0A                        // OCW3: read the request register
     out 0x20, al
-    cmp byte ptr STATE(MsSlavePic), 0
+    cmp byte ptr STATE(MANAGER_SLAVE_PIC), 0
     je 1f
     mov al, 0x0B
     out 0xA0, al
@@ -89,7 +89,7 @@ InterruptInService:
 // Entered with PopupsEnabled 0 and DispatchMode worked out, on the interrupted stack.
     .globl StartPopup
 StartPopup:
-    mov word ptr STATE(MsPendingTicks), 0
+    mov word ptr STATE(MANAGER_PENDING_TICKS), 0
     sti
     pushf                               // PopupRegisters, from its flags word down to AX
     push es
@@ -101,7 +101,7 @@ StartPopup:
     push cx
     push bx
     push ax
-    movzx si, byte ptr STATE(MsRequestedPopup)
+    movzx si, byte ptr STATE(MANAGER_REQUESTED_POPUP)
     shl si, 2
     push dword ptr cs:[PopupProcs + si]
     mov dx, ss
@@ -121,31 +121,31 @@ StartPopup:
     mov bp, sp
     mov ss:[bp + SAVED_ESP_HIGH], ax
     movzx esp, sp                       // compiled code addresses the stack through ESP
-    mov ds, STATE(MsDataSegment)
-    mov es, STATE(MsDataSegment)
+    mov ds, STATE(MANAGER_DATA_SEGMENT)
+    mov es, STATE(MANAGER_DATA_SEGMENT)
     cld
     mov bx, si
     shr bx, 2
     push bx                             // the handle
-    push word ptr cs:[PopupResume + ResumeSs]
-    push word ptr cs:[PopupResume + ResumeSp]
-    push word ptr cs:[PopupResume + ResumePoint]
+    push word ptr cs:[PopupResume + POPUP_RESUME_SS]
+    push word ptr cs:[PopupResume + POPUP_RESUME_SP]
+    push word ptr cs:[PopupResume + POPUP_RESUME_POINT]
     push dx                             // the argument: far address of PopupRegisters
     add cx, 4
     push cx
-    cmp byte ptr STATE(MsDispatchMode), 1
+    cmp byte ptr STATE(MANAGER_DISPATCH_MODE), 1
     je RunInDosContext
-    mov cs:[PopupResume + ResumeSs], ss
-    mov cs:[PopupResume + ResumeSp], sp
-    mov word ptr cs:[PopupResume + ResumePoint], offset PopupDone
-    mov byte ptr STATE(MsPopupsEnabled), 1
+    mov cs:[PopupResume + POPUP_RESUME_SS], ss
+    mov cs:[PopupResume + POPUP_RESUME_SP], sp
+    mov word ptr cs:[PopupResume + POPUP_RESUME_POINT], offset PopupDone
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
     movzx eax, word ptr cs:[PopupProcs + si]
     call eax                     // a compiled void Proc(FarPtr); we drop the argument
 PopupDone:
     add sp, 4
-    pop word ptr cs:[PopupResume + ResumePoint]
-    pop word ptr cs:[PopupResume + ResumeSp]
-    pop word ptr cs:[PopupResume + ResumeSs]
+    pop word ptr cs:[PopupResume + POPUP_RESUME_POINT]
+    pop word ptr cs:[PopupResume + POPUP_RESUME_SP]
+    pop word ptr cs:[PopupResume + POPUP_RESUME_SS]
     pop bx
     mov byte ptr cs:[PopupPending + bx], 0
     popfd
@@ -157,10 +157,10 @@ PopupDone:
     pop cx
     pop dx
     add cx, 4                           // drop the PopupProc address
-    mov STATE(MsScratchEsp), cx
-    mov STATE(MsScratchEsp + 2), bx
+    mov STATE(MANAGER_SCRATCH_ESP), cx
+    mov STATE(MANAGER_SCRATCH_ESP + 2), bx
     mov ss, dx
-    mov esp, STATE(MsScratchEsp)
+    mov esp, STATE(MANAGER_SCRATCH_ESP)
     pop ax
     pop bx
     pop cx
@@ -179,24 +179,24 @@ IretToNext:
 // The DOS context switch runs in compiled code on the manager's own stack, so that it works
 // whatever stack the pop-up was given; there is one switch at a time, so one stack is enough.
 RunInDosContext:
-    or word ptr STATE(MsBusyFlags), DOS_SWITCH_MASK
+    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
     mov byte ptr cs:[DosContextActive], 1
-    mov byte ptr STATE(MsPopupsEnabled), 1
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
     mov ax, offset SwitchToPopupContext
     call OnManagerStack
-    mov cs:[PopupResume + ResumeSs], ss
-    mov cs:[PopupResume + ResumeSp], sp
-    mov word ptr cs:[PopupResume + ResumePoint], offset DosPopupDone
-    and word ptr STATE(MsBusyFlags), ~DOS_SWITCH_MASK
+    mov cs:[PopupResume + POPUP_RESUME_SS], ss
+    mov cs:[PopupResume + POPUP_RESUME_SP], sp
+    mov word ptr cs:[PopupResume + POPUP_RESUME_POINT], offset DosPopupDone
+    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     movzx eax, word ptr cs:[PopupProcs + si]
     call eax
 DosPopupDone:
-    or word ptr STATE(MsBusyFlags), DOS_SWITCH_MASK
+    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
     mov ax, offset SwitchBackContext
     call OnManagerStack
-    mov byte ptr STATE(MsCritErrorSeen), 0
+    mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 0
     mov byte ptr cs:[DosContextActive], 0
-    and word ptr STATE(MsBusyFlags), ~DOS_SWITCH_MASK
+    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     jmp PopupDone
 
 // Calls the compiled function whose address is in AX on the manager's stack.
@@ -204,7 +204,7 @@ OnManagerStack:
     mov cs:[CallerSs], ss
     mov cs:[CallerSp], sp
     cli
-    mov ss, STATE(MsDataSegment)
+    mov ss, STATE(MANAGER_DATA_SEGMENT)
     mov esp, offset ManagerStackTop
     sti
     movzx eax, ax
@@ -222,22 +222,22 @@ CallerSp: .word 0
     .globl AbandonPopup
 AbandonPopup:
     cli
-    mov ss, cs:[PopupResume + ResumeSs]
-    mov sp, cs:[PopupResume + ResumeSp]
+    mov ss, cs:[PopupResume + POPUP_RESUME_SS]
+    mov sp, cs:[PopupResume + POPUP_RESUME_SP]
     sti
-    jmp word ptr cs:[PopupResume + ResumePoint]
+    jmp word ptr cs:[PopupResume + POPUP_RESUME_POINT]
 
 // Interrupt 24h inside a DOS-context pop-up: record the error, fail the call (DOS 3 and
 // later) or ignore it (DOS 2, which knows no fail answer).
     .globl PopupCritErrHandler
 PopupCritErrHandler:
-    mov byte ptr STATE(MsCritErrorSeen), 1
+    mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 1
     push ax
     mov ax, di
-    mov STATE(MsCritErrorCode), al
+    mov STATE(MANAGER_CRIT_ERROR_CODE), al
     pop ax
     mov al, 3
-    cmp byte ptr STATE(MsDos3OrLater), 0
+    cmp byte ptr STATE(MANAGER_DOS3_OR_LATER), 0
     jne 1f
     mov al, 0
 1:  iret
@@ -251,6 +251,6 @@ DispatchEnd:
 
     .section .bss.popup_stack, "aw", @nobits
     .balign 4
-    .space ManagerStackSize
+    .space MANAGER_STACK_SIZE
     .globl ManagerStackTop
 ManagerStackTop:

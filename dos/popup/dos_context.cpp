@@ -3,13 +3,13 @@
 #include "popup/dispatch.h"
 #include "popup/manager_state.h"
 #include "platform/dos_services.h"
-
+#include "runtime/saved_vector_list.h"
 
 namespace {
-constexpr int SwitchedVectorCount = 17;
-constexpr uint8_t SwitchedVectorNumbers[SwitchedVectorCount] = {
-    0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37, 0x38,
-    0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+// Every vector of the run time's list that the switch changes is saved first and put back.
+#define SWITCHED_VECTOR_NUMBER(vector, inPopup) RUNTIME_VECTOR_SWITCHED_##inPopup(vector, )
+constexpr uint8_t SwitchedVectorNumbers[] = {RUNTIME_SAVED_VECTORS(SWITCHED_VECTOR_NUMBER)};
+constexpr int SwitchedVectorCount = sizeof SwitchedVectorNumbers;
 
 // One area: only one switch is ever in force (DosContextActive).
 struct DosSwitchSave {

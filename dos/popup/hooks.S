@@ -4,16 +4,18 @@
 // returned. A tracked pass-on sets the hook's BusyFlags bit, parks the caller's return
 // address in the hook's save slot, far-calls the previous handler with the caller's flags
 // still on the stack, and rebuilds an interrupt-return frame from the result flags; the
-// bit guards the slot, so a re-entered hook jumps straight on instead.
+// bit guards the slot, so a re-entered hook jumps straight on instead. A hook's bit number in
+// BusyFlags is its index (popup/hook_list.h).
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"
+#include "platform/bios_data.h"
     .intel_syntax noprefix
     .code16
     .section .text.popup_hooks, "ax"
 
 #define STATE(field) cs:[ManagerState + field]
-#define PREV(hook) cs:[ManagerState + MsPrevHandler + 4 * hook]
-#define SLOT(hook) cs:[ManagerState + MsSaveSlots + 4 * hook]
+#define PREV(hook) cs:[ManagerState + MANAGER_PREV_HANDLER + 4 * hook]
+#define SLOT(hook) cs:[ManagerState + MANAGER_SAVE_SLOTS + 4 * hook]
 
 // The tracked pass-on itself, entered with interrupts disabled and the hook's bit already set.
 // 25h and 26h return by far return and leave the caller's flags on the stack, which is
@@ -26,49 +28,49 @@
     push dword ptr SLOT(\hook)
 .endm
 
-.macro BUSY_HOOK name, hook, bit
+.macro BUSY_HOOK name, hook
     .globl \name
 \name:
     cli
-    bts word ptr STATE(MsBusyFlags), \bit
+    bts word ptr STATE(MANAGER_BUSY_FLAGS), \hook
     jc 1f
     PASS_ON \hook
-    btr word ptr STATE(MsBusyFlags), \bit
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), \hook
     iret
 1:  jmp dword ptr PREV(\hook)
 .endm
 
-    BUSY_HOOK BusyHook05, Hook05, BusyBit05
-    BUSY_HOOK BusyHook10, Hook10, BusyBit10
-    BUSY_HOOK BusyHook13, Hook13, BusyBit13
-    BUSY_HOOK BusyHook14, Hook14, BusyBit14
-    BUSY_HOOK BusyHook17, Hook17, BusyBit17
-    BUSY_HOOK BusyHook25, Hook25, BusyBit25
-    BUSY_HOOK BusyHook26, Hook26, BusyBit26
-    BUSY_HOOK BusyHook33, Hook33, BusyBit33
+    BUSY_HOOK BusyHook05, Hook05
+    BUSY_HOOK BusyHook10, Hook10
+    BUSY_HOOK BusyHook13, Hook13
+    BUSY_HOOK BusyHook14, Hook14
+    BUSY_HOOK BusyHook17, Hook17
+    BUSY_HOOK BusyHook25, Hook25
+    BUSY_HOOK BusyHook26, Hook26
+    BUSY_HOOK BusyHook33, Hook33
 
 // Timer (08h). About a thousand times a second with nothing pending: one test and on.
     .globl TimerHook
 TimerHook:
-    cmp word ptr STATE(MsPendingTicks), 0
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     jne TimerPending
     cli
     jmp dword ptr PREV(Hook08)
     .globl TimerPending               // measurement points for the benchmark
 TimerPending:
     cli
-    bts word ptr STATE(MsBusyFlags), BusyBit08
+    bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
     jc TimerReentered
     PASS_ON Hook08
-    cmp word ptr STATE(MsPendingTicks), 0
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je TimerDone
-    btr word ptr STATE(MsBusyFlags), BusyBit08
-    cmp word ptr STATE(MsBusyFlags), 0
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
+    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
     je TryDispatch
     call CountDownRequest
     iret
 TimerDone:
-    btr word ptr STATE(MsBusyFlags), BusyBit08
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
     iret
 TimerReentered:
     pushf
@@ -79,10 +81,10 @@ TimerReentered:
 // Called with interrupts disabled; a request that runs out is dropped without trace.
     .globl CountDownRequest
 CountDownRequest:
-    dec word ptr STATE(MsPendingTicks)
+    dec word ptr STATE(MANAGER_PENDING_TICKS)
     jnz 1f
     push bx
-    movzx bx, byte ptr STATE(MsRequestedPopup)
+    movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
     mov byte ptr cs:[PopupPending + bx], 0
     pop bx
 1:  sti
@@ -93,17 +95,17 @@ CountDownRequest:
 KeyboardHook:
     sti
     push ds
-    mov ds, STATE(MsBiosDataSegment)
-    test byte ptr ds:[0x17], 0x0F
+    mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
+    test byte ptr ds:[BIOS_DATA_SHIFT_FLAGS], 0x0F
     jnz ShiftHeld
     pop ds
-    BUSY_HOOK KeyPassOn, Hook09, BusyBit09
+    BUSY_HOOK KeyPassOn, Hook09
 
     .globl ShiftHeld
 ShiftHeld:
     push ax
     push bx
-    mov ah, ds:[0x17]
+    mov ah, ds:[BIOS_DATA_SHIFT_FLAGS]
     and ah, 0x0F
     in al, 0x60
     cmp al, 0x53                    // releases, the E0h prefix and keys past Del never fire
@@ -115,17 +117,17 @@ ShiftHeld:
     cmp ah, cs:[ShiftByScan + bx]   // the held shift keys must be exactly the mask
     jne NotHotKey
     cli
-    cmp byte ptr STATE(MsPopupsEnabled), 1
+    cmp byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
     jne SwallowKey
     movzx bx, al
     cmp byte ptr cs:[PopupPending + bx], 0
     jne SwallowKey
-    cmp word ptr STATE(MsPendingTicks), 0
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     jne SwallowKey
     mov byte ptr cs:[PopupPending + bx], 1
-    mov STATE(MsRequestedPopup), al
-    mov ax, STATE(MsRequestTimeout)
-    mov STATE(MsPendingTicks), ax
+    mov STATE(MANAGER_REQUESTED_POPUP), al
+    mov ax, STATE(MANAGER_REQUEST_TIMEOUT)
+    mov STATE(MANAGER_PENDING_TICKS), ax
 // Still with interrupts disabled: the keystroke's interrupt ends before any other can come
 // in, so no dispatch chance falls inside it (a pop-up started there would hold back every
 // later key at the interrupt controller).
@@ -155,24 +157,24 @@ NotHotKey:
     .globl KeyServiceHook
 KeyServiceHook:
     sti
-    cmp ax, ModuleQueryFirst
+    cmp ax, MODULE_QUERY_FIRST
     je QueryFirst
-    cmp ax, ModuleQuerySecond
+    cmp ax, MODULE_QUERY_SECOND
     je QuerySecond
     cli
-    test word ptr STATE(MsBusyFlags), 1 << BusyBit16
+    test word ptr STATE(MANAGER_BUSY_FLAGS), 1 << Hook16
     jnz KeyServiceDirect
     cmp ah, 0x00
     je KeyWait
     cmp ah, 0x10
     jne KeyServiceOnce
-    cmp byte ptr STATE(MsEnhancedKeyboard), 1
+    cmp byte ptr STATE(MANAGER_ENHANCED_KEYBOARD), 1
     je KeyWait
 KeyServiceOnce:                     // entered with interrupts disabled
-    bts word ptr STATE(MsBusyFlags), BusyBit16
+    bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     PASS_ON Hook16
-    btr word ptr STATE(MsBusyFlags), BusyBit16
-    cmp word ptr STATE(MsBusyFlags), 0
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
+    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
     je TryDispatch
     iret
 KeyServiceDirect:
@@ -191,7 +193,7 @@ KeyPoll:
     push ax
     inc ah                          // 00h -> 01h, 10h -> 11h: is a key waiting?
     cli
-    bts word ptr STATE(MsBusyFlags), BusyBit16
+    bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     push ax                         // room for the copy
     push bp
     mov bp, sp                      // bp+2 the copy, +4 AX, +6 the caller's IP, CS, flags
@@ -201,8 +203,8 @@ KeyPoll:
     call dword ptr PREV(Hook16)
     pushf                           // keep the zero flag: set while no key is waiting
     cli
-    btr word ptr STATE(MsBusyFlags), BusyBit16
-    cmp word ptr STATE(MsBusyFlags), 0
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
+    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
     jne 1f
     pushf
     push cs
@@ -216,22 +218,22 @@ KeyPoll:
 QueryFirst:
     cmp byte ptr cs:[IsRegistered], 0
     je KeyServiceDirect
-    mov ax, ModuleAnswerFirst
+    mov ax, MODULE_ANSWER_FIRST
     push cs
     pop es
     mov di, offset OwnModule
-    mov dword ptr cs:[OwnModule + ModuleRecordPrev], 0
+    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
     iret
 QuerySecond:
     cmp byte ptr cs:[IsRegistered], 0
     je KeyServiceDirect
-    mov ax, ModuleAnswerSecond
+    mov ax, MODULE_ANSWER_SECOND
     push ds
-    mov ds, STATE(MsBiosDataSegment)
-    mov word ptr ds:[0xF0], offset OwnModule
-    mov ds:[0xF2], cs
+    mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
+    mov word ptr ds:[BIOS_DATA_COMM_AREA], offset OwnModule
+    mov ds:[BIOS_DATA_COMM_AREA + 2], cs
     pop ds
-    mov dword ptr cs:[OwnModule + ModuleRecordPrev], 0
+    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
     iret
 
 // DOS idle (28h): while DOS waits at its prompt, InDOS is 1 and the dispatcher's own test
@@ -239,38 +241,38 @@ QuerySecond:
     .globl IdleHook
 IdleHook:
     cli
-    cmp word ptr STATE(MsPendingTicks), 0
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je IdleDirect
-    test word ptr STATE(MsBusyFlags), 1 << BusyBit28
+    test word ptr STATE(MANAGER_BUSY_FLAGS), 1 << Hook28
     jnz IdleDirect
     sti
     push ds
     push bx
-    lds bx, STATE(MsInDosPtr)
+    lds bx, STATE(MANAGER_IN_DOS_PTR)
     cmp byte ptr ds:[bx], 2
     pop bx
     pop ds
     jae IdleDirectCli
     cli
-    bts word ptr STATE(MsBusyFlags), BusyBit28
+    bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     PASS_ON Hook28
-    cmp word ptr STATE(MsPendingTicks), 0
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je IdleDone
     call InterruptInService
     jnz IdleDone
-    mov byte ptr STATE(MsPopupsEnabled), 0
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
     push ax
     push bx
-    movzx bx, byte ptr STATE(MsRequestedPopup)
+    movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
     mov al, cs:[PopupUsesDos + bx]
     sub al, cs:[DosContextActive]
-    mov STATE(MsDispatchMode), al
+    mov STATE(MANAGER_DISPATCH_MODE), al
     pop bx
     pop ax
-    btr word ptr STATE(MsBusyFlags), BusyBit28
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     jmp StartPopup
 IdleDone:
-    btr word ptr STATE(MsBusyFlags), BusyBit28
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     iret
 IdleDirectCli:
     cli

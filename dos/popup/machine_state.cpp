@@ -15,7 +15,7 @@ STARTUP_CODE bool CaptureMachineState() {
   m.SlavePic = HasSecondInterruptController();
   PopupsEnabledPtr = NearToFar(&m.PopupsEnabled);
 
-  m.RuntimeVectors[0] = GetVector(0x02);
+  m.RuntimeVectors[0] = GetVector(RuntimeVectorNumbers[0]);
   for (int i = 0; i < HookCount; ++i) m.PrevHandler[i] = GetVector(HookedVectorNumbers[i]);
   for (int i = 1; i < RuntimeVectorCount; ++i)
     if (i != RuntimeVector3F) m.RuntimeVectors[i] = GetVector(RuntimeVectorNumbers[i]);
@@ -28,6 +28,6 @@ STARTUP_CODE bool CaptureMachineState() {
   return true;
 }
 
-STARTUP_CODE void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(0x3F); }
+STARTUP_CODE void CaptureOverlayVector() { ManagerState.RuntimeVectors[RuntimeVector3F] = GetVector(OverlayVector); }
 
 uint8_t ReadInDosFlag() { return PeekB(ManagerState.InDosPtr); }

@@ -12,3 +12,6 @@ FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos);
 // before DOS 2.00.
 bool CaptureMachineState();
 uint8_t ReadInDosFlag();
+// Stores vector 3Fh into the vectors put back in force while a DOS-context pop-up runs; the
+// first PopupsOn calls it.
+void CaptureOverlayVector();

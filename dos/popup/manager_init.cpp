@@ -19,27 +19,27 @@
 #include "platform/startup.h"
 
 namespace {
+enum class HookWhen : uint8_t { Always, MouseDriver, Os2 };
 struct HookEntry {
   uint8_t Vector;
   uint8_t Handle;
+  HookWhen When;
   const uint8_t* Handler;
 };
 constexpr uint8_t MouseVector = 0x33;
 
-STARTUP_DATA constexpr HookEntry AlwaysHooked[] = {
-    {0x05, 1, BusyHook05},  {0x08, 2, TimerHook},      {0x09, 3, KeyboardHook},
-    {0x13, 5, BusyHook13},  {0x16, 7, KeyServiceHook}, {0x25, 9, BusyHook25},
-    {0x26, 10, BusyHook26}, {0x28, 11, IdleHook}};
-STARTUP_DATA constexpr HookEntry MouseHook = {MouseVector, 13, BusyHook33};
-// Only DOS versions numbered 10 and up (the DOS boxes of OS/2) get these three.
-STARTUP_DATA constexpr HookEntry Version10Hooks[] = {
-    {0x10, 4, BusyHook10}, {0x14, 6, BusyHook14}, {0x17, 8, BusyHook17}};
+STARTUP_DATA constexpr HookEntry Hooks[] = {
+#define HOOK_ENTRY(name, vector, handle, handler, when) {vector, handle, HookWhen::when, handler},
+    MANAGER_HOOKS(HOOK_ENTRY)};
 
-STARTUP_CODE void TakeOver(const HookEntry& e) {
-  if (!TakeOverVector(e.Vector, e.Handle, NearToFar(e.Handler))) {
-    WriteCStr("Unable to install TSR manager");
-    WriteLn();
-    Halt(1);
+STARTUP_CODE void TakeOverHooks(HookWhen when) {
+  for (const HookEntry& e : Hooks) {
+    if (e.When != when) continue;
+    if (!TakeOverVector(e.Vector, e.Handle, NearToFar(e.Handler))) {
+      WriteCStr("Unable to install TSR manager");
+      WriteLn();
+      Halt(1);
+    }
   }
 }
 }  // namespace
@@ -49,11 +49,10 @@ STARTUP_CODE void InstallHooks() {
   SidekickProblem = SidekickTestAndPatch(TimerHandlerBelowSampler());
   ClearPopupTable();
   CaptureMachineState();
-  for (const HookEntry& e : AlwaysHooked) TakeOver(e);
+  TakeOverHooks(HookWhen::Always);
   // No mouse driver ever loaded leaves the vector null; the table entry is read directly.
-  if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOver(MouseHook);
-  if ((DosVersion >> 8) >= Os2DosMajor)
-    for (const HookEntry& e : Version10Hooks) TakeOver(e);
+  if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOverHooks(HookWhen::MouseDriver);
+  if ((DosVersion >> 8) >= Os2DosMajor) TakeOverHooks(HookWhen::Os2);
   HooksInstalled = true;
 }
 

@@ -1,6 +1,7 @@
 // Storage of the code-kept manager state: it sits in the code segment so that the hooks
 // reach it through CS whatever DS the interrupted code left.
 #include "popup/manager_state.h"
+#include "platform/bios_data.h"
     .intel_syntax noprefix
     .code16
     .section .text.popup_state, "ax"
@@ -11,21 +12,21 @@ ManagerState:
     .byte 0                         // PopupsEnabled
     .byte 0                         // RequestedPopup
     .word 0                         // PendingTicks
-    .word DefaultRequestTimeout     // RequestTimeout
+    .word MANAGER_DEFAULT_REQUEST_TIMEOUT  // RequestTimeout
     .byte 0                         // DispatchMode
     .byte 0                         // EnhancedKeyboard
     .byte 1                         // Dos3OrLater
-    .byte 0, 0, 0                   // CritErrorSeen, CritErrorCode, spare
+    .byte 0, 0, 0                   // CritErrorSeen, CritErrorCode, SlavePic
     .long 0                         // OwnDta
     .word 0                         // OwnPsp
     .word 0                         // DataSegment
-    .word 0x0040                    // BiosDataSegment
+    .word BIOS_DATA_SEGMENT         // BiosDataSegment
     .long 0, 0                      // InDosPtr, CritErrPtr
     .long 0                         // ScratchEsp
     .fill HookCount, 4, 0           // PrevHandler
-    .fill RuntimeVectorCount, 4, 0  // RuntimeVectors
+    .fill RUNTIME_RESTORED_VECTOR_COUNT, 4, 0  // RuntimeVectors
     .fill HookCount, 4, 0           // SaveSlots
 ManagerStateEnd:
-    .if ManagerStateEnd - ManagerState - MsSize
+    .if ManagerStateEnd - ManagerState - MANAGER_STATE_SIZE
     .error "ManagerState does not match its offsets"
     .endif

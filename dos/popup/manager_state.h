@@ -5,74 +5,48 @@
 #pragma once
 
 // ManagerState field offsets.
-#define MsBusyFlags 0
-#define MsPopupsEnabled 2
-#define MsRequestedPopup 3
-#define MsPendingTicks 4
-#define MsRequestTimeout 6
-#define MsDispatchMode 8
-#define MsEnhancedKeyboard 9
-#define MsDos3OrLater 10
-#define MsCritErrorSeen 11
-#define MsCritErrorCode 12
-#define MsSlavePic 13
-#define MsOwnDta 14
-#define MsOwnPsp 18
-#define MsDataSegment 20
-#define MsBiosDataSegment 22
-#define MsInDosPtr 24
-#define MsCritErrPtr 28
-#define MsScratchEsp 32
-#define MsPrevHandler 36
-#define MsRuntimeVectors 84
-#define MsSaveSlots 140
-#define MsSize 188
+#define MANAGER_BUSY_FLAGS 0
+#define MANAGER_POPUPS_ENABLED 2
+#define MANAGER_REQUESTED_POPUP 3
+#define MANAGER_PENDING_TICKS 4
+#define MANAGER_REQUEST_TIMEOUT 6
+#define MANAGER_DISPATCH_MODE 8
+#define MANAGER_ENHANCED_KEYBOARD 9
+#define MANAGER_DOS3_OR_LATER 10
+#define MANAGER_CRIT_ERROR_SEEN 11
+#define MANAGER_CRIT_ERROR_CODE 12
+#define MANAGER_SLAVE_PIC 13
+#define MANAGER_OWN_DTA 14
+#define MANAGER_OWN_PSP 18
+#define MANAGER_DATA_SEGMENT 20
+#define MANAGER_BIOS_DATA_SEGMENT 22
+#define MANAGER_IN_DOS_PTR 24
+#define MANAGER_CRIT_ERR_PTR 28
+#define MANAGER_SCRATCH_ESP 32
+#define MANAGER_PREV_HANDLER 36
+#define MANAGER_RUNTIME_VECTORS 84
+#define MANAGER_SAVE_SLOTS 140
+#define MANAGER_STATE_SIZE 188
 
-// Index of each hooked vector in PrevHandler and in the hooks' save slots.
-#define Hook05 0
-#define Hook08 1
-#define Hook09 2
-#define Hook10 3
-#define Hook13 4
-#define Hook14 5
-#define Hook16 6
-#define Hook17 7
-#define Hook25 8
-#define Hook26 9
-#define Hook28 10
-#define Hook33 11
-#define HookCount 12
-#define RuntimeVectorCount 14
+#include "popup/hook_list.h"
+#include "runtime/saved_vector_list.h"
 
-// BusyFlags bits (bit numbers, for bts/btr) and masks.
-#define BusyBit05 0
-#define BusyBit08 1
-#define BusyBit09 2
-#define BusyBit10 3
-#define BusyBit13 4
-#define BusyBit14 5
-#define BusyBit16 6
-#define BusyBit17 7
-#define BusyBit25 8
-#define BusyBit26 9
-#define BusyBit28 10
-#define BusyBit33 11
-#define BusyBitDosSwitch 12
-
-#define DefaultRequestTimeout 36
+#define MANAGER_DEFAULT_REQUEST_TIMEOUT 36
 
 // The stack the DOS context switch runs on, whatever stack the pop-up was given.
-#define ManagerStackSize 512
+#define MANAGER_STACK_SIZE 512
 
 // PopupResume field offsets.
-#define ResumeSs 0
-#define ResumeSp 2
-#define ResumePoint 4
+#define POPUP_RESUME_SS 0
+#define POPUP_RESUME_SP 2
+#define POPUP_RESUME_POINT 4
 
 #ifndef __ASSEMBLER__
 #include <stdint.h>
 #include <stddef.h>
 #include "platform/farptr.h"
+
+inline constexpr int RuntimeVectorCount = RUNTIME_RESTORED_VECTOR_COUNT;
 
 struct [[gnu::packed]] ManagerCodeState {
   uint16_t BusyFlags;        // one bit per guarded service while it runs; 0 = a pop-up may start
@@ -94,41 +68,47 @@ struct [[gnu::packed]] ManagerCodeState {
   FarPtr CritErrPtr;
   uint32_t ScratchEsp;       // only used with interrupts disabled, while returning from a pop-up
   FarPtr PrevHandler[HookCount];          // indexed by Hook05..Hook33
-  FarPtr RuntimeVectors[RuntimeVectorCount];  // 02h, 34h..3Fh, 75h
+  FarPtr RuntimeVectors[RuntimeVectorCount];  // by RuntimeVectorNumbers
   uint32_t SaveSlots[HookCount];          // the caller's return address during a pass-on
 };
-static_assert(offsetof(ManagerCodeState, BusyFlags) == MsBusyFlags);
-static_assert(offsetof(ManagerCodeState, PopupsEnabled) == MsPopupsEnabled);
-static_assert(offsetof(ManagerCodeState, RequestedPopup) == MsRequestedPopup);
-static_assert(offsetof(ManagerCodeState, PendingTicks) == MsPendingTicks);
-static_assert(offsetof(ManagerCodeState, RequestTimeout) == MsRequestTimeout);
-static_assert(offsetof(ManagerCodeState, DispatchMode) == MsDispatchMode);
-static_assert(offsetof(ManagerCodeState, EnhancedKeyboard) == MsEnhancedKeyboard);
-static_assert(offsetof(ManagerCodeState, Dos3OrLater) == MsDos3OrLater);
-static_assert(offsetof(ManagerCodeState, CritErrorSeen) == MsCritErrorSeen);
-static_assert(offsetof(ManagerCodeState, CritErrorCode) == MsCritErrorCode);
-static_assert(offsetof(ManagerCodeState, SlavePic) == MsSlavePic);
-static_assert(offsetof(ManagerCodeState, OwnDta) == MsOwnDta);
-static_assert(offsetof(ManagerCodeState, OwnPsp) == MsOwnPsp);
-static_assert(offsetof(ManagerCodeState, DataSegment) == MsDataSegment);
-static_assert(offsetof(ManagerCodeState, BiosDataSegment) == MsBiosDataSegment);
-static_assert(offsetof(ManagerCodeState, InDosPtr) == MsInDosPtr);
-static_assert(offsetof(ManagerCodeState, CritErrPtr) == MsCritErrPtr);
-static_assert(offsetof(ManagerCodeState, ScratchEsp) == MsScratchEsp);
-static_assert(offsetof(ManagerCodeState, PrevHandler) == MsPrevHandler);
-static_assert(offsetof(ManagerCodeState, RuntimeVectors) == MsRuntimeVectors);
-static_assert(offsetof(ManagerCodeState, SaveSlots) == MsSaveSlots);
-static_assert(sizeof(ManagerCodeState) == MsSize);
+static_assert(offsetof(ManagerCodeState, BusyFlags) == MANAGER_BUSY_FLAGS);
+static_assert(offsetof(ManagerCodeState, PopupsEnabled) == MANAGER_POPUPS_ENABLED);
+static_assert(offsetof(ManagerCodeState, RequestedPopup) == MANAGER_REQUESTED_POPUP);
+static_assert(offsetof(ManagerCodeState, PendingTicks) == MANAGER_PENDING_TICKS);
+static_assert(offsetof(ManagerCodeState, RequestTimeout) == MANAGER_REQUEST_TIMEOUT);
+static_assert(offsetof(ManagerCodeState, DispatchMode) == MANAGER_DISPATCH_MODE);
+static_assert(offsetof(ManagerCodeState, EnhancedKeyboard) == MANAGER_ENHANCED_KEYBOARD);
+static_assert(offsetof(ManagerCodeState, Dos3OrLater) == MANAGER_DOS3_OR_LATER);
+static_assert(offsetof(ManagerCodeState, CritErrorSeen) == MANAGER_CRIT_ERROR_SEEN);
+static_assert(offsetof(ManagerCodeState, CritErrorCode) == MANAGER_CRIT_ERROR_CODE);
+static_assert(offsetof(ManagerCodeState, SlavePic) == MANAGER_SLAVE_PIC);
+static_assert(offsetof(ManagerCodeState, OwnDta) == MANAGER_OWN_DTA);
+static_assert(offsetof(ManagerCodeState, OwnPsp) == MANAGER_OWN_PSP);
+static_assert(offsetof(ManagerCodeState, DataSegment) == MANAGER_DATA_SEGMENT);
+static_assert(offsetof(ManagerCodeState, BiosDataSegment) == MANAGER_BIOS_DATA_SEGMENT);
+static_assert(offsetof(ManagerCodeState, InDosPtr) == MANAGER_IN_DOS_PTR);
+static_assert(offsetof(ManagerCodeState, CritErrPtr) == MANAGER_CRIT_ERR_PTR);
+static_assert(offsetof(ManagerCodeState, ScratchEsp) == MANAGER_SCRATCH_ESP);
+static_assert(offsetof(ManagerCodeState, PrevHandler) == MANAGER_PREV_HANDLER);
+static_assert(offsetof(ManagerCodeState, RuntimeVectors) == MANAGER_RUNTIME_VECTORS);
+static_assert(offsetof(ManagerCodeState, SaveSlots) == MANAGER_SAVE_SLOTS);
+static_assert(sizeof(ManagerCodeState) == MANAGER_STATE_SIZE);
 
 extern "C" ManagerCodeState ManagerState;
 
-// RuntimeVectors: which vector each entry holds.
+// RuntimeVectors: which vector each entry holds, those of the run time's list that a
+// DOS-context pop-up gets back with their start-up values.
+#define MANAGER_RUNTIME_VECTOR_NUMBER(vector, inPopup) RUNTIME_VECTOR_RESTORED_##inPopup(vector, )
 inline constexpr uint8_t RuntimeVectorNumbers[RuntimeVectorCount] = {
-    0x02, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
-inline constexpr int RuntimeVector3F = 12;
-// PrevHandler: which vector each entry holds.
-inline constexpr uint8_t HookedVectorNumbers[HookCount] = {
-    0x05, 0x08, 0x09, 0x10, 0x13, 0x14, 0x16, 0x17, 0x25, 0x26, 0x28, 0x33};
+    RUNTIME_SAVED_VECTORS(MANAGER_RUNTIME_VECTOR_NUMBER)};
+constexpr int RuntimeVectorIndex(uint8_t vector) {
+  int i = 0;
+  while (RuntimeVectorNumbers[i] != vector) ++i;
+  return i;
+}
+// The overlay vector, read by the first PopupsOn rather than at start-up.
+inline constexpr uint8_t OverlayVector = 0x3F;
+inline constexpr int RuntimeVector3F = RuntimeVectorIndex(OverlayVector);
 
 struct [[gnu::packed]] PopupResumeRecord {
   uint16_t Ss;
@@ -136,9 +116,9 @@ struct [[gnu::packed]] PopupResumeRecord {
   uint16_t Resume;  // where the dispatcher carries on when the pop-up is done; 0 = none running
 };
 static_assert(sizeof(PopupResumeRecord) == 6);
-static_assert(offsetof(PopupResumeRecord, Ss) == ResumeSs);
-static_assert(offsetof(PopupResumeRecord, Sp) == ResumeSp);
-static_assert(offsetof(PopupResumeRecord, Resume) == ResumePoint);
+static_assert(offsetof(PopupResumeRecord, Ss) == POPUP_RESUME_SS);
+static_assert(offsetof(PopupResumeRecord, Sp) == POPUP_RESUME_SP);
+static_assert(offsetof(PopupResumeRecord, Resume) == POPUP_RESUME_POINT);
 
 // State in the program's data.
 extern bool HooksInstalled;

@@ -21,17 +21,17 @@ STARTUP_CODE FarPtr FirstModule() {
   PokeD(BiosCommArea, 0);
   FarPtr head = NilPtr;
   Regs r{};
-  r.ax = ModuleQueryFirst;
+  r.ax = MODULE_QUERY_FIRST;
   IntCall(KeyboardService, r);
-  if (r.ax == ModuleAnswerFirst) {
+  if (r.ax == MODULE_ANSWER_FIRST) {
     if (r.es != 0 || r.di != 0) {
       head = MakeFar(r.es, r.di);
     } else {
       // A responder that answers the first form without an address speaks only the second.
       Regs q{};
-      q.ax = ModuleQuerySecond;
+      q.ax = MODULE_QUERY_SECOND;
       IntCall(KeyboardService, q);
-      if (q.ax == ModuleAnswerSecond) head = PeekFar(BiosCommArea);
+      if (q.ax == MODULE_ANSWER_SECOND) head = PeekFar(BiosCommArea);
     }
   }
   PokeD(BiosCommArea, keptCommArea);
@@ -42,7 +42,7 @@ STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
   if (IsRegistered) return;
   // Still unregistered here, so our own responder passes the query on to an older module.
   FarPtr head = FirstModule();
-  if (!IsNil(head)) PokeFar(Field(head, ModuleRecordPrev), NearToFar(&OwnModule));
+  if (!IsNil(head)) PokeFar(Field(head, MODULE_RECORD_PREV), NearToFar(&OwnModule));
   OwnModule.Next = head;
   OwnModule.Name = name;
   OwnModule.Prev = NilPtr;
@@ -55,15 +55,15 @@ STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
 
 void UnregisterModule() {
   if (!IsRegistered) return;
-  if (!IsNil(OwnModule.Next)) PokeFar(Field(OwnModule.Next, ModuleRecordPrev), OwnModule.Prev);
-  if (!IsNil(OwnModule.Prev)) PokeFar(Field(OwnModule.Prev, ModuleRecordNext), OwnModule.Next);
+  if (!IsNil(OwnModule.Next)) PokeFar(Field(OwnModule.Next, MODULE_RECORD_PREV), OwnModule.Prev);
+  if (!IsNil(OwnModule.Prev)) PokeFar(Field(OwnModule.Prev, MODULE_RECORD_NEXT), OwnModule.Next);
   IsRegistered = false;
 }
 
 STARTUP_CODE FarPtr FindModule(const uint8_t* name) {
   for (FarPtr record = FirstModule(); !IsNil(record);
-       record = PeekFar(Field(record, ModuleRecordNext))) {
-    FarPtr other = PeekFar(Field(record, ModuleRecordName));
+       record = PeekFar(Field(record, MODULE_RECORD_NEXT))) {
+    FarPtr other = PeekFar(Field(record, MODULE_RECORD_NAME));
     uint16_t i = 0;
     while (i <= name[0] && PeekB(FarAdd(other, i)) == name[i]) ++i;
     if (i > name[0]) return record;

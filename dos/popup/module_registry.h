@@ -4,16 +4,16 @@
 #pragma once
 
 // Shared with the interrupt 16h responder in assembly.
-#define ModuleQueryFirst 0xF0F0      // in AX, ES:DI = 0000:0000; answer 0F0Fh, ES:DI = record
-#define ModuleAnswerFirst 0x0F0F
-#define ModuleQuerySecond 0xE0E0     // answer 1F1Fh, record address in 0040:00F0
-#define ModuleAnswerSecond 0x1F1F
-#define ModuleRecordName 0
-#define ModuleRecordFixedWord 4
-#define ModuleRecordServiceEntry 6
-#define ModuleRecordNext 10
-#define ModuleRecordPrev 14
-#define ModuleRecordSize 18
+#define MODULE_QUERY_FIRST 0xF0F0      // in AX, ES:DI = 0000:0000; answer 0F0Fh, ES:DI = record
+#define MODULE_ANSWER_FIRST 0x0F0F
+#define MODULE_QUERY_SECOND 0xE0E0     // answer 1F1Fh, record address in 0040:00F0
+#define MODULE_ANSWER_SECOND 0x1F1F
+#define MODULE_RECORD_NAME 0
+#define MODULE_RECORD_FIXED_WORD 4
+#define MODULE_RECORD_SERVICE_ENTRY 6
+#define MODULE_RECORD_NEXT 10
+#define MODULE_RECORD_PREV 14
+#define MODULE_RECORD_SIZE 18
 
 #ifndef __ASSEMBLER__
 #include <stdint.h>
@@ -28,12 +28,12 @@ struct [[gnu::packed]] ModuleRecord {
   FarPtr Next;          // next older record, nil in the oldest
   FarPtr Prev;          // next newer record, nil in the newest
 };
-static_assert(sizeof(ModuleRecord) == ModuleRecordSize);
-static_assert(offsetof(ModuleRecord, Name) == ModuleRecordName);
-static_assert(offsetof(ModuleRecord, FixedWord) == ModuleRecordFixedWord);
-static_assert(offsetof(ModuleRecord, ServiceEntry) == ModuleRecordServiceEntry);
-static_assert(offsetof(ModuleRecord, Next) == ModuleRecordNext);
-static_assert(offsetof(ModuleRecord, Prev) == ModuleRecordPrev);
+static_assert(sizeof(ModuleRecord) == MODULE_RECORD_SIZE);
+static_assert(offsetof(ModuleRecord, Name) == MODULE_RECORD_NAME);
+static_assert(offsetof(ModuleRecord, FixedWord) == MODULE_RECORD_FIXED_WORD);
+static_assert(offsetof(ModuleRecord, ServiceEntry) == MODULE_RECORD_SERVICE_ENTRY);
+static_assert(offsetof(ModuleRecord, Next) == MODULE_RECORD_NEXT);
+static_assert(offsetof(ModuleRecord, Prev) == MODULE_RECORD_PREV);
 
 inline constexpr uint16_t ModuleFixedWordValue = 0x0400;
 

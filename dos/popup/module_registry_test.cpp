@@ -25,14 +25,14 @@ int queries;
 
 void Answer(Regs* r, FarPtr record, bool secondForm) {
   if (secondForm) {
-    r->ax = ModuleAnswerSecond;
+    r->ax = MODULE_ANSWER_SECOND;
     PokeFar(BiosCommArea, record);
   } else {
-    r->ax = ModuleAnswerFirst;
+    r->ax = MODULE_ANSWER_FIRST;
     r->es = record.Segment;
     r->di = record.Offset;
   }
-  PokeFar(FarAdd(record, ModuleRecordPrev), NilPtr);
+  PokeFar(FarAdd(record, MODULE_RECORD_PREV), NilPtr);
 }
 }  // namespace
 
@@ -40,11 +40,11 @@ void IntCall(uint8_t vector, const Regs* in, Regs* out) {
   ASSERT_EQ(vector, 0x16);
   Regs r = *in;
   ++queries;
-  if (r.ax == ModuleQueryFirst) {
+  if (r.ax == MODULE_QUERY_FIRST) {
     EXPECT_TRUE(r.es == 0 && r.di == 0);
   }
   for (const Hook& h : hooks) {
-    bool first = r.ax == ModuleQueryFirst, second = r.ax == ModuleQuerySecond;
+    bool first = r.ax == MODULE_QUERY_FIRST, second = r.ax == MODULE_QUERY_SECOND;
     if (!first && !second) break;
     if (h.own) {
       if (!IsRegistered) continue;
@@ -54,7 +54,7 @@ void IntCall(uint8_t vector, const Regs* in, Regs* out) {
     if (!h.registered) continue;
     if (first && h.answers == Answers::SecondFormOnly) continue;
     if (first && h.answers == Answers::FirstFormWithoutAddress) {
-      r.ax = ModuleAnswerFirst;  // an older responder that leaves ES:DI alone
+      r.ax = MODULE_ANSWER_FIRST;  // an older responder that leaves ES:DI alone
       break;
     }
     if (second && h.answers == Answers::FirstFormWithoutAddress) continue;
@@ -90,19 +90,19 @@ class ModuleRegistry : public ::testing::Test {
     PokeB(text, uint8_t(name.size()));
     for (size_t i = 0; i < name.size(); ++i) PokeB(FarAdd(text, uint16_t(1 + i)), uint8_t(name[i]));
     FarPtr head = FirstModule();
-    if (!IsNil(head)) PokeFar(FarAdd(head, ModuleRecordPrev), record);
-    PokeFar(FarAdd(record, ModuleRecordName), text);
-    PokeW(FarAdd(record, ModuleRecordFixedWord), ModuleFixedWordValue);
-    PokeFar(FarAdd(record, ModuleRecordNext), head);
-    PokeFar(FarAdd(record, ModuleRecordPrev), NilPtr);
+    if (!IsNil(head)) PokeFar(FarAdd(head, MODULE_RECORD_PREV), record);
+    PokeFar(FarAdd(record, MODULE_RECORD_NAME), text);
+    PokeW(FarAdd(record, MODULE_RECORD_FIXED_WORD), ModuleFixedWordValue);
+    PokeFar(FarAdd(record, MODULE_RECORD_NEXT), head);
+    PokeFar(FarAdd(record, MODULE_RECORD_PREV), NilPtr);
     Hook h{false, record, true, answers};
     auto own = hooks.begin();
     while (!own->own) ++own;
     hooks.insert(afterUs ? hooks.begin() : own + 1, h);
     return {record, name};
   }
-  static FarPtr NextOf(FarPtr r) { return PeekFar(FarAdd(r, ModuleRecordNext)); }
-  static FarPtr PrevOf(FarPtr r) { return PeekFar(FarAdd(r, ModuleRecordPrev)); }
+  static FarPtr NextOf(FarPtr r) { return PeekFar(FarAdd(r, MODULE_RECORD_NEXT)); }
+  static FarPtr PrevOf(FarPtr r) { return PeekFar(FarAdd(r, MODULE_RECORD_PREV)); }
   static FarPtr Own() { return NearToFar(&OwnModule); }
   static FarPtr Find(const std::string& name) {
     uint8_t b[256] = {uint8_t(name.size())};
@@ -180,7 +180,7 @@ TEST_F(ModuleRegistry, RepeatedCallsDoNothing) {
   EXPECT_EQ(queries, 0);
   EXPECT_EQ(memcmp(&first, &OwnModule, sizeof first), 0);
   UnregisterModule();
-  PokeFar(FarAdd(a.record, ModuleRecordPrev), FarPtr{5, 6});  // as if someone newer came
+  PokeFar(FarAdd(a.record, MODULE_RECORD_PREV), FarPtr{5, 6});  // as if someone newer came
   UnregisterModule();
   EXPECT_EQ(PrevOf(a.record), (FarPtr{5, 6}));
 }

@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include "platform/farptr.h"
 #include "runtime/mem_functions.h"
+#include "platform/asm_linkage.h"
 
 inline constexpr int MaxPopups = 8;        // handles 1..8
 inline constexpr int ScanTableSize = 135;  // scan codes 0..134
@@ -14,7 +15,7 @@ using HotKey = uint16_t;
 
 // A pop-up procedure is a function of ours taking the far address of the interrupted
 // program's PopupRegisters; the table keeps it as a far code address (offset, our segment).
-using PopupProc = void (*)(FarPtr registers);
+using PopupProc = void (ASM_LINKAGE*)(FarPtr registers);
 
 // Index 0 is unused so that a handle indexes directly. The hooks and the dispatcher read them.
 extern "C" {
@@ -45,7 +46,3 @@ extern bool SidekickProblem;
 bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos);
 void PopupsOn();
 void PopupsOff();
-
-// Provided by the manager's start-up: stores vector 3Fh into the vectors put back in force
-// while a pop-up runs.
-void CaptureOverlayVector();

@@ -1,5 +1,6 @@
 #include "popup/going_resident.h"
 #include "popup/popup_table.h"
+#include "popup/machine_state.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

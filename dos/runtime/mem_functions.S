@@ -1,6 +1,6 @@
 // memcpy, memset, memmove and memcmp: the compiler emits calls to them for struct copies and
 // clears. String instructions on 16-bit SI/DI/CX work on our segment (DS = ES).
-// Arguments are 4-byte slots after a 4-byte return address.
+// Compiled code's convention: the arguments in EAX, EDX and ECX, a 4-byte return address.
 
     .intel_syntax noprefix
     .code16
@@ -13,10 +13,8 @@ memcpy:
 memmove:
     push esi
     push edi
-    mov edi, [esp + 12]
-    mov esi, [esp + 16]
-    mov ecx, [esp + 20]
-    mov eax, edi
+    mov edi, eax
+    mov esi, edx
     cmp di, si
     jbe 1f                      // destination below the source: a forward copy is safe
     add di, cx
@@ -33,10 +31,8 @@ memmove:
     .globl memset
 memset:
     push edi
-    mov edi, [esp + 8]
-    mov eax, [esp + 12]
-    mov ecx, [esp + 16]
-    mov edx, edi
+    mov edi, eax
+    xchg eax, edx               // the value in AL, the destination kept for the result
     rep stosb
     mov eax, edx
     pop edi
@@ -46,9 +42,8 @@ memset:
 memcmp:
     push esi
     push edi
-    mov esi, [esp + 12]
-    mov edi, [esp + 16]
-    mov ecx, [esp + 20]
+    mov esi, eax
+    mov edi, edx
     xor eax, eax
     jecxz 1f
     repe cmpsb

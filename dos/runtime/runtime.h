@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
+#include "platform/asm_linkage.h"
+#include "runtime/saved_vector_list.h"
 
 // An exit procedure is a near function of ours; the chain stores it as a far code address
 // (offset, our segment), nil when the chain is empty.
@@ -27,9 +29,10 @@ extern "C" FarPtr HeapAllocPtr; // just above the highest allocated block, offse
                                 //   usage monitor's sampler reads it)
 extern FarPtr FreeListPtr;      // top-of-heap segment - 1000h; offset 0 when the list is empty
 
-// The vectors saved at start-up and put back at every end and on going resident.
-inline constexpr int SavedVectorCount = 18;
-extern const uint8_t SavedVectorNumbers[SavedVectorCount];  // 00h 02h 1Bh 23h 24h 34h..3Fh 75h
+// The vectors saved at start-up and put back at every end and on going resident
+// (runtime/saved_vector_list.h).
+inline constexpr int SavedVectorCount = RUNTIME_SAVED_VECTOR_COUNT;
+extern const uint8_t SavedVectorNumbers[SavedVectorCount];
 extern FarPtr SavedVectors[SavedVectorCount];
 void RestoreSavedVectors();
 
@@ -41,7 +44,7 @@ void HeapFree(FarPtr block, uint16_t bytes);
 inline constexpr uint16_t HeapGranule = 8;
 
 // Ends the program through the exit chain, the vector restore and DOS function 4Ch.
-extern "C" [[noreturn]] void Halt(uint8_t exitCode);
+extern "C" [[noreturn]] ASM_LINKAGE void Halt(uint8_t exitCode);
 // The same after a run-time error: "Runtime error NNN at SSSS:OOOO." first. `address` is
 // where the error happened as the CPU saw it; the message counts its segment from the first
 // paragraph after the PSP, so code in our own segment shows as 0000:(IP - 100h).

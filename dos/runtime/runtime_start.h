@@ -3,13 +3,14 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
+#include "platform/asm_linkage.h"
 
 // Called by the entry code once the stack is set up and BSS cleared.
 extern "C" void RuntimeStart();
 // Interrupt 00h and 23h entries (error_entries.S) and the C++ they end in.
 extern "C" void DivideErrorEntry();
 extern "C" void CtrlBreakEntry();
-extern "C" [[noreturn]] void RuntimeDivideError(FarPtr address);
+extern "C" [[noreturn]] ASM_LINKAGE void RuntimeDivideError(FarPtr address);
 extern "C" [[noreturn]] void RuntimeCtrlBreak();
 
 void SaveRuntimeVectors();

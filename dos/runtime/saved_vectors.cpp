@@ -5,9 +5,8 @@
 #include "platform/dos_services.h"
 #include "platform/startup.h"
 
-const uint8_t SavedVectorNumbers[SavedVectorCount] = {
-    0x00, 0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+#define RUNTIME_VECTOR_NUMBER(vector, inPopup) vector,
+const uint8_t SavedVectorNumbers[SavedVectorCount] = {RUNTIME_SAVED_VECTORS(RUNTIME_VECTOR_NUMBER)};
 FarPtr SavedVectors[SavedVectorCount];
 
 STARTUP_CODE void SaveRuntimeVectors() {

@@ -2,6 +2,7 @@
 // and its shape, chosen by the character height of the current mode.
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "platform/bios.h"
 #include "platform/intcall.h"
 
 void SetHardwareCursor(uint8_t x, uint8_t y) {
@@ -13,7 +14,7 @@ void SetHardwareCursor(uint8_t x, uint8_t y) {
   IntCall(0x10, r);
 }
 
-uint16_t HardwareCursor() { return PeekW(FarPtr{uint16_t(0x0050 + 2 * ActivePage), 0x0040}); }
+uint16_t HardwareCursor() { return PeekW(BiosCursorPosition(ActivePage)); }
 
 void SetCursorShape(uint16_t shape) {
   Regs r{};

@@ -18,8 +18,6 @@ uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;
 uint8_t ActivePage;
 
 namespace {
-constexpr FarPtr BiosRowsMinusOne{0x0084, 0x0040};  // EGA and later; 0 on MDA and CGA
-constexpr FarPtr BiosPageStart{0x004E, 0x0040};
 }  // namespace
 
 void RedetectVideo() {

@@ -3,20 +3,12 @@
 // their vectors before it asks for the restore.
 #pragma once
 
-#define VectorHandleCount 20
-#define VectorSlotIntNumber 0
-#define VectorSlotSavedVector 1
-#define VectorSlotHandler 5
-#define VectorSlotCaptured 9
-#define VectorSlotSize 10
-
-#ifndef __ASSEMBLER__
 #include <stdint.h>
 #include <stddef.h>
 #include "platform/farptr.h"
 
 using VectorHandle = uint8_t;  // 1..20
-inline constexpr VectorHandle MaxVectorHandle = VectorHandleCount;
+inline constexpr VectorHandle MaxVectorHandle = 20;
 
 struct [[gnu::packed]] VectorSlot {
   uint8_t IntNumber;
@@ -24,16 +16,14 @@ struct [[gnu::packed]] VectorSlot {
   FarPtr Handler;      // what we pointed it at
   bool Captured;
 };
-static_assert(sizeof(VectorSlot) == VectorSlotSize);
-static_assert(offsetof(VectorSlot, IntNumber) == VectorSlotIntNumber);
-static_assert(offsetof(VectorSlot, SavedVector) == VectorSlotSavedVector);
-static_assert(offsetof(VectorSlot, Handler) == VectorSlotHandler);
-static_assert(offsetof(VectorSlot, Captured) == VectorSlotCaptured);
+static_assert(sizeof(VectorSlot) == 10);
+static_assert(offsetof(VectorSlot, IntNumber) == 0 && offsetof(VectorSlot, SavedVector) == 1 &&
+              offsetof(VectorSlot, Handler) == 5 && offsetof(VectorSlot, Captured) == 9);
 static_assert(sizeof(bool) == 1);
 
 // Indexed by handle; slot 0 is never used.
 extern VectorSlot VectorSlots[MaxVectorHandle + 1];
-static_assert(sizeof(VectorSlots) == 21 * VectorSlotSize);
+static_assert(sizeof(VectorSlots) == 21 * 10);
 
 // False, with nothing changed, for a handle outside 1..20 or one already captured.
 bool TakeOverVector(uint8_t intNumber, VectorHandle handle, FarPtr handler);
@@ -45,4 +35,3 @@ void RestoreAllVectors();
 extern "C" void VectorRegistryInit();
 // The exit procedure linked by VectorRegistryInit.
 void VectorRegistryExit();
-#endif

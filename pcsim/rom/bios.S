@@ -38,7 +38,7 @@ entries:
     .fill 256 - 0x78, 2, 0
 labels:
     .word plain_iret, dos_key_wait, dos_crit, int21, shell, shell_return, dos_ctrlc, 0
-    .word windows, windows_end
+    .word windows, windows_end, dos_con_poll, con_drain, kw_idle, 0
 
 plain_iret:
     iret
@@ -201,9 +201,56 @@ int20:
 
 // DOS. The emulator raises InDOS for the call and either completes it at once or sends the
 // stub to one of the labels below, which keep InDOS raised while they wait or call out.
+// Before the console functions (and before nearly all while Ctrl-Break checking is on) DOS
+// asks the keyboard service whether a Ctrl-C (or Ctrl-Break's 0000h) waits, and takes it.
 int21:
-    TRAP(T_DOS)
+    TRAP(T_DOS_ENTER)               // ZF=0: look for a waiting Ctrl-C first
+    jz 2f
+    push ax
+    mov ah, 0x01
+    int 0x16
+    jz 1f
+    test ax, ax
+    jz 3f
+    cmp al, 0x03
+    jne 1f
+3:  mov ah, 0x00
+    int 0x16
+    pop ax
+    TRAP(T_DOS_BREAK)               // on to dos_ctrlc
+1:  pop ax
+2:  TRAP(T_DOS)
     iret
+
+// Console status for 06h, 0Bh and 0Ch: ask the keyboard service whether a key waits; the
+// call then has the key read (ZF=0 back from T_DOS_POLLED) and, for a flush, looks again
+// (ZF=0 back from T_DOS_TAKEN). [SS:SP] is the caller's AX.
+dos_con_poll:
+    push ax
+1:  mov ah, 0x01
+    int 0x16
+    TRAP(T_DOS_POLLED)
+    jz 2f
+    mov ah, 0x00
+    int 0x16
+    TRAP(T_DOS_TAKEN)
+    jnz 1b
+2:  pop ax
+    TRAP(T_DOS_DONE)
+    iret
+
+// Console output: whatever a trap wrote to the console goes out here, one character at a
+// time through 29h, before the code the trap returned to carries on (a far return to it).
+con_drain:
+    pushf
+    push ax
+1:  TRAP(T_CON_NEXT)                // AL the next character; ZF=1 once none is left
+    jz 2f
+    int 0x29
+    jmp 1b
+2:  pop ax
+    popf
+    retf
 
 // Console input: poll the keyboard service, issue the idle interrupt between polls.
 dos_key_wait:
@@ -215,6 +262,7 @@ kw_poll:
     int 0x28
     sti
     hlt
+kw_idle:                            // where the interpreter idles at its prompt
     jmp kw_poll
 kw_have:
     mov ah, 0
@@ -279,8 +327,15 @@ int27:
     TRAP(T_TSR27)
     iret
 
+// Fast console output, as DOS's console driver does it: BIOS teletype.
 int29:
-    TRAP(T_FAST_CON)
+    push ax
+    push bx
+    mov ah, 0x0E
+    mov bx, 0x0007
+    int 0x10
+    pop bx
+    pop ax
     iret
 
 int33:
@@ -290,11 +345,14 @@ int33:
 // The command interpreter: runs queued commands, otherwise reads one at its prompt through
 // DOS buffered input, as the real one does.
 shell:
-    TRAP(T_SHELL_NEXT)
+    TRAP(T_SHELL_NEXT)              // the prompt, or the echo of a queued command (CF=1)
+    jc 1f
     mov ah, 0x0A
     mov dx, 0x180
     int 0x21
-    TRAP(T_SHELL_LINE)
+    TRAP(T_SHELL_LINE)              // CF=1: the line names a program
+    jnc shell
+1:  TRAP(T_SHELL_EXEC)
     jmp shell
 
 shell_return:

@@ -20,7 +20,10 @@
 #define LABEL_DOS_CTRLC 6
 #define LABEL_WINDOWS 8       // the table of WINDOW addresses, up to LABEL_WINDOWS_END
 #define LABEL_WINDOWS_END 9
-#define LABEL_COUNT 10
+#define LABEL_DOS_CON_POLL 10
+#define LABEL_CON_DRAIN 11
+#define LABEL_DOS_KEY_IDLE 12
+#define LABEL_COUNT 14
 
 // Iterations of the loop that stands for a real keyboard BIOS's work on a key.
 #define KEY_WORK_LOOPS 30
@@ -50,8 +53,8 @@
 #define T_CRIT_DEFAULT 23
 #define T_MOUSE 24
 #define T_SYSTEM 25
-#define T_DOS_NEXT_CHAR 26
-#define T_FAST_CON 27
+#define T_CON_NEXT 26
+#define T_SHELL_EXEC 27
 #define T_DIVIDE 28
 #define T_DOS_DONE 29
 #define T_TIME 30
@@ -60,3 +63,7 @@
 #define T_SCROLL_ROW 33
 #define T_FLOPPY_IRQ 34
 #define T_FIXED_DISK_IRQ 35
+#define T_DOS_ENTER 36
+#define T_DOS_BREAK 37
+#define T_DOS_POLLED 38
+#define T_DOS_TAKEN 39

@@ -38,7 +38,12 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_DISK_END: BiosDiskEnd(); break;
     case T_FLOPPY_IRQ: SetBda(kFloppyDone, uint8_t(Bda(kFloppyDone) | 0x80)); break;
     case T_FIXED_DISK_IRQ: SetBda(kFixedDiskDone, 0xFF); break;
+    case T_DOS_ENTER: DosEnter(); break;
+    case T_DOS_BREAK: DosBreak(); break;
     case T_DOS: Dos(); break;
+    case T_DOS_POLLED: DosPolled(); break;
+    case T_DOS_TAKEN: DosTaken(); break;
+    case T_CON_NEXT: ConsoleNext(); break;
     case T_DOS_KEY: DosKey(); break;
     case T_DOS_DONE: DosDone(); break;
     case T_CRIT_SETUP: CritSetup(); break;
@@ -46,6 +51,7 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_CRIT_RESUME: CritResume(); break;
     case T_SHELL_NEXT: ShellNext(); break;
     case T_SHELL_LINE: ShellLine(); break;
+    case T_SHELL_EXEC: ShellExec(); break;
     case T_SHELL_RETURN: ShellReturn(); break;
     case T_ABS_DISK: AbsDisk(false); break;
     case T_ABS_WRITE: AbsDisk(true); break;
@@ -63,7 +69,6 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_MOUSE: BiosMouse(); break;
     case T_SYSTEM: BiosSystem(); break;
     case T_TIME: BiosTime(); break;
-    case T_FAST_CON: FastConsole(); break;
     case T_TSR27: {
       uint16_t paras = uint16_t((uint32_t(DX()) + 15) / 16);
       Terminate(0, ExitType::Resident, paras);

@@ -210,6 +210,7 @@ void Machine::Impl::OnIntr(uint32_t intno) {
     uint8_t id = Rb(Lin(cs, ip));
     SetReg(UC_X86_REG_EIP, uint16_t(ip + 1));
     Trap(id);
+    if (id != T_CON_NEXT && !conOut.empty()) StartConsoleDrain();
     if (stopRequested) uc_emu_stop(uc);
     return;
   }

@@ -1,6 +1,7 @@
-// Interrupt 21h: InDOS raised for the whole of every call, the console functions (waiting
-// through the ROM's key loop, which calls 16h and issues 28h), vectors, PSP and DTA, memory
-// blocks, process end and the version-dependent details.
+// Interrupt 21h: InDOS raised for the whole of every call, the console functions (reaching the
+// keyboard through 16h from the ROM's loops, which also issue 28h while they wait, and writing
+// through 29h), vectors, PSP and DTA, memory blocks, process end and the version-dependent
+// details.
 #include <algorithm>
 #include <iterator>
 
@@ -21,16 +22,43 @@ void Machine::Impl::DosFail(uint16_t error) {
 }
 
 void Machine::Impl::FinishCall(bool lowerInDos) {
-  if (lowerInDos && InDosByte()) --InDosByte();
+  if (!lowerInDos || !InDosByte()) return;
+  if (conOut.empty())
+    --InDosByte();
+  else
+    ++inDosHeld;  // the call's output is still to go out, inside DOS
 }
 
-void Machine::Impl::DosWriteChar(uint8_t ch) { Teletype(ch, Bda(0x62)); }
+void Machine::Impl::DosWriteChar(uint8_t ch) { conOut.push_back(ch); }
 
 void Machine::Impl::DosWriteString(const std::string& s) {
   for (char c : s) DosWriteChar(uint8_t(c));
 }
 
-void Machine::Impl::FastConsole() { DosWriteChar(AL()); }
+// A far call of the ROM's drain from wherever the trap returns to.
+void Machine::Impl::StartConsoleDrain() {
+  Push16(Seg(UC_X86_REG_CS));
+  Push16(IP());
+  SetSeg(UC_X86_REG_CS, ROM_SEGMENT);
+  SetIP(RomLabel(LABEL_CON_DRAIN));
+  drainInDosHeld.push_back(inDosHeld);
+  inDosHeld = 0;
+}
+
+// T_CON_NEXT: AL the next character, ZF=1 once the output is out.
+void Machine::Impl::ConsoleNext() {
+  if (!conOut.empty()) {
+    SetAL(conOut.front());
+    conOut.pop_front();
+    SetFlag(ZF, false);
+    return;
+  }
+  SetFlag(ZF, true);
+  if (drainInDosHeld.empty()) return;
+  int held = drainInDosHeld.back();
+  drainInDosHeld.pop_back();
+  InDosByte() = uint8_t(std::max(0, InDosByte() - held));
+}
 
 // Default Ctrl-C handler: end the program as DOS does.
 void Machine::Impl::CtrlCDefault() {
@@ -46,34 +74,42 @@ void Machine::Impl::CritDefault() {
 
 // DOS looks for a waiting Ctrl-C (or the 0000h of Ctrl-Break) before the console functions,
 // and before almost every call while Ctrl-Break checking is on.
-bool Machine::Impl::CtrlCWaiting(uint8_t fn) {
+bool Machine::Impl::ChecksCtrlC(uint8_t fn) const {
   static const uint8_t kConsole[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
   static const uint8_t kNever[] = {0x00, 0x06, 0x07, 0x31, 0x33, 0x4C, 0x50, 0x51, 0x59, 0x62};
   bool checked = std::find(std::begin(kConsole), std::end(kConsole), fn) != std::end(kConsole);
   if (!checked && breakCheck)
     checked = std::find(std::begin(kNever), std::end(kNever), fn) == std::end(kNever);
-  if (!checked) return false;
-  uint16_t w;
-  if (!KeyBufferPeek(w) || (w != 0x0000 && uint8_t(w) != 0x03)) return false;
-  KeyBufferPop();
-  return true;
+  return checked;
+}
+
+// T_DOS_ENTER: InDOS up; ZF=0 sends the ROM to the keyboard service for a waiting Ctrl-C.
+void Machine::Impl::DosEnter() {
+  ++InDosByte();
+  SetFlag(ZF, !ChecksCtrlC(AH()));
+}
+
+// T_DOS_BREAK: the Ctrl-C has been taken from the buffer.
+void Machine::Impl::DosBreak() {
+  pendingScan = 0;
+  DosWriteString("^C\r\n");
+  FinishCall();
+  JumpTo(LABEL_DOS_CTRLC);
 }
 
 void Machine::Impl::Dos() {
-  ++InDosByte();
   uint8_t fn = AH();
-  if (CtrlCWaiting(fn)) {
-    DosWriteString("^C\r\n");
-    FinishCall();
-    JumpTo(LABEL_DOS_CTRLC);
-    return;
-  }
   uint8_t al = AL();
   uint16_t bx = BX(), dx = DX();
   uint16_t ds = Seg(UC_X86_REG_DS);
   auto waitForKey = [&](DosCall c) {
     calls.push_back(c);
     JumpTo(LABEL_DOS_KEY_WAIT);
+  };
+  auto pollKeyboard = [&](DosCall c) {
+    c.function = fn;
+    calls.push_back(c);
+    JumpTo(LABEL_DOS_CON_POLL);
   };
   switch (fn) {
     case 0x00:
@@ -109,19 +145,8 @@ void Machine::Impl::Dos() {
         SetCallerFlag(ZF, false);
         break;
       }
-      {
-        uint16_t w;
-        if (KeyBufferPeek(w)) {
-          KeyBufferPop();
-          SetAL(uint8_t(w));
-          if (uint8_t(w) == 0) pendingScan = uint8_t(w >> 8);
-          SetCallerFlag(ZF, false);
-        } else {
-          SetAL(0);
-          SetCallerFlag(ZF, true);
-        }
-      }
-      break;
+      pollKeyboard(DosCall{});
+      return;
     case 0x09: {
       std::string s;
       for (uint32_t i = 0; i < 0x10000; ++i) {
@@ -141,21 +166,19 @@ void Machine::Impl::Dos() {
       waitForKey(c);
       return;
     }
-    case 0x0B: {
-      uint16_t w;
-      SetAL(KeyBufferPeek(w) || pendingScan ? 0xFF : 0x00);
-      break;
-    }
-    case 0x0C: {
-      SetBdaW(0x1A, BdaW(0x1C));
-      pendingScan = 0;
-      if (al == 0x01 || al == 0x06 || al == 0x07 || al == 0x08 || al == 0x0A) {
-        SetAH(al);
-        --InDosByte();
-        Dos();
-        return;
+    case 0x0B:
+      if (pendingScan) {
+        SetAL(0xFF);
+        break;
       }
-      break;
+      pollKeyboard(DosCall{});
+      return;
+    case 0x0C: {  // the buffer is emptied by reading it, then the function in AL runs
+      pendingScan = 0;
+      DosCall c;
+      c.then = al;
+      pollKeyboard(c);
+      return;
     }
     case 0x0D:
       break;
@@ -324,6 +347,31 @@ void Machine::Impl::Dos() {
   FinishCall();
 }
 
+// T_DOS_POLLED: AX and ZF as 16h/01h returned them. ZF=1 back when the call needs no key read.
+void Machine::Impl::DosPolled() {
+  if (calls.empty()) return;
+  DosCall& c = calls.back();
+  bool waiting = !(Flags() & ZF);
+  if (c.function == 0x0B) c.key = waiting ? 0xFF : 0x00;
+  if (c.function == 0x06 && !waiting) {
+    c.key = 0;
+    c.noKey = true;
+  }
+  SetFlag(ZF, c.function == 0x0B || !waiting);
+}
+
+// T_DOS_TAKEN: AX the key word 16h/00h returned. ZF=0 back asks for another look (a flush).
+void Machine::Impl::DosTaken() {
+  if (calls.empty()) return;
+  DosCall& c = calls.back();
+  uint16_t w = AX();
+  if (c.function == 0x06) {
+    c.key = uint8_t(w);
+    if (uint8_t(w) == 0) pendingScan = uint8_t(w >> 8);
+  }
+  SetFlag(ZF, c.function != 0x0C);
+}
+
 // T_DOS_KEY: AX is the key word the ROM loop just read; [SS:SP] the caller's AX. ZF=1 asks for
 // another key.
 void Machine::Impl::DosKey() {
@@ -377,6 +425,16 @@ void Machine::Impl::DosDone() {
   if (calls.empty()) return;
   DosCall c = calls.back();
   calls.pop_back();
+  if (c.function == 0x0C) {  // the flush and the function after it are one call
+    uint8_t then = c.then;
+    if (then == 0x01 || then == 0x06 || then == 0x07 || then == 0x08 || then == 0x0A) {
+      SetAH(then);
+      Dos();
+    } else {
+      FinishCall();
+    }
+    return;
+  }
   FinishCall();
   if (c.ctrlC) {
     pendingScan = 0;
@@ -384,6 +442,7 @@ void Machine::Impl::DosDone() {
     JumpTo(LABEL_DOS_CTRLC);
     return;
   }
+  if (c.function == 0x06) SetCallerFlag(ZF, c.noKey);
   if (c.function != 0x0A) SetAL(c.key);
 }
 

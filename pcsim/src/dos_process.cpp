@@ -270,6 +270,8 @@ void Machine::Impl::Terminate(uint8_t code, ExitType type, uint16_t keepParas) {
   programRunning = false;
   calls.clear();
   InDosByte() = 0;
+  inDosHeld = 0;
+  drainInDosHeld.clear();
   CritErrByte() = 0;
   // Back to the parent at its terminate address, on the stack it had when it started us.
   SetSeg(UC_X86_REG_SS, Rw(Lin(parent, 0x30)));
@@ -290,8 +292,11 @@ void Machine::Impl::ShellPrompt() {
   DosWriteString("C:\\>");
 }
 
+// Halted between two polls of its line's key wait, not inside the keyboard service (which a
+// hook may be passing the call through).
 bool Machine::Impl::ShellIdle() const {
   return atPrompt && calls.size() == 1 && halted && pic.isr == 0 && slavePic.isr == 0 &&
+         pc == Lin(ROM_SEGMENT, RomLabel(LABEL_DOS_KEY_IDLE)) &&
          Seg(UC_X86_REG_SS) == shellPsp;
 }
 
@@ -311,29 +316,26 @@ void Machine::Impl::InjectCommand(const Command& c) {
   atPrompt = false;
 }
 
+// T_SHELL_NEXT: the prompt, then either the echo of a queued command (CF=1, for ShellExec) or
+// the buffer for reading one.
 void Machine::Impl::ShellNext() {
   if (!promptShown) ShellPrompt();
   promptShown = false;
   if (commandQueue.empty()) {
     atPrompt = true;
     Wb(Lin(shellPsp, kShellLineBuffer), 127);
+    SetFlag(0x01, false);
     return;
   }
-  Command c = commandQueue.front();
+  nextCommand = commandQueue.front();
+  nextCommandQueued = true;
   commandQueue.pop_front();
-  DosWriteString(c.program + (c.tail.empty() ? "" : " " + c.tail) + "\r\n");
-  std::string error;
-  if (!Exec(c.program, c.tail, error)) {
-    DosWriteString(error + "\r\n");
-    lastResult = RunResult{true, ExitType::Normal, 0xFF, 0};
-    execFailed = true;
-    RequestStop();
-    JumpTo(LABEL_SHELL);
-    return;
-  }
-  RequestStop();
+  DosWriteString(nextCommand.program + (nextCommand.tail.empty() ? "" : " " + nextCommand.tail) +
+                 "\r\n");
+  SetFlag(0x01, true);
 }
 
+// T_SHELL_LINE: the line read at the prompt; CF=1 when it names a program.
 void Machine::Impl::ShellLine() {
   atPrompt = false;
   uint32_t b = Lin(shellPsp, kShellLineBuffer);
@@ -341,17 +343,28 @@ void Machine::Impl::ShellLine() {
   for (int i = 0; i < Rb(b + 1); ++i) line.push_back(char(Rb(b + 2 + i)));
   DosWriteString("\n");
   size_t s = line.find_first_not_of(' ');
+  SetFlag(0x01, s != std::string::npos);
   if (s == std::string::npos) return;
   line = line.substr(s);
   size_t e = line.find(' ');
-  std::string prog = line.substr(0, e);
-  std::string tail = e == std::string::npos ? "" : line.substr(e);
-  std::string error;
+  nextCommand.program = line.substr(0, e);
+  nextCommand.tail = e == std::string::npos ? "" : line.substr(e);
+  nextCommandQueued = false;
   promptShown = false;
-  if (!Exec(prog, tail, error)) {
-    DosWriteString(error + "\r\n");
+}
+
+// T_SHELL_EXEC: runs the command once its echo is out.
+void Machine::Impl::ShellExec() {
+  std::string error;
+  if (Exec(nextCommand.program, nextCommand.tail, error)) {
+    if (nextCommandQueued) RequestStop();
     return;
   }
+  DosWriteString(error + "\r\n");
+  if (!nextCommandQueued) return;
+  lastResult = RunResult{true, ExitType::Normal, 0xFF, 0};
+  execFailed = true;
+  RequestStop();
 }
 
 void Machine::Impl::ShellReturn() { RequestStop(); }

@@ -48,6 +48,8 @@ struct DosCall {
   uint16_t ds = 0, dx = 0;       // 0Ah buffer
   std::string line;              // 0Ah text so far
   uint8_t key = 0;               // result character
+  bool noKey = false;            // 06h: ZF for the caller
+  uint8_t then = 0;              // 0Ch: the function to run after the flush
   bool ctrlC = false;
   // critical error
   uint8_t critAh = 0, critAl = 0, critCode = 0, answer = 0;
@@ -241,8 +243,12 @@ struct Machine::Impl {
   std::vector<CritErrorRecord> critErrors;
   uint8_t defaultDrive = 2;  // C:
 
+  void DosEnter();
+  void DosBreak();
   void Dos();
-  bool CtrlCWaiting(uint8_t fn);
+  bool ChecksCtrlC(uint8_t fn) const;
+  void DosPolled();
+  void DosTaken();
   void DosKey();
   void DosDone();
   void CritSetup();
@@ -251,8 +257,16 @@ struct Machine::Impl {
   void FinishCall(bool lowerInDos = true);
   void DosFail(uint16_t error);
   void DosOk();
+  // Console output: queued by the traps, then written through 29h by the ROM's drain, which
+  // a trap that leaves output behind is sent through on its way back; the InDOS counts of
+  // calls that ended meanwhile are lowered once their output is out.
   void DosWriteChar(uint8_t ch);
   void DosWriteString(const std::string& s);
+  void StartConsoleDrain();
+  void ConsoleNext();
+  std::deque<uint8_t> conOut;
+  int inDosHeld = 0;
+  std::vector<int> drainInDosHeld;  // per drain in progress, innermost last
   bool DosFileCall(uint8_t fn);
   bool DriveAccess(int drive, bool write, uint8_t area);
   void AbsDisk(bool write);
@@ -264,7 +278,6 @@ struct Machine::Impl {
   uint8_t pendingScan = 0;     // second half of an extended key for 01h/06h/07h/08h
   bool promptShown = false;
   bool execFailed = false;
-  void FastConsole();
   void CtrlCDefault();
   void CritDefault();
 
@@ -287,6 +300,9 @@ struct Machine::Impl {
   bool atPrompt = false;
   void ShellNext();
   void ShellLine();
+  void ShellExec();
+  Command nextCommand;  // echoed by ShellNext or read by ShellLine, run by ShellExec
+  bool nextCommandQueued = false;
   void ShellReturn();
   void ShellPrompt();
   bool Exec(const std::string& program, const std::string& tail, std::string& error);

@@ -25,6 +25,8 @@ bool Machine::Start(const std::string& program, const std::string& tail) {
   m.execFailed = false;
   m.InjectCommand(Impl::Command{program, tail});
   RunUntil([&] { return m.startedFlag || m.execFailed; }, 5000, 5);
+  // The interpreter's report of a failure is on the screen when we return.
+  if (m.execFailed) RunUntil([&] { return m.conOut.empty() && m.drainInDosHeld.empty(); }, 100, 0.1);
   return m.startedFlag;
 }
 

@@ -297,3 +297,80 @@ TEST(Console, CtrlBreakBeforeOutputEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resident hook on 16h that gives keys of its own once armed, and counts what goes through
+// 29h (pcsim/tests/dos/console.S).
+struct ConsoleHooks {
+  explicit ConsoleHooks(Machine& pc) : pc(pc) {
+    auto r = pc.Run("PC_console");
+    EXPECT_EQ(r.type, ExitType::Resident);
+    psp = r.psp;
+  }
+  void Arm(const std::vector<uint16_t>& keys) {
+    std::vector<uint8_t> b{1, uint8_t(keys.size()), 0};
+    for (uint16_t k : keys) b.insert(b.end(), {uint8_t(k), uint8_t(k >> 8)});
+    pc.WriteMem((uint32_t(psp) << 4) + 0x103, b);
+  }
+  uint16_t KeysLeft() const { return pc.ReadWord(psp, 0x104); }
+  uint16_t Written() const { return pc.ReadWord(psp, 0x120); }
+  uint8_t HighestInDos() const { return pc.ReadByte(psp, 0x122); }
+  Machine& pc;
+  uint16_t psp = 0;
+};
+
+// DOS reaches the keyboard only through 16h, as real kernels do: the keys a program gives
+// there are what the status call, direct input, a read and a flush find, and the BIOS buffer
+// is never looked at behind its back.
+TEST(Console, StatusInputReadAndFlushGoThroughTheKeyboardService) {
+  Machine pc;
+  ConsoleHooks hooks(pc);
+  auto out = pcsim_test::CallInts(
+      pc,
+      {IntCall{0x21, Regs(0x0B00)}, IntCall{0x21, Regs(0x0600, 0, 0, 0x00FF)},
+       IntCall{0x21, Regs(0x0800)}, IntCall{0x21, Regs(0x0C00)}, IntCall{0x21, Regs(0x0B00)},
+       IntCall{0x21, Regs(0x0600, 0, 0, 0x00FF)}},
+      {}, [&](uint16_t) { hooks.Arm({0x1E61, 0x3062, 0x2E63, 0x2064}); });
+  EXPECT_EQ(out[0].ax & 0xFF, 0xFF);
+  EXPECT_EQ(out[1].ax & 0xFF, 'a');
+  EXPECT_FALSE(out[1].Zero());
+  EXPECT_EQ(out[2].ax & 0xFF, 'b');
+  EXPECT_EQ(out[4].ax & 0xFF, 0x00) << "the flush read c and d";
+  EXPECT_TRUE(out[5].Zero());
+  EXPECT_EQ(hooks.KeysLeft(), 0);
+}
+
+// The Ctrl-C check before console output asks 16h too, and takes the key it finds.
+TEST(Console, CtrlCCheckAsksTheKeyboardService) {
+  Machine pc;
+  ConsoleHooks hooks(pc);
+  ASSERT_TRUE(pc.Start("PC_intcall"));
+  hooks.Arm({0x2E03});
+  pc.WriteMem((uint32_t(pc.CurrentPsp()) << 4) + 0x103, {1, 0x21, 0, 0x00, 0x02, 0, 0, 0, 0, 'x', 0});
+  auto r = pc.WaitForExit(500);
+  EXPECT_EQ(r.type, ExitType::CtrlC);
+  EXPECT_EQ(hooks.KeysLeft(), 0);
+  EXPECT_NE(pc.ScreenDump().find("^C"), std::string::npos);
+  EXPECT_EQ(pc.ScreenDump().find("x"), std::string::npos);
+}
+
+// Console output leaves DOS through 29h, whose own handler writes by BIOS teletype, with
+// InDOS still raised: the five characters of a 09h string are five calls of a 29h hook.
+TEST(Console, OutputGoesThroughInt29WhileInDos) {
+  Machine pc;
+  ConsoleHooks hooks(pc);
+  auto written = [&](const std::string& text) {
+    std::vector<uint8_t> data(text.begin(), text.end());
+    uint16_t before = hooks.Written();
+    pcsim_test::CallInts(pc, {IntCall{0x21, Regs(0x0900, 0, 0, pcsim_test::kIntcallData)}}, data);
+    return hooks.Written() - before;
+  };
+  uint64_t teletypes = pc.IntCount(0x10);
+  EXPECT_EQ(written("hello\r\n$") - written("\r\n$"), 5);
+  EXPECT_EQ(hooks.HighestInDos(), 1);
+  EXPECT_GT(pc.IntCount(0x10) - teletypes, 5u);
+  EXPECT_NE(pc.ScreenDump().find("hello"), std::string::npos);
+}
+
+}  // namespace

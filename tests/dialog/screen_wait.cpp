@@ -13,13 +13,13 @@ namespace {
 constexpr uint16_t EscKey = 0x011B;
 
 uint8_t ScreenRows() {
-  uint8_t lastRow = PeekB(FarPtr{0x0084, 0x0040});
+  uint8_t lastRow = PeekB(BiosRowsMinusOne);
   return lastRow ? uint8_t(lastRow + 1) : 25;
 }
 
 void Paint() {
-  uint16_t columns = PeekW(FarPtr{0x004A, 0x0040});
-  uint16_t segment = PeekB(FarPtr{0x0049, 0x0040}) == 7 ? 0xB000 : 0xB800;
+  uint16_t columns = PeekW(BiosColumns);
+  uint16_t segment = PeekB(BiosVideoMode) == 7 ? 0xB000 : 0xB800;
   uint8_t rows = ScreenRows();
   for (uint16_t y = 0; y < rows; ++y)
     for (uint16_t x = 0; x < columns; ++x) {

@@ -9,6 +9,7 @@
 
 #include "dosbox_session.h"
 #include "golden_screen.h"
+#include "link_map.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void ExpectRows(const ScreenDump& s, const std::vector<std::string>& rows, size_
 }
 
 TEST(Banner, LoadsResidentAndRefusesASecondCopy) {
-  long heapParagraphs = DosboxSession::MapSymbol("TALLEX", "HeapParagraphs");
+  long heapParagraphs = LinkMap("TALLEX").Symbol("HeapParagraphs").value_or(-1);
   ASSERT_GT(heapParagraphs, 0);
   // Nothing is allocated before going resident: the allocation pointer is the heap's first
   // paragraph, so the paragraphs in use run through it.

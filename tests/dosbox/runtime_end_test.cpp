@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dosbox_session.h"
+#include "link_map.h"
 
 namespace {
 
@@ -15,15 +16,15 @@ const char* const ChainOutput =
     "exit procedure A\r\n";
 
 TEST(RuntimeEnd, EachEndRunsTheChainNewestFirstWithItsExitCode) {
-  long divide = DosboxSession::MapSymbol("EXITTEST", "FaultingDivideInstruction");
+  long divide = LinkMap("EXITTEST").Symbol("FaultingDivideInstruction").value_or(-1);
   ASSERT_GT(divide, 0x100);
   char expectedError[64];
   std::snprintf(expectedError, sizeof expectedError, "Runtime error 200 at 0000:%04lX.\r\n", divide - 0x100);
 
   // A block that holds everything a resident copy keeps but not the start-up part above it,
   // and one with room for that and for the copy of the environment DOS puts in the same block.
-  long resident = DosboxSession::MapSymbol("EXITTEST", "ResidentParagraphs");
-  long startup = DosboxSession::MapSymbol("EXITTEST", "StartupParagraphs");
+  long resident = LinkMap("EXITTEST").Symbol("ResidentParagraphs").value_or(-1);
+  long startup = LinkMap("EXITTEST").Symbol("StartupParagraphs").value_or(-1);
   ASSERT_GT(resident, 0);
   ASSERT_GT(startup, resident);
   char small[48], roomy[48];

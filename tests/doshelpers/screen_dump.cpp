@@ -2,6 +2,7 @@
 // touching nothing on the screen. Exit code 0, or 2 when the file cannot be written.
 #include "screen_dump_format.h"
 #include "command_line.h"
+#include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "screen/screen.h"
 #include "runtime/runtime.h"
@@ -19,7 +20,7 @@ void ProgramMain() {
   ReadCursorState(&position, &shape);
   ScreenDumpHeader header{{'S', 'C', 'R', 'D'}, uint8_t(ScreenColumns), ScreenRows,
                           uint8_t((position & 0xFF) - 1), uint8_t((position >> 8) - 1), VideoMode,
-                          PeekB(FarPtr{0x0062, 0x0040}), shape};
+                          PeekB(BiosActivePage), shape};
   bool ok = WriteFile(uint16_t(file), &header, sizeof header) == int32_t(sizeof header);
   uint16_t rowBytes = uint16_t(ScreenColumns * 2);
   for (uint8_t y = 0; ok && y < ScreenRows; ++y) {

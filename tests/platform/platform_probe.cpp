@@ -34,7 +34,6 @@ extern "C" FarPtr PreviousTimer;
 namespace {
 
 constexpr PLiteral Probe{"X"};
-constexpr FarPtr BiosRowsMinusOne{0x0084, 0x0040};
 constexpr uint16_t BenchRepeats = 1000;
 volatile uint16_t BenchSink;
 

@@ -59,7 +59,7 @@ TEST(Request, WaitingForDosStaysPendingAndSwallowsFurtherHotKeys) {
     // on, some 200 timer interrupts leave the request as it is.
     pc.RunFor(5);
     uint16_t ticks = tsr.State().PendingTicks;
-    EXPECT_GT(ticks, DefaultRequestTimeout - 5);
+    EXPECT_GT(ticks, MANAGER_DEFAULT_REQUEST_TIMEOUT - 5);
     pc.RunFor(200);
     ManagerCodeState s = tsr.State();
     EXPECT_EQ(s.PendingTicks, ticks);

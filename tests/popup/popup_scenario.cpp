@@ -1,20 +1,15 @@
 #include "popup_scenario.h"
 
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <stdexcept>
+
+#include "link_map.h"
 
 namespace popup_scenario {
 
-uint16_t Symbol(const std::string& program, const std::string& pattern) {
-  std::ifstream map(std::filesystem::path(pcsim::kDosBinDir) / (program + ".map"));
-  std::regex line_pattern("^\\s+0x([0-9a-fA-F]+)\\s+(" + pattern + ")\\s*$");
-  std::string line;
-  std::smatch m;
-  while (std::getline(map, line))
-    if (std::regex_search(line, m, line_pattern)) return uint16_t(std::stoul(m[1].str(), nullptr, 16));
-  throw std::runtime_error("no symbol " + pattern + " in " + program + ".map");
+uint16_t Symbol(const std::string& program, const std::string& name) {
+  const auto offset = LinkMap(program).Symbol(name);
+  if (!offset) throw std::runtime_error("no symbol " + name + " in " + program + ".map");
+  return *offset;
 }
 
 uint8_t Resident::Byte(const std::string& symbol, int index) const {

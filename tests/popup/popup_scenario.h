@@ -13,8 +13,8 @@
 
 namespace popup_scenario {
 
-// The address of a symbol (a regular expression for mangled names) in dosbin/PROGRAM.map.
-uint16_t Symbol(const std::string& program, const std::string& pattern);
+// The offset of a global symbol in dosbin/PROGRAM.map; throws when it is not there.
+uint16_t Symbol(const std::string& program, const std::string& name);
 
 // Hot keys of the test program: Alt + Left Shift with these scan codes.
 inline constexpr uint8_t AltLeftShift = pcsim::kAlt | pcsim::kLeftShift;

@@ -25,8 +25,13 @@ expect_entries() {
   got=$(unzip -Z1 "$1" | tr '\n' ' ')
   [[ "$got" == "$2 " ]] || bad "$1 holds: $got; expected: $2"
 }
-expect_entries TALLEX.ZIP "APPINFO/TALLEX.LSM BIN/TALLEX.COM DOC/TALLEX/TALLEX.TXT\
- DOC/TALLEX/LICENSE.TXT SOURCE/TALLEX/SOURCES.ZIP"
+src=${!#}
+package="APPINFO/TALLEX.LSM BIN/TALLEX.COM DOC/TALLEX/TALLEX.TXT DOC/TALLEX/LICENSE.TXT"
+# The sources come from the commit, so a build outside a git checkout packs none.
+in_git=false
+git -C "$src" rev-parse -q --verify HEAD > /dev/null 2>&1 && in_git=true
+$in_git && package+=" SOURCE/TALLEX/SOURCES.ZIP"
+expect_entries TALLEX.ZIP "$package"
 expect_entries "$plain" "TALLEX.COM TALLEX.TXT LICENSE.TXT"
 for zip in TALLEX.ZIP "$plain"; do
   unzip -Z1 "$zip" | tr '/' '\n' | grep -vxE '[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?' |
@@ -39,9 +44,11 @@ unzip -p TALLEX.ZIP BIN/TALLEX.COM | cmp - "$com" || bad "BIN/TALLEX.COM is not 
 unzip -p TALLEX.ZIP DOC/TALLEX/TALLEX.TXT | cmp - "$txt" || bad "the package's manual differs"
 unzip -p "$plain" TALLEX.COM | cmp - "$com" || bad "$plain's TALLEX.COM is not the built one"
 unzip -p "$plain" TALLEX.TXT | cmp - "$txt" || bad "$plain's manual differs"
-unzip -p TALLEX.ZIP SOURCE/TALLEX/SOURCES.ZIP > sources.zip
-unzip -Z1 sources.zip | grep -x 'tallex/dos/app/program_texts.cpp' > /dev/null ||
-  bad "SOURCES.ZIP lacks the program's sources"
+if $in_git; then
+  unzip -p TALLEX.ZIP SOURCE/TALLEX/SOURCES.ZIP > sources.zip
+  unzip -Z1 sources.zip | grep -x 'tallex/dos/app/program_texts.cpp' > /dev/null ||
+    bad "SOURCES.ZIP lacks the program's sources"
+fi
 
 lsm=$(unzip -p TALLEX.ZIP APPINFO/TALLEX.LSM)
 [[ $(grep -c $'\r$' <<< "$lsm") == $(grep -c '' <<< "$lsm") ]] || bad "the LSM lacks CR LF"

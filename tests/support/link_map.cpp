@@ -15,11 +15,15 @@ std::vector<std::string> Words(const std::string& line) {
 bool IsHex(const std::string& w) { return w.size() > 2 && w[0] == '0' && w[1] == 'x'; }
 }  // namespace
 
-LinkMap::LinkMap(const std::string& program) {
-  std::ifstream in(std::string(TALLEX_DOSBIN) + "/" + program + ".map");
+LinkMap::LinkMap(const std::string& program) : LinkMap(File(std::string(TALLEX_DOSBIN) + "/" + program + ".map")) {}
+
+LinkMap LinkMap::File(const std::string& path) {
+  std::ifstream in(path);
   std::stringstream all;
   all << in.rdbuf();
-  text_ = all.str();
+  LinkMap map;
+  map.text_ = all.str();
+  return map;
 }
 
 // A symbol line is "<address> <name>" with nothing else on it, or "<address> <name> = <expr>"
@@ -67,4 +71,36 @@ std::optional<std::pair<uint16_t, uint16_t>> LinkMap::FindSection(const std::str
       return std::pair{uint16_t(std::stoul(w[1], nullptr, 16)), uint16_t(std::stoul(w[2], nullptr, 16))};
   }
   return std::nullopt;
+}
+
+// Input sections are listed as for FindSection, with the object file last.
+std::vector<LinkMap::Range> LinkMap::CodeOf(const std::string& objects,
+                                            const std::vector<std::string>& except) const {
+  std::istringstream in(text_);
+  std::vector<std::string> pending;
+  std::vector<Range> out;
+  for (std::string line; std::getline(in, line);) {
+    auto w = Words(line);
+    if (!pending.empty()) {
+      w.insert(w.begin(), pending.begin(), pending.end());
+      pending.clear();
+    }
+    if (w.empty() || w[0].rfind(".text", 0) != 0 || line[0] != ' ') continue;
+    if (w.size() == 1) {
+      pending = w;
+      continue;
+    }
+    if (w.size() != 4 || !IsHex(w[1]) || !IsHex(w[2])) continue;
+    const uint32_t at = uint32_t(std::stoul(w[1], nullptr, 16)), size = uint32_t(std::stoul(w[2], nullptr, 16));
+    const std::string& object = w[3];
+    if (at == 0 || size == 0 || object.find(objects) == std::string::npos) continue;
+    bool skip = false;
+    for (const std::string& e : except) skip = skip || object.find(e) != std::string::npos;
+    if (skip) continue;
+    if (!out.empty() && out.back().End == at)
+      out.back().End = at + size;
+    else
+      out.push_back({at, at + size});
+  }
+  return out;
 }

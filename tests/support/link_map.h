@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class LinkMap {
  public:
   explicit LinkMap(const std::string& program);  // "MONPROBE": reads <dosbin>/MONPROBE.map
+  static LinkMap File(const std::string& path);    // a map by its path
   bool Loaded() const { return !text_.empty(); }
   // Offset in the program's segment of a global symbol.
   std::optional<uint16_t> Symbol(const std::string& name) const;
@@ -17,7 +19,15 @@ class LinkMap {
   // Its address; output sections (".text", ".startup") are found the same way.
   std::optional<uint16_t> SectionAddress(const std::string& name) const;
 
+  struct Range {
+    uint32_t Begin, End;
+  };
+  // The code (.text input sections) of the objects whose path contains `objects`, but none of
+  // `except`, in address order with adjacent ranges merged.
+  std::vector<Range> CodeOf(const std::string& objects, const std::vector<std::string>& except = {}) const;
+
  private:
+  LinkMap() = default;
   std::optional<std::pair<uint16_t, uint16_t>> FindSection(const std::string& name) const;  // address, size
   std::string text_;
 };

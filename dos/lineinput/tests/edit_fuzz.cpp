@@ -74,22 +74,22 @@ std::string CheckWait(uint8_t maxLen, uint8_t stringAttr, uint8_t ctrlAttr, uint
   if ((shift & 0x80) != (Edit.InsertMode ? 0x80 : 0)) e << "BIOS insert bit not the mode; ";
   if ((shift & 0x7F) != otherShift) e << "other shift bits changed; ";
   uint16_t want = Edit.InsertMode ? fake::ShapeTall : fake::ShapeNormal;
-  if (fake::screen.Shape != want && fake::screen.Shape != fake::ShapeBlock) e << "cursor shape; ";
+  if (fake::TheScreen.Shape != want && fake::TheScreen.Shape != fake::ShapeBlock) e << "cursor shape; ";
   if (BreakCheck) e << "BreakCheck on during the edit; ";
   for (int i = 1; i <= width; ++i) {
     int col = Edit.FieldCol + i - 1;
     if (col > fake::Columns) break;
     uint8_t ch, attr;
     ExpectedCell(i, stringAttr, ctrlAttr, ch, attr);
-    const fake::Cell& c = fake::screen.Cells[Edit.Row - 1][col - 1];
-    if (c.Char != ch || c.Attr != attr) {
-      e << "cell " << i << " shows " << int(c.Char) << "/" << int(c.Attr) << " not " << int(ch)
+    const uint16_t cell = fake::TheScreen.Cells[Edit.Row - 1][col - 1];
+    if (cell != uint16_t(ch | attr << 8)) {
+      e << "cell " << i << " shows " << (cell & 0xFF) << "/" << (cell >> 8) << " not " << int(ch)
         << "/" << int(attr) << "; ";
       break;
     }
   }
   int cursorCol = Edit.FieldCol + pos - 1 - off;
-  if (cursorCol <= fake::Columns && (fake::screen.CursorX != cursorCol || fake::screen.CursorY != Edit.Row))
+  if (cursorCol <= fake::Columns && (fake::TheScreen.CursorX != cursorCol || fake::TheScreen.CursorY != Edit.Row))
     e << "screen cursor not on the cursor cell; ";
   return e.str();
 }

@@ -1,5 +1,5 @@
-// A small stand-in for the text screen, the key source and the interrupt flag, so that the
-// line-input module can be driven and inspected on the host. The BIOS flag byte is the one
+// A key source and the interrupt flag, beside the host's text screen (screen/host), so that
+// the line-input module can be driven and inspected on the host. The BIOS flag byte is the one
 // at 0040:0017 in HostMemory.
 #pragma once
 #include <stdint.h>
@@ -9,38 +9,22 @@
 #include <ostream>
 
 #include "lineinput/key_table.h"
+#include "screen/host/fake_screen.h"
 
 inline void PrintTo(EditCommand c, std::ostream* os) { *os << int(c); }
 
 namespace fake {
 
+// The editor's tests run on an 80 x 25 colour screen.
 inline constexpr int Columns = 80;
 inline constexpr int Rows = 25;
-inline constexpr uint16_t ShapeNormal = 0x0607;
-inline constexpr uint16_t ShapeTall = 0x0507;
-inline constexpr uint16_t ShapeBlock = 0x0007;
-inline constexpr uint16_t ShapeHidden = 0x2000;
-
-struct Cell {
-  uint8_t Char;
-  uint8_t Attr;
-};
-
-struct Screen {
-  Cell Cells[Rows][Columns];
-  int CursorX, CursorY;  // absolute, 1-based
-  uint16_t Shape;
-  int WinX1, WinY1, WinX2, WinY2;
-  bool InterruptsEnabled;
-  int WritesOffScreen;   // cells that fell outside the screen (video memory no one sees)
-};
-extern Screen screen;
+extern bool InterruptsEnabled;
 
 // Thrown by the scripted key source when a test did not supply enough keys.
 struct KeysExhausted {};
 
-// The screen blank in attribute 07h, cursor at 1,1 in the normal shape, window = screen,
-// BreakCheck on, BIOS shift flags = `shiftFlags`, and the given keys queued.
+// The screen as ResetScreen leaves it, interrupts enabled, BIOS shift flags = `shiftFlags`,
+// and no keys queued.
 void Reset(uint8_t shiftFlags = 0);
 void ClearKeys();
 void QueueKeys(const std::vector<uint16_t>& keys);
@@ -49,9 +33,6 @@ size_t KeysLeft();
 void OnKeyRead(std::function<void()> observer);
 uint16_t ScriptedKey();
 
-// Characters of row y from column x, n cells long; and their attributes.
-std::string Text(int y, int x, int n);
-std::vector<uint8_t> Attrs(int y, int x, int n);
 uint8_t ShiftFlags();
 
 }  // namespace fake

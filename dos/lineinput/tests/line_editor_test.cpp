@@ -37,12 +37,12 @@ TEST_F(EditorTest, ShowsPromptAndStringAndRestoresCursorAndBreakCheck) {
   EXPECT_FALSE(Escaped);
   EXPECT_EQ(LastEditCommand, CmdAccept);
   EXPECT_EQ(LastEditKey, Enter);
-  EXPECT_EQ(fake::screen.CursorX, 40);
-  EXPECT_EQ(fake::screen.CursorY, 20);
-  EXPECT_EQ(fake::screen.Shape, 0x0D0E);
+  EXPECT_EQ(fake::TheScreen.CursorX, 40);
+  EXPECT_EQ(fake::TheScreen.CursorY, 20);
+  EXPECT_EQ(fake::TheScreen.Shape, 0x0D0E);
   EXPECT_TRUE(BreakCheck);
   EXPECT_EQ(fake::ShiftFlags(), OtherShiftBits | 0x80) << "the insert bit stays as last set";
-  EXPECT_EQ(fake::screen.WritesOffScreen, 0);
+  EXPECT_EQ(fake::TheScreen.WritesOffScreen, 0);
 }
 
 struct FirstKeyCase {
@@ -370,7 +370,7 @@ TEST_F(EditorTest, InsertKeyTogglesCursorShapeAndTheBiosBitOnly) {
   EXPECT_EQ(Snaps[3].Shift, OtherShiftBits);
   EXPECT_EQ(Result, "xbc") << "overtype replaces";
   EXPECT_EQ(fake::ShiftFlags(), OtherShiftBits);
-  EXPECT_TRUE(fake::screen.InterruptsEnabled);
+  EXPECT_TRUE(fake::InterruptsEnabled);
 }
 
 TEST_F(EditorTest, OvertypeByDefaultClearsAStaleInsertBit) {
@@ -459,7 +459,7 @@ TEST_F(EditorTest, FieldPastTheRightEdgeIsCutToTheRow) {
   EXPECT_EQ(Snaps.back().FieldOffset, 31 - 21);
   EXPECT_EQ(Snaps.back().CursorX, 80);
   EXPECT_EQ(fake::Text(6, 1, 5), "     ");
-  EXPECT_EQ(fake::screen.WritesOffScreen, 0);
+  EXPECT_EQ(fake::TheScreen.WritesOffScreen, 0);
   EXPECT_EQ(Result, string(30, 'k'));
 }
 

@@ -30,7 +30,7 @@ class YesNo : public ::testing::Test {
     GetKeyHook = fake::ScriptedKey;
     PutCursorState(0x1428, 0x0D0E);
     fake::OnKeyRead([this] {
-      waits.push_back(Wait{fake::screen.CursorX, fake::screen.CursorY, fake::screen.Shape,
+      waits.push_back(Wait{fake::TheScreen.CursorX, fake::TheScreen.CursorY, fake::TheScreen.Shape,
                            BreakCheck, fake::Text(9, 3, 20)});
     });
   }
@@ -52,9 +52,9 @@ class YesNo : public ::testing::Test {
     return answer;
   }
   void ExpectCursorRestored() {
-    EXPECT_EQ(fake::screen.CursorX, 40);
-    EXPECT_EQ(fake::screen.CursorY, 20);
-    EXPECT_EQ(fake::screen.Shape, 0x0D0E);
+    EXPECT_EQ(fake::TheScreen.CursorX, 40);
+    EXPECT_EQ(fake::TheScreen.CursorY, 20);
+    EXPECT_EQ(fake::TheScreen.Shape, 0x0D0E);
     EXPECT_TRUE(BreakCheck);
   }
   std::vector<Wait> waits;

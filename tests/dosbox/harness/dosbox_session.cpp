@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -128,14 +127,4 @@ std::vector<MemoryBlock> DosboxSession::ReadMemoryChain(const std::string& dosNa
                                  uint16_t(std::stoul(size, nullptr, 16)), type[0], name});
   }
   return blocks;
-}
-
-long DosboxSession::MapSymbol(const std::string& program, const std::string& symbol) {
-  std::ifstream map(fs::path(TALLEX_DOSBIN) / (program + ".map"));
-  std::regex pattern("^\\s+0x([0-9a-fA-F]+)\\s+" + symbol + "(\\s|$)");
-  std::string line;
-  std::smatch m;
-  while (std::getline(map, line))
-    if (std::regex_search(line, m, pattern)) return std::stol(m[1].str(), nullptr, 16);
-  return -1;
 }

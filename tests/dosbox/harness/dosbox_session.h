@@ -57,9 +57,6 @@ class DosboxSession {
   ScreenDump ReadScreen(const std::string& dosName) const;
   std::vector<MemoryBlock> ReadMemoryChain(const std::string& dosName) const;
 
-  // The address of a symbol in build/dosbin/PROGRAM.map, -1 when absent.
-  static long MapSymbol(const std::string& program, const std::string& symbol);
-
  private:
   std::filesystem::path work_;
   std::filesystem::path drive_;

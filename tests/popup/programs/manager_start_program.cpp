@@ -21,8 +21,8 @@ namespace {
 uint8_t Stack[512], WaitStack[512];
 bool PopupRan;
 uint8_t WaitRuns, PlainRuns;
-void Popup(FarPtr) { PopupRan = true; ++PlainRuns; }
-void WaitingPopup(FarPtr) {
+ASM_LINKAGE void Popup(FarPtr) { PopupRan = true; ++PlainRuns; }
+ASM_LINKAGE void WaitingPopup(FarPtr) {
   ++WaitRuns;
   while (!Release) {
   }

@@ -36,7 +36,7 @@ void RecordMachine() {
 
 // Uses DOS: records the context it runs in, then changes it, so that the scenarios can see
 // the interrupted program get its own back.
-void DosPopup(FarPtr) {
+ASM_LINKAGE void DosPopup(FarPtr) {
   RecordMachine();
   Probe.Psp = GetCurrentPsp();
   Probe.Dta = AsDword(GetDta());
@@ -52,33 +52,33 @@ void DosPopup(FarPtr) {
   ++Probe.Runs[1];
 }
 
-void PlainPopup(FarPtr) {
+ASM_LINKAGE void PlainPopup(FarPtr) {
   RecordMachine();
   ++Probe.Runs[2];
 }
 
 // The interrupted code resumes with this AX; the flags word is the dispatcher's own.
-void AxPopup(FarPtr registers) {
+ASM_LINKAGE void AxPopup(FarPtr registers) {
   PokeW(registers, 0x002A);
   PokeW(FarAdd(registers, 18), 0);
   ++Probe.Runs[3];
 }
 
-void FilePopup(FarPtr) {
+ASM_LINKAGE void FilePopup(FarPtr) {
   Probe.FileResult = CreateFile("A:\\PROBE.TXT", 0);
   Probe.IoResult1 = PopupIoResult();
   Probe.IoResult2 = PopupIoResult();
   ++Probe.Runs[4];
 }
 
-void HaltPopup(FarPtr) {
+ASM_LINKAGE void HaltPopup(FarPtr) {
   ++Probe.Runs[5];
   Halt(7);
 }
 }  // namespace
 
 // Ends the program from a stack in another segment, through the run time's Ctrl-Break entry.
-extern "C" void ForeignStackHaltPopup(FarPtr);
+extern "C" ASM_LINKAGE void ForeignStackHaltPopup(FarPtr);
 
 STARTUP_CODE void ProgramMain() {
   uint8_t tailLength = PeekB(FarPtr{0x80, PrefixSegment});

@@ -1,0 +1,15 @@
+// The BIOS data area at 0040:0000: the offsets the program uses, one list for C++ (bios.h
+// makes far pointers of them) and for the .S files.
+#pragma once
+
+#define BIOS_DATA_SEGMENT 0x0040
+#define BIOS_DATA_SHIFT_FLAGS 0x17       // bit 7 insert, low nibble the shift keys
+#define BIOS_DATA_VIDEO_MODE 0x49
+#define BIOS_DATA_COLUMNS 0x4A           // word
+#define BIOS_DATA_PAGE_START 0x4E        // the active page's offset in video memory
+#define BIOS_DATA_CURSOR_POSITIONS 0x50  // a word per page: low byte column, high byte row
+#define BIOS_DATA_ACTIVE_PAGE 0x62
+#define BIOS_DATA_TICK_COUNT 0x6C        // dword, 18.2 Hz
+#define BIOS_DATA_ROWS_MINUS_ONE 0x84    // EGA and later; 0 on MDA and CGA
+#define BIOS_DATA_KEYBOARD_STATUS 0x96   // bit 4: enhanced keyboard
+#define BIOS_DATA_COMM_AREA 0xF0         // the intra-application communication area, 16 bytes

@@ -1,0 +1,50 @@
+// The vectors the manager hooks, one line each. Read by C++ and by the .S files.
+//
+// X(name, vector, handle, handler, when): Hook<name> is the hook's index, which orders
+// PrevHandler, the save slots and the BusyFlags bits (a hook's bit number is its index);
+// `handle` is the vector registry handle it is taken over under, `handler` its entry in
+// hooks.S, and `when` the condition for taking it over: Always, MouseDriver (vector 33h not
+// null) or Os2 (a DOS major version of 10 or more, which only OS/2's DOS sessions report).
+// Start-up takes over the Always hooks, then the MouseDriver one, then the Os2 ones, each
+// group in this order. Handle 12 is not used.
+#pragma once
+
+#define MANAGER_HOOKS(X)                            \
+  X(05, 0x05, 1, BusyHook05, Always)                \
+  X(08, 0x08, 2, TimerHook, Always)                 \
+  X(09, 0x09, 3, KeyboardHook, Always)              \
+  X(10, 0x10, 4, BusyHook10, Os2)                   \
+  X(13, 0x13, 5, BusyHook13, Always)                \
+  X(14, 0x14, 6, BusyHook14, Os2)                   \
+  X(16, 0x16, 7, KeyServiceHook, Always)            \
+  X(17, 0x17, 8, BusyHook17, Os2)                   \
+  X(25, 0x25, 9, BusyHook25, Always)                \
+  X(26, 0x26, 10, BusyHook26, Always)               \
+  X(28, 0x28, 11, IdleHook, Always)                 \
+  X(33, 0x33, 13, BusyHook33, MouseDriver)
+
+#define MANAGER_HOOK_ONE(...) +1
+#define MANAGER_HOOK_COUNT (0 MANAGER_HOOKS(MANAGER_HOOK_ONE))
+
+#ifdef __ASSEMBLER__
+// Hook05, Hook08, ... as assembler constants 0, 1, ...; the DOS switch has the BusyFlags bit
+// above the hooks' bits.
+    .set HookIndexNext, 0
+#define MANAGER_HOOK_INDEX(name, ...) .equ Hook##name, HookIndexNext ; .set HookIndexNext, HookIndexNext + 1 ;
+    MANAGER_HOOKS(MANAGER_HOOK_INDEX)
+    .equ HookCount, MANAGER_HOOK_COUNT
+    .equ BusyBitDosSwitch, HookCount
+#else
+#include <stdint.h>
+enum HookIndex : uint8_t {
+#define MANAGER_HOOK_ENUMERATOR(name, ...) Hook##name,
+  MANAGER_HOOKS(MANAGER_HOOK_ENUMERATOR)
+  HookCount
+};
+static_assert(HookCount == MANAGER_HOOK_COUNT);
+inline constexpr int BusyBitDosSwitch = HookCount;
+// PrevHandler: which vector each entry holds.
+inline constexpr uint8_t HookedVectorNumbers[HookCount] = {
+#define MANAGER_HOOK_VECTOR(name, vector, ...) vector,
+    MANAGER_HOOKS(MANAGER_HOOK_VECTOR)};
+#endif

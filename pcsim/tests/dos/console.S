@@ -1,0 +1,82 @@
+// Stays resident with a keyboard-service hook that, once the test sets the byte at 0103h,
+// answers 01h/00h (and 11h/10h) itself from the key words at 0106h (their count at 0104h),
+// as a keyboard macro program would, and passes every other call on; and a hook on 29h that
+// counts the characters written through it (word at 0120h), keeps the highest InDOS byte it
+// saw (0122h) and passes them on.
+    .intel_syntax noprefix
+    .code16
+    .section .text.start, "ax"
+    .globl _start
+_start:
+    jmp install
+    .org 3
+armed:   .byte 0                     // 0103h
+left:    .word 0                     // 0104h: key words still to give
+keys:    .fill 13, 2, 0              // 0106h
+    .org 0x20
+written: .word 0                     // 0120h
+indosmax: .byte 0                    // 0122h
+next:    .word 0
+indos:   .long 0
+old16:   .long 0
+old29:   .long 0
+
+hook16:
+    cmp byte ptr cs:[armed], 0
+    je 1f
+    cmp word ptr cs:[left], 0
+    je 1f
+    push bx
+    mov bx, cs:[next]
+    test ah, 0xEF                    // 00h or 10h: read
+    jz 2f
+    cmp ah, 0x01
+    je 3f
+    cmp ah, 0x11
+    je 3f
+    pop bx
+1:  jmp dword ptr cs:[old16]
+2:  mov ax, cs:[keys + bx]
+    add word ptr cs:[next], 2
+    dec word ptr cs:[left]
+    pop bx
+    iret
+3:  mov ax, cs:[keys + bx]           // a key waits: ZF clear in the returned flags
+    pop bx
+    push bp
+    mov bp, sp
+    and word ptr [bp + 6], 0xFFBF
+    pop bp
+    iret
+
+hook29:
+    inc word ptr cs:[written]
+    push ds
+    push bx
+    lds bx, cs:[indos]
+    mov bl, [bx]
+    cmp bl, cs:[indosmax]
+    jbe 1f
+    mov cs:[indosmax], bl
+1:  pop bx
+    pop ds
+    jmp dword ptr cs:[old29]
+
+install:
+    mov ah, 0x34
+    int 0x21
+    mov [indos], bx
+    mov [indos + 2], es
+    .irp vec, 16, 29
+    mov ax, 0x35\vec
+    int 0x21
+    mov [old\vec], bx
+    mov [old\vec + 2], es
+    mov ax, 0x25\vec
+    mov dx, offset hook\vec
+    int 0x21
+    .endr
+    mov dx, offset install + 15
+    shr dx, 4
+    mov ax, 0x3100
+    int 0x21
