@@ -64,9 +64,18 @@ INSTANTIATE_TEST_SUITE_P(Waits, FreedosOverProgram, ::testing::Values("D", "B", 
                                                                      : "SpinningOnTheBuffer");
                          });
 
+// The word KEYECHO S counts its rounds in, from the segment it names.
+uint32_t RoundsCounter(const TextScreen& s) {
+  for (int r = 0; r < s.Rows; ++r)
+    if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "KEYECHO waiting at %4x", &seg) == 1) return (seg << 4) + 0x103;
+  return 0;
+}
+
 // The timer takes up every request over a program that never calls DOS or the BIOS while it
 // waits; a hot key's interrupt still in service when the dialog opened would leave the
-// keyboard dead.
+// keyboard dead. Each hot key waits until the program runs again: one pressed while the
+// dialog is still on its way out (the screen already given back) is swallowed, as any hot
+// key is while a pop-up runs.
 TEST(FreedosSpinning, HundredPopupsInARowEachTakeTheirKeys) {
   constexpr int Popups = 100;
   FreedosMachine pc("Spinning");
@@ -75,9 +84,16 @@ TEST(FreedosSpinning, HundredPopupsInARowEachTakeTheirKeys) {
   pc.Boot({"TALLEX >NUL", "KEYECHO S"});
   ASSERT_TRUE(pc.WaitForText("KEYECHO waiting", 60)) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
+  const uint32_t rounds = RoundsCounter(before);
+  ASSERT_NE(rounds, 0u) << before.Text();
+  auto spinning = [&] {
+    auto count = [&] { std::vector<uint8_t> w = pc.ReadMemory(rounds, 2); return w[0] | w[1] << 8; };
+    const int first = count();
+    return pc.WaitUntil([&] { return count() != first; }, 30);
+  };
   int done = 0;
   std::string why;
-  while (done < Popups && CountOnce(pc, before, std::string(1, char('a' + done % 26)), why)) ++done;
+  while (done < Popups && spinning() && CountOnce(pc, before, std::string(1, char('a' + done % 26)), why)) ++done;
   EXPECT_EQ(done, Popups) << "pop-up " << done + 1 << ": " << why;
   std::printf("%d pop-ups over the spinning program, each took its keys\n", done);
   if (done < Popups) return;
