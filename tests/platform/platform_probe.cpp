@@ -8,12 +8,11 @@
 //      for 1Eh and 0Eh on the line after
 //   K  ReadKeyWord: waits for a key and writes its key word in hexadecimal
 //   B  the same, then writes "after": a Ctrl-Break pressed meanwhile ends the program first
-//   S  SaveScreenRect with the heap used up: writes "refused" when it returned false and left
-//      the buffer pointer as it was; RestoreScreenRect of a nil buffer must change nothing
-//   M  FarMove over overlapping areas both ways, the two addressed through different
-//      segments; writes "moves ok" when every byte landed where it should
+//   S  SaveScreenRect with the heap used up, then RestoreScreenRect of a nil buffer
+//   M  FarMove over overlapping areas both ways, the two addressed through different segments
 //   R  the run time's memmove (both directions), memcmp (sign, length 0), memset and memcpy
-//      results; writes "memory ok"
+// S, M and R exit with the number of the first check that failed (see the comments at each),
+// or 0.
 //   0, I, W, P  for the benchmark: nothing, then 1000 times IntCall (16h/01h), WriteChar in
 //      a window, PeekW
 #include "platform/bios.h"
@@ -139,46 +138,43 @@ STARTUP_CODE void ProgramMain() {
       }
       const FarPtr marker{0x1234, 0x5678};
       FarPtr buffer = marker;
-      bool saved = SaveScreenRect(1, 1, 80, 10, true, &buffer);
+      const bool saved = SaveScreenRect(1, 1, 80, 10, true, &buffer);
       FarPtr nil = NilPtr;
       RestoreScreenRect(1, 1, 80, 10, true, &nil);
-      if (!saved && buffer == marker && IsNil(nil)) WriteCStr("refused");
-      WriteLn();
+      if (saved) Halt(1);             // the save found room that is not there
+      if (!(buffer == marker)) Halt(2);  // the refused save changed the buffer pointer
+      if (!IsNil(nil)) Halt(3);       // restoring from no buffer changed the pointer
       break;
     }
     case 'M': {
       FarPtr block = HeapAlloc(256);
-      bool ok = !IsNil(block);
-      for (uint8_t pass = 0; ok && pass < 2; ++pass) {
+      if (IsNil(block)) Halt(1);  // no block to move in
+      for (uint8_t pass = 0; pass < 2; ++pass) {
         for (uint16_t i = 0; i < 256; ++i) PokeB(FarAdd(block, i), uint8_t(i));
         // 48 bytes further on, addressed from a segment 3 paragraphs higher.
         FarPtr higher{block.Offset, uint16_t(block.Segment + 3)};
         FarPtr from = pass == 0 ? block : higher, to = pass == 0 ? higher : block;
         FarMove(to, from, 100);
         int shift = pass == 0 ? 48 : -48;
-        for (uint16_t i = 0; ok && i < 256; ++i) {
+        for (uint16_t i = 0; i < 256; ++i) {
           int source = int(i) - shift;
           bool moved = i >= LinearOf(to) - LinearOf(block) && i < LinearOf(to) - LinearOf(block) + 100;
-          ok = PeekB(FarAdd(block, i)) == uint8_t(moved ? source : i);
+          // 2: a byte out of place after the move upwards, 3: after the move downwards.
+          if (PeekB(FarAdd(block, i)) != uint8_t(moved ? source : i)) Halt(uint8_t(2 + pass));
         }
       }
-      if (ok) WriteCStr("moves ok");
-      WriteLn();
       break;
     }
     case 'R': {
       static uint8_t a[32], b[32];
-      bool ok = true;
       for (uint8_t i = 0; i < 32; ++i) a[i] = i;
-      ok &= memmove(a + 4, a, 20) == a + 4 && a[4] == 0 && a[23] == 19 && a[24] == 24;
+      if (!(memmove(a + 4, a, 20) == a + 4 && a[4] == 0 && a[23] == 19 && a[24] == 24)) Halt(1);
       for (uint8_t i = 0; i < 32; ++i) a[i] = i;
-      ok &= memmove(a, a + 4, 20) == a && a[0] == 4 && a[19] == 23 && a[20] == 20;
-      ok &= memset(b, 0x80, 32) == b && b[31] == 0x80;
-      ok &= memcpy(b, a, 8) == b && b[7] == a[7] && b[8] == 0x80;
-      ok &= memcmp(a, b, 8) == 0 && memcmp(a, b, 0) == 0;
-      ok &= memcmp(a, b, 9) < 0 && memcmp(b, a, 9) > 0;  // 0x80 sorts above 08h, unsigned
-      if (ok) WriteCStr("memory ok");
-      WriteLn();
+      if (!(memmove(a, a + 4, 20) == a && a[0] == 4 && a[19] == 23 && a[20] == 20)) Halt(2);
+      if (!(memset(b, 0x80, 32) == b && b[31] == 0x80)) Halt(3);
+      if (!(memcpy(b, a, 8) == b && b[7] == a[7] && b[8] == 0x80)) Halt(4);
+      if (!(memcmp(a, b, 8) == 0 && memcmp(a, b, 0) == 0)) Halt(5);
+      if (!(memcmp(a, b, 9) < 0 && memcmp(b, a, 9) > 0)) Halt(6);  // 0x80 sorts above 08h, unsigned
       break;
     }
     case 'K':

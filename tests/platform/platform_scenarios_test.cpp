@@ -5,15 +5,21 @@
 #include <pcsim/machine.h>
 
 #include <string>
+#include <vector>
+
+#include "case_name.h"
 
 namespace {
 
 using pcsim::Machine;
 
-pcsim::RunResult RunProbe(Machine& pc, const char* letter) {
+// Runs PLATEST with `letter`; it exits with 0, or with the number of the check that failed,
+// which `checks` name from 1.
+pcsim::RunResult RunProbe(Machine& pc, const char* letter, std::vector<const char*> checks = {}) {
   pcsim::RunResult r = pc.Run("PLATEST.COM", letter);
   EXPECT_TRUE(r.finished) << letter;
-  EXPECT_EQ(r.code, 0) << letter;
+  EXPECT_EQ(r.code, 0) << letter << ": "
+                       << (r.code >= 1 && size_t(r.code) <= checks.size() ? checks[size_t(r.code) - 1] : "");
   EXPECT_TRUE(pc.Fault().empty()) << pc.Fault();
   return r;
 }
@@ -52,6 +58,8 @@ struct ShapeCase {
   const char* monoAttrs;   // WriteAtInWindow's 1Eh and 0Eh
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << "mode " << int(c.videoMode); }
+
 class CursorShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CursorShapes, FollowTheCharacterCellAndMonochromeAttributesAreMapped) {
@@ -70,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, CursorShapes,
                          ::testing::Values(ShapeCase{3, "0607 0507 0007 2000 0507 0307 0007 2000",
                                                      "0507 0307 0007 2000 0607 0507 0007 2000", "1E 0E"},
                                            ShapeCase{7, "0B0C 090C 000C 2000 0B0C 090C 000C 2000",
-                                                     "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}));
+                                                     "0B0C 090C 000C 2000 0B0C 090C 000C 2000", "78 0F"}),
+                         PrintedName());
 
 TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
   Machine pc;
@@ -91,20 +100,20 @@ TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
 
 TEST(PlatformScenario, SavingARectangleWithoutHeapRoomIsRefusedAndChangesNothing) {
   Machine pc;
-  RunProbe(pc, "S");
-  EXPECT_GE(ScreenRowWith(pc, "refused"), 0) << pc.ScreenDump();
+  RunProbe(pc, "S", {"the save was not refused", "the refused save changed the buffer pointer",
+                     "restoring from no buffer changed the pointer"});
 }
 
 TEST(PlatformScenario, FarMoveCopiesOverlappingAreasBothWays) {
   Machine pc;
-  RunProbe(pc, "M");
-  EXPECT_GE(ScreenRowWith(pc, "moves ok"), 0) << pc.ScreenDump();
+  RunProbe(pc, "M", {"no block to move in", "a byte out of place after the move upwards",
+                     "a byte out of place after the move downwards"});
 }
 
 TEST(PlatformScenario, RunTimeMemoryFunctions) {
   Machine pc;
-  RunProbe(pc, "R");
-  EXPECT_GE(ScreenRowWith(pc, "memory ok"), 0) << pc.ScreenDump();
+  RunProbe(pc, "R", {"memmove upwards", "memmove downwards", "memset", "memcpy",
+                     "memcmp of equal bytes or of none", "memcmp's sign (bytes are unsigned)"});
 }
 
 // The whole path of a real Ctrl-Break: the BIOS raises 1Bh and queues key word 0000h, the

@@ -11,7 +11,7 @@
 #include "lineinput/key_table.h"
 #include "screen/host/fake_screen.h"
 
-inline void PrintTo(EditCommand c, std::ostream* os) { *os << int(c); }
+void PrintTo(EditCommand c, std::ostream* os);  // by its name: CmdHome
 
 namespace fake {
 
@@ -50,4 +50,6 @@ inline constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, CtrlBreak = 0x0000, Tab 
 constexpr uint16_t Ch(uint8_t c) { return uint16_t(0x1E00 | c); }
 constexpr uint16_t Ctrl(char letter) { return Ch(uint8_t(letter & 0x1F)); }
 std::vector<uint16_t> Typed(const std::string& s);
+// A key word as a user would name the key: "Ctrl-Left", "Ctrl-T", "x", "scan 3Bh".
+std::string Name(uint16_t key);
 }  // namespace key

@@ -6,6 +6,7 @@
 #include "lineinput/key_table.h"
 #include "lineinput/tests/fake_platform.h"
 #include "platform/host/host_memory.h"
+#include "case_name.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A", {Ch('A')}, CmdChar}, Case{"a", {Ch('a')}, CmdChar}, Case{"space", {Ch(' ')}, CmdChar},
         Case{"Q", {Ch('Q')}, CmdChar}, Case{"tilde", {Ch('~')}, CmdChar},
         Case{"80h", {Ch(0x80)}, CmdChar}, Case{"e acute", {Ch(0x82)}, CmdChar},
-        Case{"line drawing", {Ch(0xC9)}, CmdChar}, Case{"FFh", {Ch(0xFF)}, CmdChar}));
+        Case{"line drawing", {Ch(0xC9)}, CmdChar}, Case{"FFh", {Ch(0xFF)}, CmdChar}),
+    PrintedName());
 
 TEST(ControlCodeOf, FoldsLettersAndMapsTheControlRange) {
   for (int c = 0; c < 256; ++c) {

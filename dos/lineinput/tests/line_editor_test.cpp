@@ -5,6 +5,7 @@
 
 #include "lineinput/tests/editor_fixture.h"
 #include "screen/screen.h"
+#include "case_name.h"
 
 namespace {
 using namespace key;
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         FirstKeyCase{"cursor at start", [] {
                        EditOptions.ClearOnFirstChar = 0;
                        EditOptions.CursorAtEnd = 0;
-                     }, {Ch('x')}, "xabc"}));
+                     }, {Ch('x')}, "xabc"}),
+    PrintedName());
 
 // A full 254-character string in a 70-cell field, as the counting dialog uses it.
 struct FullCase {
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"no past end: insert ignored", false, {End, Ch('x')}, "aa", 254},
         FullCase{"no past end: overtype stays on 254", false, {Ins, Ch('x'), Ch('y')}, "ay", 254},
         FullCase{"no past end: overtype earlier", false,
-                 {Ins, Left, Ch('x'), Ch('y'), Ch('z')}, "xz", 254}));
+                 {Ins, Left, Ch('x'), Ch('y'), Ch('z')}, "xz", 254}),
+    PrintedName());
 
 TEST_F(EditorTest, CancelBringsBackTheStartingStringCutAndTrimmed) {
   for (uint16_t cancel : {Esc, CtrlBreak}) {
@@ -234,7 +237,7 @@ struct WordCase {
   string Result;     // with the key deleting, the resulting string
 };
 void PrintTo(const WordCase& c, std::ostream* os) {
-  *os << "'" << c.Start << "' from " << c.From << " key " << std::hex << c.Key;
+  *os << "'" << c.Start << "' from " << c.From << ", " << key::Name(c.Key);
 }
 
 class WordKeys : public EditorTest, public ::testing::WithParamInterface<WordCase> {};
@@ -281,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"one two", 3, Ctrl('X'), 1, ""},
         WordCase{"one two", 3, Ctrl('D'), 4, "one two"},
         WordCase{"one two", 8, Right, 8, "one two"},
-        WordCase{"one two", 3, Ctrl('S'), 2, "one two"}));
+        WordCase{"one two", 3, Ctrl('S'), 2, "one two"}),
+    PrintedName());
 
 TEST_F(EditorTest, CtrlQYDeletesToTheEnd) {
   RunEdit({.Start = "one two", .Keys = {Home, Right, Right, Ctrl('Q'), Ch('y'), Enter}});

@@ -7,6 +7,7 @@
 #include "lineinput/tests/fake_platform.h"
 #include "lineinput/yes_no.h"
 #include "screen/screen.h"
+#include "case_name.h"
 
 namespace {
 using namespace key;
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                {Esc, Tab, Ch(' '), F1, Left, Up, CtrlBreak, Ch('x'), Ch('1'), Ctrl('N'), Ch('y')},
                true},
         Answer{"no default: Enter ignored", 'X', {Enter, Ch('n')}, false},
-        Answer{"default 0: Enter ignored", 0, {Enter, Enter, Ch('Y')}, true}));
+        Answer{"default 0: Enter ignored", 0, {Enter, Enter, Ch('Y')}, true}),
+    PrintedName());
 
 TEST_F(YesNo, ShowsTheDefaultAndWaitsBehindIt) {
   Ask('N', {Ch('n')});
