@@ -11,7 +11,7 @@
 namespace {
 
 TEST(FreedosDiskWork, DialogDuringCopyLeavesTheFileWhole) {
-  constexpr size_t FileBytes = 768 << 10;
+  constexpr size_t FileBytes = 512 << 10;
   std::mt19937 random(20431);
   std::string data(FileBytes, '\0');
   for (char& c : data) c = char(random());

@@ -41,6 +41,18 @@ bool CountOnce(FreedosMachine& pc, const TextScreen& before, const std::string& 
   return true;
 }
 
+// The word KEYECHO S counts its rounds in, from the segment it names.
+uint32_t RoundsCounter(const TextScreen& s) {
+  for (int r = 0; r < s.Rows; ++r)
+    if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "KEYECHO waiting at %4x", &seg) == 1) return (seg << 4) + 0x103;
+  return 0;
+}
+
+// KEYECHO's first line whole, and the cursor below it: the program waits for keys now.
+bool WaitUntilWaiting(FreedosMachine& pc) {
+  return pc.WaitUntil([&] { return RoundsCounter(pc.Screen()) != 0 && pc.Bios().CursorColumn() == 0; }, 60);
+}
+
 class FreedosOverProgram : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FreedosOverProgram, ProgramGetsItsScreenAndItsKeysBack) {
@@ -48,7 +60,7 @@ TEST_P(FreedosOverProgram, ProgramGetsItsScreenAndItsKeysBack) {
   pc.AddProgram("TALLEX");
   pc.AddProgram("KEYECHO");
   pc.Boot({"TALLEX >NUL", std::string("KEYECHO ") + GetParam()});
-  ASSERT_TRUE(pc.WaitForText("KEYECHO waiting", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(WaitUntilWaiting(pc)) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
   std::string why;
   ASSERT_TRUE(CountOnce(pc, before, "over a program", why)) << why;
@@ -64,13 +76,6 @@ INSTANTIATE_TEST_SUITE_P(Waits, FreedosOverProgram, ::testing::Values("D", "B", 
                                                                      : "SpinningOnTheBuffer");
                          });
 
-// The word KEYECHO S counts its rounds in, from the segment it names.
-uint32_t RoundsCounter(const TextScreen& s) {
-  for (int r = 0; r < s.Rows; ++r)
-    if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "KEYECHO waiting at %4x", &seg) == 1) return (seg << 4) + 0x103;
-  return 0;
-}
-
 // The timer takes up every request over a program that never calls DOS or the BIOS while it
 // waits; a hot key's interrupt still in service when the dialog opened would leave the
 // keyboard dead. Each hot key waits until the program runs again: one pressed while the
@@ -82,7 +87,7 @@ TEST(FreedosSpinning, HundredPopupsInARowEachTakeTheirKeys) {
   pc.AddProgram("TALLEX");
   pc.AddProgram("KEYECHO");
   pc.Boot({"TALLEX >NUL", "KEYECHO S"});
-  ASSERT_TRUE(pc.WaitForText("KEYECHO waiting", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(WaitUntilWaiting(pc)) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
   const uint32_t rounds = RoundsCounter(before);
   ASSERT_NE(rounds, 0u) << before.Text();
