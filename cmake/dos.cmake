@@ -14,7 +14,11 @@
 # keeps 4-byte stack slots: whatever it calls or implements with arguments is ASM_LINKAGE
 # (platform/asm_linkage.h), except memcpy and its kin, which the compiler calls on its own and
 # which therefore take the register convention. It saves 47 paragraphs of the resident block.
+# -mrtd: a routine with more arguments than registers pops them itself, 4 paragraphs more.
+# ASM_LINKAGE keeps the caller popping, as assembly does.
 # -Oz rather than -Os: 7 paragraphs more.
+# -fno-move-loop-invariants -fno-if-conversion -fno-forward-propagate: together 11 paragraphs
+# (each alone 3); what they would buy in speed no loop of ours needs.
 # Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
 set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
 separate_arguments(DOS_EXTRA_CXX_FLAGS)
@@ -23,7 +27,8 @@ set(DOS_CXX_FLAGS
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
   -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
   -fno-builtin-printf -ffunction-sections -fdata-sections -freg-struct-return
-  -malign-data=abi -mregparm=3
+  -malign-data=abi -mregparm=3 -mrtd -fno-move-loop-invariants -fno-if-conversion
+  -fno-forward-propagate
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)

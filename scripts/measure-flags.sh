@@ -18,8 +18,12 @@ variants=(
   "-fno-reg-struct-return"                       # FarPtr results through a hidden pointer
   "-malign-data=compat"                          # gcc's default: larger arrays at 32 bytes
   "-fconserve-stack"
+  "-fmove-loop-invariants"
+  "-fif-conversion"
+  "-fforward-propagate"
+  "-fmove-loop-invariants -fif-conversion -fforward-propagate"
   "-mregparm=0"                                  # arguments on the stack (gcc's default)
-  "-mrtd"                                        # the callee pops its arguments
+  "-mno-rtd"                                     # the caller pops stack arguments (the default)
 )
 printf '%-48s %8s %8s %10s %8s\n' "flags added" "bytes" "change" "resident" "change"
 base=""

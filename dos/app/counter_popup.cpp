@@ -96,7 +96,9 @@ void AskForText() {
              EditCancelled, InputText.Bytes());
 }
 
-void ClearResultRows() {
+// Out of line, so that the row buffer is off the stack again before the prompt runs below
+// the dialog's frame.
+[[gnu::noinline]] void ClearResultRows() {
   for (uint8_t row = 6; row <= 8; ++row) BlankField(row, 2, 78, NoteAttr);
 }
 

@@ -15,13 +15,11 @@ uint16_t GetCurrentPsp();                         // 21h/51h
 void SetCurrentPsp(uint16_t psp);                 // 21h/50h
 
 // DOS versions as GetDosVersion returns them. The minor number counts hundredths, so 3.10 is
-// minor 10 (030Ah), and 0364h would be a 3.100 that no DOS reports: as a bound it stands for
-// "every 3.x", with 4.00 and all later versions above it.
+// minor 10 (030Ah).
 constexpr uint16_t DosVersionOf(uint8_t major, uint8_t minor) { return uint16_t(major << 8 | minor); }
 inline constexpr uint16_t Dos200 = DosVersionOf(2, 0);
 inline constexpr uint16_t Dos300 = DosVersionOf(3, 0);
 inline constexpr uint16_t Dos310 = DosVersionOf(3, 10);
-inline constexpr uint16_t DosPast3x = DosVersionOf(3, 100);
 // OS/2's DOS sessions report the OS/2 version: major 10 under OS/2 1.x, 20 under 2.x.
 inline constexpr uint8_t Os2DosMajor = 10;
 void DirectConsoleOut(char c);                    // 21h/06h with DL != FFh

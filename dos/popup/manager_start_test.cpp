@@ -24,9 +24,10 @@ TEST(CritErrPtr, FollowsTheDosVersionTable) {
       {0x030A, 0x0321, 0x0320, false},  // 3.10 and up: just before
       {0x031E, 0x0321, 0x0320, false},  // 3.30
       {0x0363, 0x0321, 0x0320, false},
-      {0x0400, 0x0321, 0x0321, false},  // 4.00 and later: InDOS itself
-      {0x0500, 0x0321, 0x0321, false},
-      {0x0A00, 0x0321, 0x0321, false},  // major 10
+      {0x0400, 0x0321, 0x0320, false},  // 4.00 and later: the swappable data area's first byte
+      {0x0500, 0x0321, 0x0320, false},
+      {0x0616, 0x0321, 0x0320, false},
+      {0x0A00, 0x0321, 0x0320, false},  // major 10
   };
   for (const Case& c : cases) {
     FarPtr got = CritErrPtrFor(c.version, FarPtr{c.inDos, 0x0080});

@@ -28,9 +28,13 @@
 #define MANAGER_SAVE_SLOTS 140
 #define MANAGER_STATE_SIZE 188
 
+// The hooks' indices (PrevHandler, SaveSlots, BusyFlags bits), and the run time's vectors,
+// part of which RuntimeVectors holds.
 #include "popup/hook_list.h"
 #include "runtime/saved_vector_list.h"
 
+// Timer interrupts with a guarded service busy that a request survives: about 35 ms at the
+// usage monitor's 1024 Hz.
 #define MANAGER_DEFAULT_REQUEST_TIMEOUT 36
 
 // The stack the DOS context switch runs on, whatever stack the pop-up was given.

@@ -1,8 +1,8 @@
-// Program entry. DOS has loaded the start-up part right after the resident data; the entry
-// code moves it up to where it is linked to run (see com.ld), with 8086 instructions only, and
-// jumps there. Everything up to Cpu386Found runs on any x86, so that an 8086 or 80286 gets a
-// readable refusal instead of an invalid-opcode crash; then the tiny model is set up and the
-// C++ side of the run time takes over.
+// Program entry. DOS has loaded the start-up part right after the resident data; its first
+// piece, run where DOS loaded it, moves it up to where it is linked to run (see com.ld), with
+// 8086 instructions only, and jumps there. Everything up to Cpu386Found runs on any x86, so
+// that an 8086 or 80286 gets a readable refusal instead of an invalid-opcode crash; then the
+// tiny model is set up and the C++ side of the run time takes over.
 #include "runtime/memory_layout.h"
 
     .intel_syntax noprefix
@@ -13,9 +13,17 @@
     .set KeptHeapParagraphs, RUNTIME_KEPT_HEAP_PARAGRAPHS
     .set StartupStackSize, 256
 
+    // All that stays resident of the entry: the jump DOS enters at 100h.
     .section .text.start, "ax"
     .globl _start
 _start:
+    jmp StartupLoad
+
+    // Runs at its load address, not where it is linked: relative jumps only, and its own
+    // addresses translated. The linker script puts it first in the start-up part.
+    .section .text.start.move, "ax"
+    .globl MoveStartupPart
+MoveStartupPart:
     // DOS hands a .COM all of a block but does not promise one large enough for the start-up
     // part where it runs; below that, our stack and BSS would not fit either.
     mov bx, word ptr ds:[2]
@@ -27,6 +35,7 @@ _start:
     // and an interrupt during the move must not write into either copy.
     mov sp, offset StartupStackTop
     // The destination lies above the source and the two may overlap: move from the top down.
+    // The destination never reaches down to this code, which is at the source's bottom.
     mov cx, offset StartupSize
     mov si, offset StartupLoad - 1
     add si, cx
@@ -35,10 +44,10 @@ _start:
     std
     rep movsb
     cld
-    jmp StartupEntry
+    mov ax, offset StartupEntry
+    jmp ax
 
 NoMemory:
-    // The text is still where DOS loaded it.
     mov dx, offset NeedMemoryText
     sub dx, offset StartupBase
     add dx, offset StartupLoad

@@ -122,6 +122,34 @@ TEST(Disk, ReentrantCallNestsOnce) {
   EXPECT_EQ(pc.DiskCalls(), 2u);
 }
 
+// Sectors written to the hard disk and to drive A: read back as written, across a track's
+// end; a sector past the disk's end is not found; unwritten sectors read as zeros.
+TEST(Disk, SectorsReadBackAsWritten) {
+  Machine pc;
+  std::vector<uint8_t> data(256);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+  auto out = pcsim_test::CallInts(pc, {
+      {0x13, Regs(0x0800, 0, 0, 0x0080)},            // hard disk geometry
+      {0x13, Regs(0x0302, 0x0500, 0x0011, 0x0080)},  // two sectors from 0/0/17 on: 0/0/17, 0/1/1
+      {0x13, Regs(0x0202, 0x0900, 0x0011, 0x0080)},
+      {0x13, Regs(0x0301, 0x0500, 0x2712, 0x0100)},  // drive A:, cylinder 39, head 1, sector 18
+      {0x13, Regs(0x0201, 0x0D00, 0x2712, 0x0100)},
+      {0x13, Regs(0x0201, 0x0D00, 0x2811, 0x0080)},  // cylinder 40: past the hard disk
+      {0x13, Regs(0x0201, 0x1100, 0x0001, 0x0080)},  // never written
+  }, data);
+  ASSERT_EQ(out.size(), 7u);
+  EXPECT_EQ(out[0].cx, 0x2711) << "39 cylinders above the first, 17 sectors";
+  EXPECT_EQ(out[0].dx, 0x0301) << "4 heads, one disk";
+  for (int i : {1, 2, 3, 4}) EXPECT_FALSE(out[size_t(i)].Carry()) << i;
+  EXPECT_EQ(out[2].ax, 0x0002);
+  EXPECT_TRUE(out[5].Carry());
+  EXPECT_EQ(out[5].ax >> 8, 0x04) << "sector not found";
+  uint32_t base = uint32_t(pc.LastResult().psp) << 4;
+  EXPECT_EQ(pc.ReadMem(base + 0x900, 1024), pc.ReadMem(base + 0x500, 1024));
+  EXPECT_EQ(pc.ReadMem(base + 0xD00, 512), pc.ReadMem(base + 0x500, 512));
+  EXPECT_EQ(pc.ReadMem(base + 0x1100, 512), std::vector<uint8_t>(512, 0));
+}
+
 TEST(Mouse, PresentOrNullVector) {
   Machine none;
   EXPECT_EQ(none.Vector(0x33), (pcsim::FarPtr{0, 0}));

@@ -153,6 +153,30 @@ TEST(CriticalError, ReadyDriveRaisesNothing) {
 
 // Absolute disk read returns by far return with the flags still on the stack; on a drive that
 // is not ready it reports AH=80h, AL=02h with CF set.
+// Closed files give their file table entries back: programs that open and close files more
+// often than the table has entries go on getting the same handle.
+TEST(Files, ClosedHandlesAreUsedAgain) {
+  Machine pc;
+  const std::string name = "C:\\T.DAT";
+  std::vector<uint8_t> data(name.begin(), name.end());
+  data.push_back(0);
+  for (int run = 0; run < 35; ++run) {
+    std::vector<pcsim_test::IntCall> calls;
+    for (int i = 0; i < 8; ++i) {
+      calls.push_back({0x21, pcsim_test::Regs(0x3C00, 0, 0, pcsim_test::kIntcallData)});
+      calls.push_back({0x21, pcsim_test::Regs(0x3E00, 5)});
+    }
+    auto out = pcsim_test::CallInts(pc, calls, data);
+    ASSERT_EQ(out.size(), calls.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      ASSERT_FALSE(out[i].Carry()) << "run " << run << ", call " << i << ": error " << out[i].ax;
+      if (i % 2 == 0) {
+        ASSERT_EQ(out[i].ax, 5) << "run " << run << ", call " << i;
+      }
+    }
+  }
+}
+
 TEST(AbsoluteDisk, NotReadyDrive) {
   Machine pc;
   pc.SetDriveA(DriveState::NotReady);
@@ -310,7 +334,10 @@ struct ConsoleHooks {
   }
   void Arm(const std::vector<uint16_t>& keys) {
     std::vector<uint8_t> b{1, uint8_t(keys.size()), 0};
-    for (uint16_t k : keys) b.insert(b.end(), {uint8_t(k), uint8_t(k >> 8)});
+    for (uint16_t k : keys) {
+      b.push_back(uint8_t(k));
+      b.push_back(uint8_t(k >> 8));
+    }
     pc.WriteMem((uint32_t(psp) << 4) + 0x103, b);
   }
   uint16_t KeysLeft() const { return pc.ReadWord(psp, 0x104); }

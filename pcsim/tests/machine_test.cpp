@@ -140,6 +140,27 @@ TEST(Prompt, TypedLineLongerThanTheBufferArrivesWhole) {
 }
 
 // The BIOS tick count rolls over after 1,573,040 ticks (24 hours) and sets the midnight flag.
+// A watch point fires each time its instruction is about to run, here the ROM's timer
+// entry once per IRQ 0, and no more once removed.
+TEST(Watch, FiresAtItsInstructionUntilRemoved) {
+  Machine pc;
+  int fired = 0;
+  uint16_t ipSeen = 0;
+  int id = pc.Watch(pc.RomEntry(0x08).Linear(), [&] {
+    ++fired;
+    ipSeen = pc.Regs().ip;
+  });
+  uint64_t irqs = pc.IrqCount(0);
+  pc.RunFor(300);
+  EXPECT_EQ(uint64_t(fired), pc.IrqCount(0) - irqs);
+  EXPECT_GE(fired, 5);
+  EXPECT_EQ(ipSeen, pc.RomEntry(0x08).offset);
+  pc.Unwatch(id);
+  int before = fired;
+  pc.RunFor(300);
+  EXPECT_EQ(fired, before);
+}
+
 TEST(Timer, TickCountRollsOverAtMidnight) {
   Machine pc;
   pc.WriteMem(0x46C, {0xAF, 0x00, 0x18, 0x00});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "freedos_machine.h"
+#include "golden_screen.h"
 #include "link_map.h"
 
 namespace {
@@ -65,7 +66,10 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
            "MEM /C >MEM.TXT", "ECHO DONE"});
   ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
   TextScreen s = pc.Screen();
-  EXPECT_EQ(s.RowText(1), "   TALLEX (v. 1.10a): Quick String length counting TSR") << s.Text();
+  const GoldenScreen banner = ReadGolden("banner");
+  ASSERT_EQ(banner.Problem, "");
+  for (size_t row = 0; row < banner.Text.size(); ++row)
+    EXPECT_EQ(s.RowText(int(row)), banner.Text[row]) << "row " << row << "\n" << s.Text();
   int loaded = RowOf(s, LoadedLine);
   ASSERT_GT(loaded, 1) << s.Text();
   EXPECT_EQ(s.RowText(loaded - 1), "") << s.Text();

@@ -151,6 +151,36 @@ TEST(Dispatch, CriticalErrorInsideThePopupIsRecordedForPopupIoResult) {
   }
 }
 
+// DOS lowers InDOS to 0 while a critical-error handler runs and raises its critical-error
+// byte instead, which from DOS 3.10 on lies just before InDOS: a hot key pressed while the
+// foreground's handler runs starts the pop-up only once DOS is out of the error.
+TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
+  struct Version { uint8_t major, minor; };
+  for (Version v : {Version{3, 30}, Version{5, 0}, Version{6, 22}}) {
+    SCOPED_TRACE(testing::Message() << int(v.major) << "." << int(v.minor));
+    pcsim::Config config;
+    config.dosMajor = v.major;
+    config.dosMinor = v.minor;
+    pcsim::Machine pc(config);
+    Resident tsr = LoadPoptest(pc);
+    std::vector<int> critErrAtStart;
+    pc.Watch((uint32_t(tsr.Psp()) << 4) + Symbol("POPTEST", "StartPopup"),
+             [&] { critErrAtStart.push_back(pc.CritErr()); });
+    pc.SetDriveA(pcsim::DriveState::NotReady, 1);
+    ASSERT_TRUE(pc.Start("CRITWAIT"));
+    uint16_t psp = pc.CurrentPsp();
+    ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x103) == 1; }, 500));
+    pc.PressHotKey(AltLeftShift, KeyDosPopup);
+    EXPECT_EQ(pc.ReadByte(psp, 0x103), 1) << "the handler ended before the hot key was in";
+    auto r = pc.WaitForExit(1000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, 0);
+    pc.RunFor(50);
+    EXPECT_EQ(tsr.Probe().Runs[1], 1);
+    EXPECT_EQ(critErrAtStart, std::vector<int>{0});
+  }
+}
+
 // A pop-up that ends its own program, on the program's stack or on a stack in another
 // segment: the resident copy is removed and the interrupted program carries on unharmed.
 TEST(Dispatch, ProgramEndingInsideItsPopupIsRemovedAndTheInterruptedOneCarriesOn) {

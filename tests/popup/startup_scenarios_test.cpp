@@ -22,9 +22,9 @@ TEST(ManagerStart, RecordsTheBusyFlagsAndTakesTheVectorsForEachDosVersion) {
       {3, 0, 0x019C, false, 0x019B, 1, {}},
       {3, 0, 0x02AB, false, 0x0101, 1, {}},
       {3, 30, 0x0321, false, 0x0320, 1, {}},
-      {5, 0, 0x0321, false, 0x0321, 1, {}},
-      {5, 0, 0x0321, true, 0x0321, 1, {0x33}},
-      {10, 0, 0x0321, false, 0x0321, 1, {0x10, 0x14, 0x17}},
+      {5, 0, 0x0321, false, 0x0320, 1, {}},
+      {5, 0, 0x0321, true, 0x0320, 1, {0x33}},
+      {10, 0, 0x0321, false, 0x0320, 1, {0x10, 0x14, 0x17}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << " InDOS at "

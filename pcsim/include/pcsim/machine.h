@@ -174,6 +174,9 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const Config& GetConfig() const;
+  // Config::idleKeyPolls from now on: a scenario may let waits it does not look into halt
+  // (a dialog waiting for its next key) and keep the program it tests polling at full speed.
+  void SetIdleKeyPolls(bool on);
 
   // ---- The command interpreter ---------------------------------------------------------
   // Runs a program as if its name and tail were typed at the prompt, until it ends or stays
@@ -270,6 +273,9 @@ class Machine {
   Registers Regs() const;
 
   // ---- Disks ---------------------------------------------------------------------------
+  // Behind the BIOS disk service (13h) lie drive A: (00h, a 1.44 MB diskette: 80 cylinders,
+  // 2 heads, 18 sectors) and one hard disk (80h: 40 cylinders, 4 heads, 17 sectors); sectors
+  // never written read as zeros. DOS's files on A: are kept apart from these sectors.
   // Drive A:; `times` >= 0 makes the state last that many DOS accesses, then the drive is ready.
   void SetDriveA(DriveState state, int times = -1);
   const std::vector<CritErrorRecord>& CritErrors() const;
@@ -301,6 +307,14 @@ class Machine {
   void ResetCounter(int counter);
   // A counter over a program's whole memory block (PSP segment to the end of its block).
   int AddProgramCounter(uint16_t psp);
+
+  // ---- Watch points --------------------------------------------------------------------
+  // Calls `callback` whenever the instruction at `linear` is about to execute, from inside the
+  // run: it may read registers and memory and add or remove watch points, but must not run
+  // time, queue keys or write memory. With Config::blockCounting the machine counts by
+  // instruction from the first watch point on.
+  int Watch(uint32_t linear, std::function<void()> callback);
+  void Unwatch(int id);
 
   // The last fault (unhandled CPU error) as text, empty if none.
   std::string Fault() const;

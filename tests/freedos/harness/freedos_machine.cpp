@@ -44,7 +44,7 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) { return '\'' + p.string() + '\''; }
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
