@@ -49,23 +49,48 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Starts Xvfb and DOSBox on it and finds DOSBox's window. Other test runs on the same machine
+# start and stop X servers too, and one of them exiting can unlink the socket of a display
+# number we were just given: the display does not answer or DOSBox cannot open it, and another
+# server is tried.
 keystroke_start() {
   decoder=$1
-  exec 5> "$work/display"
-  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for ((i = 0; i < 50; ++i)); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -1 "$work/display")
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
-    > "$work/dosbox.log" 2>&1 < /dev/null &
-  pids+=($!)
-  window=
-  for ((i = 0; i < 100; ++i)); do
-    window=$(xdotool search --name DOSBox 2>/dev/null | head -1)
+  local attempt i server reachable
+  for ((attempt = 0; attempt < 3; ++attempt)); do
+    rm -f "$work/display"
+    exec 5> "$work/display"
+    Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    server=$!
+    pids+=($server)
+    for ((i = 0; i < 50; ++i)); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -1 "$work/display")
+    reachable=
+    for ((i = 0; i < 20; ++i)); do
+      xdotool getdisplaygeometry > /dev/null 2>&1 && { reachable=1; break; }
+      sleep 0.1
+    done
+    window=
+    if [ -n "$reachable" ]; then
+      SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
+        > "$work/dosbox.log" 2>&1 < /dev/null &
+      pids+=($!)
+      for ((i = 0; i < 100; ++i)); do
+        window=$(xdotool search --name DOSBox 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        grep -q "Couldn't open X11 display" "$work/dosbox.log" && break
+        sleep 0.1
+      done
+    fi
     [ -n "$window" ] && break
-    sleep 0.1
+    echo "No DOSBox window on display $DISPLAY; starting another X server."
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
   done
-  [ -n "$window" ] || { echo "FAIL: no DOSBox window"; cat "$work/dosbox.log"; exit 1; }
+  [ -n "$window" ] || {
+    echo "FAIL: no DOSBox window"
+    cat "$work/xvfb.log" "$work/dosbox.log" 2>/dev/null
+    exit 1
+  }
   xdotool windowfocus "$window" 2>/dev/null
   calibration=
   await calibration 8 '^ 8|C:\\>'

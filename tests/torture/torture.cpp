@@ -531,8 +531,10 @@ bool Torture::Dialog() {
 // Lets the foreground run a random number of instructions (or, while it waits for keys and
 // mostly halts, a random stretch of time).
 void Torture::RunForeground() {
-  uint64_t want = pc_->InstructionsExecuted() + Below(600'000);
-  pc_->RunUntil([&] { return pc_->InstructionsExecuted() >= want; }, 400, 0.2);
+  if (Board().WantKeys)
+    pc_->RunFor(Below(50));
+  else
+    pc_->RunInstructions(Below(600'000));
 }
 
 void Torture::HotKeyRound(bool duringCritError) {
@@ -573,6 +575,9 @@ void Torture::HotKeyRound(bool duringCritError) {
     return;
   }
   ++report_.popups;
+  if (options_.progressEvery && report_.popups % options_.progressEvery == 0)
+    std::fprintf(stderr, "%d pop-ups, %d lapses, %.0f s emulated, %zu differences\n", report_.popups,
+                 report_.Lapses(), pc_->NowMs() / 1000, report_.differences.size());
   AfterPopup();
   if (options_.verbose)
     std::fprintf(stderr, "pop-up %d at %.1f ms%s\n", report_.popups, pc_->NowMs(), atStart_.inDos ? " (idle)" : "");

@@ -19,6 +19,7 @@ struct Options {
   // of a program that polls DOS for keys.
   bool idleKeyPolls = true;
   bool verbose = false;         // one line per pop-up on standard error
+  int progressEvery = 0;        // a line on standard error after every so many pop-ups
   int maxDifferences = 20;      // the run stops after this many
 };
 

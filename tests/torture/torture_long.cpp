@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
   torture::Options options;
   options.popups = 10000;
+  options.progressEvery = 500;
   options.seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
