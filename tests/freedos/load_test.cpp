@@ -55,11 +55,9 @@ int RowOf(const TextScreen& s, const std::string& text) {
 const std::string LoadedLine = "TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.";
 
 TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
-  auto heapParagraphs = LinkMap("TALLEX").Symbol("HeapParagraphs");
-  ASSERT_TRUE(heapParagraphs);
-  // Nothing is allocated before going resident, so the paragraphs in use run through the
-  // heap's first one; 384 more are kept for the heap.
-  const unsigned residentParagraphs = *heapParagraphs + 1 + 384;
+  // The block it keeps, as the linker worked it out: the paragraphs in use and the kept heap.
+  const auto residentParagraphs = LinkMap("TALLEX").Symbol("ResidentParagraphs");
+  ASSERT_TRUE(residentParagraphs);
 
   FreedosMachine pc("Load");
   pc.AddProgram("TALLEX");
@@ -85,7 +83,7 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
   ASSERT_NE(psp, 0u) << pc.ReadFile("LOAD.MCB");
   for (const Block& b : chain)
     if (b.Owner == psp) owned += b.Paragraphs + 1;
-  EXPECT_EQ(resident, residentParagraphs);
+  EXPECT_EQ(resident, *residentParagraphs);
   // MEM counts every block the program owns, each with its header: the resident block and
   // the environment.
   const std::string mem = pc.ReadFile("MEM.TXT");

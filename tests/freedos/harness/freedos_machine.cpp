@@ -28,6 +28,9 @@ namespace {
 constexpr int KeyHoldMs = 15;          // each press and each release
 constexpr double PollSeconds = 0.01;
 constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
+constexpr double BootSeconds = 30;     // from QEMU's start to the shell's banner
+constexpr int BootAttempts = 3;
+constexpr double KeySeconds = 30;      // for the BIOS to take one key
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
 constexpr int DiskHeads = 16, DiskSectors = 63;
 constexpr int PartitionStart = DiskSectors;
@@ -136,11 +139,7 @@ FreedosMachine::FreedosMachine(const std::string& testName) {
 
 // A failed test keeps its images for a look afterwards.
 FreedosMachine::~FreedosMachine() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (qmp_ >= 0) close(qmp_);
+  Kill();
   fs::remove(socket_);
   if (!::testing::Test::HasFailure()) fs::remove_all(work_);
 }
@@ -151,6 +150,8 @@ void FreedosMachine::Mtools(const std::string& command) const {
 }
 
 void FreedosMachine::AddProgram(const std::string& name) {
+  // mtools would keep a longer name as a long file name, which DOS does not find.
+  if (name.size() > 8) throw std::runtime_error("not an 8.3 name: " + name);
   Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(fs::path(TALLEX_DOSBIN) / (name + ".COM")) +
          " ::" + Upper(name) + ".COM");
 }
@@ -209,12 +210,40 @@ void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";
   WriteFile("FDAUTO.BAT", batch);
-  fs::remove(socket_);
+  // Now and then, on a heavily loaded host, the kernel stops in its disk set-up before the
+  // shell starts; nothing of ours has run by then, so the PC is simply started again.
+  for (int attempt = 1;; ++attempt) {
+    Start();
+    if (WaitForText("FreeCom version", BootSeconds)) return;
+    if (attempt == BootAttempts) throw std::runtime_error("FreeDOS did not start its shell:\n" + LastScreenText());
+    std::printf("FreeDOS stopped before its shell (%s), starting it again\n",
+                lastScreen_.Text().substr(lastScreen_.Text().rfind(" - ") + 1, 40).c_str());
+    Kill();
+  }
+}
 
+void FreedosMachine::Kill() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  if (qmp_ >= 0) close(qmp_);
+  qmp_ = -1;
+  inbox_.clear();
+}
+
+void FreedosMachine::Start() {
+  fs::remove(socket_);
   std::vector<std::string> args = {
       "qemu-system-i386", "-accel", "tcg", "-m", "32", "-display", "none", "-nic", "none",
       "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
-      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait"};
+      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait",
+      // A real keyboard controller takes about a millisecond to receive the next byte after
+      // port 60h is read; without the throttle QEMU's has it there at once, and a hook that
+      // reads the port before the BIOS does (as ours does, as resident programs do) can see
+      // the BIOS read the next key's byte instead of its own.
+      "-global", "i8042.kbd-throttle=on"};
   if (!disk_.empty()) {
     args.push_back("-drive");
     args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw,cache=writethrough");
@@ -364,6 +393,31 @@ void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
           std::to_string(KeyHoldMs) + "}}");
   // QEMU waits the hold time after every press and every release.
   keysDone_ = std::max(keysDone_, Clock::now()) + std::chrono::milliseconds(2 * keys.size() * KeyHoldMs);
+}
+
+void FreedosMachine::KeyEvent(const std::string& key, bool down) {
+  Command(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
+          std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + "\"}}}]}}");
+}
+
+// Each shift key waits for the BIOS to show it before the next key goes: under a loaded host
+// QEMU's clock runs on while the emulated CPU waits for the host, so the throttle can lapse
+// between a hook's read of port 60h and the BIOS's, and a byte queued behind the shift key's
+// would be read in its place.
+void FreedosMachine::PressHotKey() {
+  auto shiftsAre = [&](uint8_t mask) {
+    return WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds);
+  };
+  KeyEvent("alt", true);
+  if (!shiftsAre(0x08)) throw std::runtime_error("the BIOS did not see Alt go down");
+  KeyEvent("shift", true);
+  if (!shiftsAre(0x0A)) throw std::runtime_error("the BIOS did not see Left Shift go down");
+  KeyEvent("l", true);
+  KeyEvent("l", false);
+  KeyEvent("shift", false);
+  if (!shiftsAre(0x08)) throw std::runtime_error("the BIOS did not see Left Shift go up");
+  KeyEvent("alt", false);
+  if (!shiftsAre(0x00)) throw std::runtime_error("the BIOS did not see Alt go up");
 }
 
 void FreedosMachine::Type(const std::string& text) {
