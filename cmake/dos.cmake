@@ -19,6 +19,11 @@
 # -Oz rather than -Os: 7 paragraphs more.
 # -fno-move-loop-invariants -fno-if-conversion -fno-forward-propagate: together 11 paragraphs
 # (each alone 3); what they would buy in speed no loop of ours needs.
+# -flto -flto-partition=one: the program is compiled as a whole at link time, which inlines and
+# drops across files: 119 paragraphs. One partition keeps every symbol under its own name.
+# Whole-program compiling shares one copy of a string among all the functions that use it, so
+# start-up code keeps its strings and jump tables with the resident ones (platform/startup.h);
+# -fno-jump-tables keeps a resident table from pointing into start-up code (1 paragraph).
 # Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
 set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
 separate_arguments(DOS_EXTRA_CXX_FLAGS)
@@ -28,10 +33,14 @@ set(DOS_CXX_FLAGS
   -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
   -fno-builtin-printf -ffunction-sections -fdata-sections -freg-struct-return
   -malign-data=abi -mregparm=3 -mrtd -fno-move-loop-invariants -fno-if-conversion
-  -fno-forward-propagate
+  -fno-forward-propagate -fno-jump-tables -flto -flto-partition=one
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
+# The link goes through the compiler, which compiles the whole program at once (-flto) with the
+# same flags, then lets ld place it by the linker script.
+set(DOS_LINK ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -nostdlib -nostartfiles -static -no-pie
+    -Wl,--gc-sections -Wl,--build-id=none -T ${DOS_LINKER_SCRIPT})
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dosbin)
 file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
 
@@ -58,8 +67,7 @@ function(dos_com name)
   # the binary format itself.
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   add_custom_command(OUTPUT ${out}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${DOS_LINKER_SCRIPT}
-            -Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} ${objs}
+    COMMAND ${DOS_LINK} -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} ${objs}
     COMMAND objcopy -O binary ${elf} ${out}
     DEPENDS ${ARG_LIBS} ${objs} ${DOS_LINKER_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)

@@ -26,9 +26,8 @@ SECTIONS {
     KEEP(*(.text.start.begin))
     KEEP(*(SORT(.text.start.module.*)))
     KEEP(*(.text.start.main))
-    *(.text.startup .text.startup.*)
-    *(.rodata.startup .rodata.startup.*)
-    *(.data.startup .data.startup.*)
+    *(.startup.text.*)
+    *(.startup.data.*)
   } >startup
   StartupEnd = .;
 

@@ -24,6 +24,7 @@ variants=(
   "-fmove-loop-invariants -fif-conversion -fforward-propagate"
   "-mregparm=0"                                  # arguments on the stack (gcc's default)
   "-mno-rtd"                                     # the caller pops stack arguments (the default)
+  "-fno-lto"                                     # each file compiled on its own
 )
 printf '%-48s %8s %8s %10s %8s\n' "flags added" "bytes" "change" "resident" "change"
 base=""

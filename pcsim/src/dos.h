@@ -39,6 +39,7 @@ struct DosCall {
   uint8_t key = 0;               // result character
   bool noKey = false;            // 06h: ZF for the caller
   uint8_t then = 0;              // 0Ch: the function to run after the flush
+  uint16_t count = 0;            // 3Fh from the console: bytes asked for
   bool ctrlC = false;
   // critical error
   uint8_t critAh = 0, critAl = 0, critCode = 0, answer = 0;
@@ -75,6 +76,8 @@ struct Dos : CoreAccess {
   uint8_t defaultDrive = 2;  // C:
   uint16_t lastError = 0;
   uint8_t pendingScan = 0;     // second half of an extended key for 01h/06h/07h/08h
+  std::string conLine;         // what the last line read from the console (3Fh) has left
+  void GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count);
 
   // ---- the calls (dos_calls.cpp) ----
   void DosEnter();

@@ -383,13 +383,18 @@ void Dos::DosKey() {
   bool more = false;
   if (checksBreak && (w == 0x0000 || ch == 0x03)) {
     c.ctrlC = true;
-  } else if (c.function == 0x0A) {
+  } else if (c.function == 0x0A || c.function == 0x3F) {
+    // 0Ah edits in the caller's buffer; a console read edits in DOS's own, of 128 bytes
+    bool callersBuffer = c.function == 0x0A;
     uint32_t buf = Lin(c.ds, c.dx);
-    uint8_t max = Rb(buf);
-    if (ch == 0x0D) {
+    uint8_t max = callersBuffer ? Rb(buf) : 128;
+    if (ch == 0x0D && callersBuffer) {
       Wb(buf + 1, uint8_t(c.line.size()));
       Wb(buf + 2 + c.line.size(), 0x0D);
       DosWriteChar(0x0D);
+    } else if (ch == 0x0D) {
+      c.line += "\r\n";
+      DosWriteString("\r\n");
     } else if (ch == 0x08) {
       if (!c.line.empty()) {
         c.line.pop_back();
@@ -405,7 +410,7 @@ void Dos::DosKey() {
     } else {
       if (c.line.size() + 1 < max) {
         c.line.push_back(char(ch));
-        Wb(buf + 1 + c.line.size(), ch);
+        if (callersBuffer) Wb(buf + 1 + c.line.size(), ch);
         DosWriteChar(ch);
       } else {
         DosWriteChar(0x07);
@@ -418,6 +423,15 @@ void Dos::DosKey() {
     if (c.function == 0x01 && ch) DosWriteChar(ch);
   }
   SetFlag(ZF, more);
+}
+
+// A console read's result: as much of the line as was asked for; the rest waits for the next.
+void Dos::GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count) {
+  uint16_t n = uint16_t(std::min<size_t>(count, conLine.size()));
+  for (uint16_t i = 0; i < n; ++i) Wb(Lin(seg, uint16_t(off + i)), uint8_t(conLine[i]));
+  conLine.erase(0, n);
+  SetAX(n);
+  DosOk();
 }
 
 // T_DOS_DONE: the caller's registers are back; deliver the result.
@@ -440,6 +454,11 @@ void Dos::DosDone() {
     pendingScan = 0;
     DosWriteString("^C\r\n");
     JumpTo(LABEL_DOS_CTRLC);
+    return;
+  }
+  if (c.function == 0x3F) {
+    conLine = c.line;
+    GiveConsoleLine(c.ds, c.dx, c.count);
     return;
   }
   if (c.function == 0x06) SetCallerFlag(ZF, c.noKey);

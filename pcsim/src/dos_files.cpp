@@ -208,6 +208,20 @@ bool Dos::DosFileCall(uint8_t fn) {
         return true;
       }
       uint32_t buf = Lin(ds, dx);
+      if (fn == 0x3F && sft == 1) {  // the console: a line edited as 0Ah edits it, CR LF at its end
+        if (!conLine.empty()) {
+          GiveConsoleLine(ds, dx, cx);
+          return true;
+        }
+        DosCall c;
+        c.function = fn;
+        c.ds = ds;
+        c.dx = dx;
+        c.count = cx;
+        calls.push_back(c);
+        JumpTo(LABEL_DOS_KEY_WAIT);
+        return false;
+      }
       if (sft < 5) {
         if (fn == 0x40 && sft == 1)
           for (uint16_t i = 0; i < cx; ++i) DosWriteChar(Rb(buf + i));

@@ -1,5 +1,6 @@
 #include "torture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,9 @@ int Report::Lapses() const {
 
 std::string Report::Summary() const {
   std::ostringstream s;
-  s << "seed " << SeedText(seed) << ", DOS " << dosVersion << "\n"
+  s << "seed " << SeedText(seed) << ", " << dosVersions.size() << " machines, DOS";
+  for (const std::string& v : dosVersions) s << " " << v;
+  s << "\n"
     << "pop-ups: " << popups << " (" << passes << " dialog passes, " << idleStarts
     << " started from DOS's idle interrupt)\n"
     << "requests: " << requests << ", lapsed: " << Lapses() << "\n";
@@ -92,6 +95,7 @@ class Torture {
  public:
   explicit Torture(const Options& options) : options_(options), rng_(options.seed) {}
   Report Go();
+  void RunMachine(int popupsAtEnd);
 
  private:
   uint32_t Below(uint32_t n) { return n ? uint32_t(rng_() % n) : 0; }
@@ -185,8 +189,9 @@ void Torture::Setup() {
   config.idleKeyPolls = false;
   char text[8];
   std::snprintf(text, sizeof text, "%u.%02u", v[0], v[1]);
-  report_.dosVersion = text;
+  report_.dosVersions.push_back(text);
   pc_ = std::make_unique<Machine>(config);
+  tallexHooks_.clear();
 
   auto r = pc_->Run("TALLEX.COM");
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("TALLEX did not stay resident");
@@ -665,11 +670,20 @@ void Torture::CritRound() {
   pc_->SetDriveA(pcsim::DriveState::Ready);
 }
 
+// A fresh machine, its DOS version drawn from the seed, for every so many pop-ups.
 Report Torture::Go() {
   auto hostStart = std::chrono::steady_clock::now();
   report_.seed = options_.seed;
+  while (report_.popups < options_.popups && !Stopped())
+    RunMachine(std::min(options_.popups, report_.popups + std::max(1, options_.popupsPerMachine)));
+  report_.hostSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+  return report_;
+}
+
+void Torture::RunMachine(int popupsAtEnd) {
   Setup();
-  while (report_.popups < options_.popups && !Stopped()) {
+  while (report_.popups < popupsAtEnd && !Stopped()) {
     uint32_t disk = Below(10);
     pc_->SetDiskBusy(disk < 5 ? 0 : disk < 8 ? 1 + Below(10) : 30 + Below(50));
     if (Board().WantKeys && Below(3)) {
@@ -701,14 +715,11 @@ Report Torture::Go() {
   }
   if (!pc_->Fault().empty()) Difference("the emulated CPU faulted: " + pc_->Fault());
   WorkloadBoard b = Board();
-  report_.workloadRounds = b.Rounds;
-  report_.workloadCritErrors = b.CritErrors;
-  report_.workloadDiskGiveUps = b.DiskGiveUps;
-  report_.emulatedSeconds = pc_->NowMs() / 1000;
-  report_.instructions = pc_->InstructionsExecuted();
-  report_.hostSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
-  return report_;
+  report_.workloadRounds += b.Rounds;
+  report_.workloadCritErrors += b.CritErrors;
+  report_.workloadDiskGiveUps += b.DiskGiveUps;
+  report_.emulatedSeconds += pc_->NowMs() / 1000;
+  report_.instructions += pc_->InstructionsExecuted();
 }
 
 }  // namespace
