@@ -25,7 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int KeyHoldMs = 15;          // each press and each release
 constexpr double PollSeconds = 0.01;
 constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
@@ -357,22 +356,37 @@ bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
       timeoutSeconds);
 }
 
+// One press or release at a time, each sent once the guest has read the one before and left
+// its keyboard interrupt. Sent faster, scan codes queue up in the emulated keyboard controller
+// whenever the guest runs slowly, and there each read of port 60h takes the next one: a
+// keyboard handler that reads the port and then chains to the BIOS, which reads it again, then
+// leaves the BIOS a different scan code than it saw itself, and keys and releases get lost.
+// On a real controller the next scan code comes only a millisecond after a read.
 void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
-  std::string list;
-  for (const std::string& k : keys) list += std::string(list.empty() ? "" : ", ") + R"({"type": "qcode", "data": ")" + k + "\"}";
-  Command(R"({"execute": "send-key", "arguments": {"keys": [)" + list + "], \"hold-time\": " +
-          std::to_string(KeyHoldMs) + "}}");
-  // QEMU waits the hold time after every press and every release.
-  keysDone_ = std::max(keysDone_, Clock::now()) + std::chrono::milliseconds(2 * keys.size() * KeyHoldMs);
+  auto send = [&](const std::string& key, bool down) {
+    Command(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
+            std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + R"("}}}]}})");
+    if (!WaitUntil([&] { return !KeyboardBusy(); }, QmpSeconds))
+      throw std::runtime_error("the guest did not take the key " + key);
+  };
+  for (const std::string& k : keys) send(k, true);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) send(*k, false);
+}
+
+// A scan code not yet read from the controller, or the keyboard interrupt still in service.
+bool FreedosMachine::KeyboardBusy() {
+  const std::string status = Human("i/b 0x64");
+  const size_t at = status.rfind("0x");
+  if (at == std::string::npos) throw std::runtime_error("no keyboard status in " + status);
+  const bool outputFull = std::stoul(status.substr(at + 2), nullptr, 16) & 1;
+  return outputFull || (Pic().Master.Isr & 1 << 1);
 }
 
 void FreedosMachine::Type(const std::string& text) {
   for (char c : text) PressKeys(KeysFor(c));
 }
 
-void FreedosMachine::WaitForKeys() {
-  std::this_thread::sleep_until(keysDone_ + std::chrono::milliseconds(KeyHoldMs));
-}
+void FreedosMachine::WaitForKeys() {}
 
 std::string FreedosMachine::ReadFile(const std::string& dosName) const {
   fs::path host = work_ / "download";

@@ -79,12 +79,12 @@ class FreedosMachine {
   bool WaitForPrompt(double timeoutSeconds);  // "A:\>" in the last row holding text
 
   // Keys by QEMU's names ("alt", "shift" for the left Shift, "l", "ret"...), pressed in order
-  // and released in reverse; QEMU plays them at its own pace, the call returns at once.
+  // and released in reverse; the call returns when the guest has taken the last release.
   void PressKeys(const std::vector<std::string>& keys);
   // Characters of the US layout, each pressed and released, with Shift where needed.
   void Type(const std::string& text);
   void PressHotKey() { PressKeys({"alt", "shift", "l"}); }
-  // Until QEMU has played every key sent so far.
+  // Every key is taken by the time PressKeys returns: nothing is left to wait for.
   void WaitForKeys();
 
   // After Quit.
@@ -100,13 +100,13 @@ class FreedosMachine {
   std::string Command(const std::string& json);
   std::string Human(const std::string& command);
   void Mtools(const std::string& command) const;
+  bool KeyboardBusy();
 
   std::filesystem::path work_, floppy_, disk_, socket_;
   int pid_ = -1;
   int qmp_ = -1;
   std::string inbox_;
   TextScreen lastScreen_;
-  std::chrono::steady_clock::time_point keysDone_{};
 };
 
 // Where the floppy image is looked for; empty when it is there.
