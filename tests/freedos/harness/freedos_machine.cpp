@@ -405,19 +405,24 @@ void FreedosMachine::KeyEvent(const std::string& key, bool down) {
 // between a hook's read of port 60h and the BIOS's, and a byte queued behind the shift key's
 // would be read in its place.
 void FreedosMachine::PressHotKey() {
-  auto shiftsAre = [&](uint8_t mask) {
-    return WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds);
+  auto expect = [&](uint8_t mask, const char* what) {
+    if (WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds)) return;
+    const PicState pic = Pic();
+    char text[160];
+    std::snprintf(text, sizeof text, "the BIOS did not see %s (master 8259 isr=%02X irr=%02X, shift flags %02X)",
+                  what, pic.Master.Isr, pic.Master.Irr, Bios().ShiftFlags());
+    throw std::runtime_error(text);
   };
   KeyEvent("alt", true);
-  if (!shiftsAre(0x08)) throw std::runtime_error("the BIOS did not see Alt go down");
+  expect(0x08, "Alt go down");
   KeyEvent("shift", true);
-  if (!shiftsAre(0x0A)) throw std::runtime_error("the BIOS did not see Left Shift go down");
+  expect(0x0A, "Left Shift go down");
   KeyEvent("l", true);
   KeyEvent("l", false);
   KeyEvent("shift", false);
-  if (!shiftsAre(0x08)) throw std::runtime_error("the BIOS did not see Left Shift go up");
+  expect(0x08, "Left Shift go up");
   KeyEvent("alt", false);
-  if (!shiftsAre(0x00)) throw std::runtime_error("the BIOS did not see Alt go up");
+  expect(0x00, "Alt go up");
 }
 
 void FreedosMachine::Type(const std::string& text) {
