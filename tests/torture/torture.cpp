@@ -187,8 +187,14 @@ void Torture::Setup() {
   config.dosMajor = v[0];
   config.dosMinor = v[1];
   config.idleKeyPolls = false;
-  char text[8];
-  std::snprintf(text, sizeof text, "%u.%02u", v[0], v[1]);
+  // A mouse driver adds TALLEX's hook on 33h; the monochrome card its own colours and video
+  // segment; DOS promises nothing about the upper register halves at a program's start.
+  config.mouse = Below(2);
+  config.videoMode = Below(3) ? 3 : 7;
+  config.entryHighBits = uint16_t(rng_());
+  char text[32];
+  std::snprintf(text, sizeof text, "%u.%02u%s%s", v[0], v[1], config.mouse ? "+mouse" : "",
+                config.videoMode == 7 ? "+mono" : "");
   report_.dosVersions.push_back(text);
   pc_ = std::make_unique<Machine>(config);
   tallexHooks_.clear();
@@ -582,7 +588,7 @@ void Torture::HotKeyRound(bool duringCritError) {
   ++report_.popups;
   if (options_.progressEvery && report_.popups % options_.progressEvery == 0)
     std::fprintf(stderr, "%d pop-ups, %d lapses, %.0f s emulated, %zu differences\n", report_.popups,
-                 report_.Lapses(), pc_->NowMs() / 1000, report_.differences.size());
+                 report_.Lapses(), report_.emulatedSeconds + pc_->NowMs() / 1000, report_.differences.size());
   AfterPopup();
   if (options_.verbose)
     std::fprintf(stderr, "pop-up %d at %.1f ms%s\n", report_.popups, pc_->NowMs(), atStart_.inDos ? " (idle)" : "");

@@ -26,7 +26,7 @@ struct Options {
 
 struct Report {
   uint32_t seed = 0;
-  std::vector<std::string> dosVersions;  // of each machine in turn
+  std::vector<std::string> dosVersions;  // of each machine in turn, "+mouse", "+mono"
   int requests = 0;             // hot keys that filed a request
   int popups = 0;               // dialogs opened and closed
   int passes = 0;               // passes of the dialog (Y for another)
