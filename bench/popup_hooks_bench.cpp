@@ -34,7 +34,7 @@ struct Latency {
 
 // From the IRQ 1 that delivers the L to the first instruction of CounterPopup.
 Latency HotKeyToPopup(Tallex& t) {
-  int entry = t.pc.AddCounter(t.At("CounterPopup\\(FarPtr\\)"), t.At("CounterPopup\\(FarPtr\\)") + 1);
+  int entry = t.pc.AddCounter(t.At("CounterPopup(FarPtr)"), t.At("CounterPopup(FarPtr)") + 1);
   int own = t.pc.AddProgramCounter(t.psp);
   double irqAt = -1;
   t.pc.OnIrq([&](int irq) {

@@ -6,8 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
-map="$build/dosbin/TALLEX.map"
-symbol() { awk -v s="$1" '$2 == s { sub("0x0*", "", $1); print $1; exit }' "$map"; }
+symbol() { "$build/tests/support/map_symbol" TALLEX "$1"; }
 bottom=$(symbol StackBottom)
 top=$(symbol StackTop)
 size=$((16#$top - 16#$bottom))

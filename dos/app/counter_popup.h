@@ -4,8 +4,8 @@
 #include "platform/farptr.h"
 
 // The pop-up procedure, which the dispatcher calls; the interrupted program's registers are not
-// needed here.
-ASM_LINKAGE void CounterPopup(FarPtr registers);
+// needed here. Under its own name in the link map, where the hooks benchmark finds it.
+[[gnu::externally_visible]] ASM_LINKAGE void CounterPopup(FarPtr registers);
 // Clears the input text when *firstTime is set (only the main body does that), resets the
 // per-pass state and the editor options, and clears *firstTime.
 void ResetDialogState(bool* firstTime);

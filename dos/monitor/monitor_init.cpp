@@ -27,5 +27,8 @@ STARTUP_ENTRY(10, InitUsageMonitor);
 void MonitorExit() {
   ExitChainHead = Monitor.SavedExitHead;
   RemoveSampler();
+  // A short run can end before the timer has taken a sample; the end is one more.
+  const uint16_t sp = CurrentStackPointer();
+  if (CurrentStackSegment() == Monitor.SampleStackSegment && sp < Monitor.StackLow) Monitor.StackLow = sp;
   if (Monitor.ReportAtExit) ReportUsage();
 }

@@ -35,7 +35,9 @@ STARTUP_CODE bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool 
   return true;
 }
 
-STARTUP_CODE void PopupsOn() {
+// Out of line and under its own name, so that the going-resident scenarios can stop at its
+// first instruction.
+STARTUP_CODE [[gnu::noinline, gnu::externally_visible]] void PopupsOn() {
   PokeB(PopupsEnabledPtr, 1);
   if (!OverlayVectorCaptured) {
     // Taken while our own handler still holds 3Fh: going resident gives that vector back to

@@ -110,7 +110,7 @@ Cpu386Found:
     data32 push 0
     data32 call Halt
 
-    .section .rodata.startup, "a"
+    .section .startup.data.start, "a"
 NeedCpuText:
     .ascii "TALLEX needs an 80386 or later processor.\r\n$"
 NeedMemoryText:

@@ -19,8 +19,6 @@ void SetHardwareCursor(uint8_t x, uint8_t y);
 uint16_t HardwareCursor();  // low byte column, high byte row
 void SetCursorShape(uint16_t shape);
 
-// Calibrates WaitMs against the BIOS tick; part of the library's start-up.
-void CalibrateWait();
 void InstallBreakHandler();
 // Interrupt 1Bh (break_entry.S): sets BreakPending while BreakCheck is on.
 extern "C" void BreakEntry();

@@ -50,7 +50,6 @@ STARTUP_CODE void ScreenInit() {
   TextAttribute = InTextMode ? (r.ah & 0x7F) : 0x07;
   BreakCheck = true;
   InstallBreakHandler();
-  CalibrateWait();
 }
 
 void SetTextWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {

@@ -1,37 +1,46 @@
-// WaitMs: a busy loop calibrated once against the BIOS tick count. The tick keeps its 18.2 Hz
-// whatever rate channel 0 runs at (a faster timer passes every n-th interrupt on to the BIOS),
-// the calibration runs with whatever interrupt load the program then has, and under an
-// emulator whose clock follows executed instructions the loop count comes out the same on
-// every run.
+// WaitMs: timed against channel 0 of the 8253, whose input clock is the same 1,193,182 Hz on
+// every PC whatever the processor's speed, and against the BIOS tick count. Channel 0 runs in
+// the square-wave mode the BIOS sets (and the usage monitor keeps when it raises the rate): its
+// count falls by two every input clock, from the divisor to zero twice a period. The divisor
+// is not readable, so the highest count seen stands for it. A count read after a longer
+// interruption can hide whole sweeps; the BIOS tick count, 65,536 clocks a tick at any rate
+// channel 0 runs at, then says at least how much time has gone.
 #include "screen/screen.h"
-#include "screen/screen_internal.h"
 #include "platform/bios.h"
-#include "platform/startup.h"
+#include "platform/machine.h"
 
 namespace {
 
-constexpr uint32_t CalibrationLimit = uint32_t(1) << 25;  // gives up on a stopped timer
-constexpr uint16_t MsPerTick = 55;
-uint32_t LoopsPerMs = 1;
-// Never changes: WaitMs spins on it so that each loop costs what a calibration loop cost.
-const uint16_t SteadyWord = 0;
+constexpr uint8_t LatchChannel0 = 0x00;
+constexpr uint32_t ClocksPerSecond = 1193182;
+constexpr uint32_t ClocksPerBiosTick = 0x10000;
+constexpr uint32_t CountStepsPerClock = 2;
 
-// Counts down while the word keeps its value; returns what was left of `loops`.
-__attribute__((noinline)) uint32_t SpinWhileUnchanged(FarPtr word, uint16_t value, uint32_t loops) {
-  while (loops != 0 && PeekW(word) == value) --loops;
-  return loops;
+uint16_t ReadTimerCount() {
+  const uint16_t flags = SaveFlagsAndDisable();
+  OutPort(TimerModePort, LatchChannel0);
+  const uint8_t low = InPort(TimerChannel0Port);
+  const uint8_t high = InPort(TimerChannel0Port);
+  RestoreFlags(flags);
+  return uint16_t(low | high << 8);
 }
 
 }  // namespace
 
-STARTUP_CODE void CalibrateWait() {
-  SpinWhileUnchanged(BiosTickCount, PeekW(BiosTickCount), CalibrationLimit);
-  uint32_t left = SpinWhileUnchanged(BiosTickCount, PeekW(BiosTickCount), CalibrationLimit);
-  uint32_t perTick = CalibrationLimit - left;
-  LoopsPerMs = perTick >= MsPerTick ? perTick / MsPerTick : 1;
-}
-
 void WaitMs(uint16_t ms) {
-  FarPtr steady = NearToFar(&SteadyWord);
-  for (; ms != 0; --ms) SpinWhileUnchanged(steady, SteadyWord, LoopsPerMs);
+  const uint32_t clocks = uint32_t(ms) * (ClocksPerSecond / 1000) + uint32_t(ms) * (ClocksPerSecond % 1000) / 1000;
+  const uint16_t firstTick = PeekW(BiosTickCount);
+  uint16_t last = ReadTimerCount();
+  uint16_t top = last;
+  uint32_t steps = 0;
+  uint32_t passed = 0;
+  while (passed < clocks) {
+    const uint16_t count = ReadTimerCount();
+    if (count > top) top = count;
+    steps += count <= last ? uint32_t(last - count) : uint32_t(last) + (top - count);
+    last = count;
+    passed = steps / CountStepsPerClock;
+    const uint16_t ticks = uint16_t(PeekW(BiosTickCount) - firstTick);
+    if (ticks > 1 && passed < uint32_t(ticks - 1) * ClocksPerBiosTick) passed = uint32_t(ticks - 1) * ClocksPerBiosTick;
+  }
 }

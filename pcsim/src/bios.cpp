@@ -1,12 +1,11 @@
-// The BIOS: start-up state of the interrupt table and the BIOS data area, the trap dispatch
-// from the ROM, and the small services (timer tick, disk, equipment, memory, time of day,
-// system services, mouse, serial and printer).
-#include "emulator.h"
+// The BIOS: start-up state of the interrupt table and the BIOS data area, and the small
+// services (timer tick, disk, time of day, system services, mouse).
+#include "bios.h"
 
 namespace pcsim {
 
-void Machine::Impl::InitBios() {
-  for (int v = 0; v < 256; ++v) SetVec(uint8_t(v), FarPtr{RomEntryOffset(uint8_t(v)), ROM_SEGMENT});
+void Bios::Init() {
+  for (int v = 0; v < 256; ++v) SetVec(uint8_t(v), FarPtr{core.RomEntryOffset(uint8_t(v)), ROM_SEGMENT});
   if (!cfg.mouse) SetVec(0x33, FarPtr{0, 0});
   for (int v = 0x60; v < 0x68; ++v) SetVec(uint8_t(v), FarPtr{0, 0});  // free for programs
   SetBdaW(0x10, 0x0021);  // one floppy drive, 80x25 colour
@@ -27,60 +26,8 @@ void Machine::Impl::InitBios() {
       Wb(Lin(ROM_SEGMENT, Rw(Lin(ROM_SEGMENT, at))), 0x90);  // sti -> nop
 }
 
-void Machine::Impl::Trap(uint8_t id) {
-  switch (id) {
-    case T_TICK: BiosTick(); break;
-    case T_KEY: BiosKeyboardIrq(); break;
-    case T_KBD: BiosKeyboardService(); break;
-    case T_VIDEO: BiosVideo(); break;
-    case T_SCROLL_ROW: BiosScrollRow(); break;
-    case T_DISK_BEGIN: BiosDiskBegin(); break;
-    case T_DISK_WAIT: BiosDiskWait(); break;
-    case T_DISK_END: BiosDiskEnd(); break;
-    case T_FLOPPY_IRQ: SetBda(kFloppyDone, uint8_t(Bda(kFloppyDone) | 0x80)); break;
-    case T_FIXED_DISK_IRQ: SetBda(kFixedDiskDone, 0xFF); break;
-    case T_DOS_ENTER: DosEnter(); break;
-    case T_DOS_BREAK: DosBreak(); break;
-    case T_DOS: Dos(); break;
-    case T_DOS_POLLED: DosPolled(); break;
-    case T_DOS_TAKEN: DosTaken(); break;
-    case T_CON_NEXT: ConsoleNext(); break;
-    case T_DOS_KEY: DosKey(); break;
-    case T_DOS_DONE: DosDone(); break;
-    case T_CRIT_SETUP: CritSetup(); break;
-    case T_CRIT_ANSWER: CritAnswer(); break;
-    case T_CRIT_RESUME: CritResume(); break;
-    case T_SHELL_NEXT: ShellNext(); break;
-    case T_SHELL_LINE: ShellLine(); break;
-    case T_SHELL_EXEC: ShellExec(); break;
-    case T_SHELL_RETURN: ShellReturn(); break;
-    case T_ABS_DISK: AbsDisk(false); break;
-    case T_ABS_WRITE: AbsDisk(true); break;
-    case T_EQUIPMENT: SetAX(BdaW(0x10)); break;
-    case T_MEMSIZE: SetAX(BdaW(0x13)); break;
-    case T_PRINTSCREEN: break;
-    case T_DIVIDE:
-      DosWriteString("\r\nDivide overflow\r\n");
-      Terminate(0xFF, ExitType::Normal);
-      break;
-    case T_SERIAL: SetAX(0x8000); break;            // time-out: no port
-    case T_PRINTER: SetAH(0x30); break;             // selected, not busy, no time-out
-    case T_CTRL_C: CtrlCDefault(); break;
-    case T_CRIT_DEFAULT: CritDefault(); break;
-    case T_MOUSE: BiosMouse(); break;
-    case T_SYSTEM: BiosSystem(); break;
-    case T_TIME: BiosTime(); break;
-    case T_TSR27: {
-      uint16_t paras = uint16_t((uint32_t(DX()) + 15) / 16);
-      Terminate(0, ExitType::Resident, paras);
-      break;
-    }
-    default: break;
-  }
-}
-
 // IRQ 0's BIOS part: the tick count with its midnight roll-over (1,573,040 ticks a day).
-void Machine::Impl::BiosTick() {
+void Bios::Tick() {
   uint32_t t = uint32_t(BdaW(0x6C)) | (uint32_t(BdaW(0x6E)) << 16);
   if (++t >= 0x1800B0) {
     t = 0;
@@ -91,7 +38,7 @@ void Machine::Impl::BiosTick() {
   if (Bda(0x40)) SetBda(0x40, uint8_t(Bda(0x40) - 1));
 }
 
-void Machine::Impl::BiosTime() {
+void Bios::Time() {
   uint8_t fn = AH();
   if (fn == 0x00) {
     SetCX(BdaW(0x6E));
@@ -117,31 +64,31 @@ bool ReachesDrive(uint8_t fn, uint8_t drive) {
 }
 }  // namespace
 
-void Machine::Impl::BiosDiskBegin() {
+void Bios::DiskBegin() {
   ++diskCalls;
   ++diskDepth;
   bool nest = diskReentrant && diskDepth == 1;
-  if (diskBusyMs > 0) diskBusyUntil = std::max(diskBusyUntil, Now() + MsToCycles(diskBusyMs));
+  if (diskBusyMs > 0) core.drives.busyUntil = std::max(core.drives.busyUntil, Now() + MsToCycles(diskBusyMs));
   uint8_t drive = uint8_t(DX());
   if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive)) {
     bool fixed = drive & 0x80;
     SetBda(fixed ? kFixedDiskDone : kFloppyDone,
            fixed ? 0 : uint8_t(Bda(kFloppyDone) & 0x7F));
-    driveIrqAt = Now() + std::max<uint64_t>(1, MsToCycles(cfg.diskAccessMs));
-    driveIrqFixed = fixed;
+    core.drives.irqAt = Now() + std::max<uint64_t>(1, MsToCycles(cfg.diskAccessMs));
+    core.drives.irqFixed = fixed;
   }
   SetFlag(0x01, nest);
 }
 
-void Machine::Impl::BiosDiskWait() {
+void Bios::DiskWait() {
   uint8_t drive = uint8_t(DX());
-  bool waiting = Now() < diskBusyUntil;
+  bool waiting = Now() < core.drives.busyUntil;
   if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive))
     waiting |= (drive & 0x80) ? Bda(kFixedDiskDone) == 0 : !(Bda(kFloppyDone) & 0x80);
   SetFlag(0x40, waiting);
 }
 
-void Machine::Impl::BiosDiskEnd() {
+void Bios::DiskEnd() {
   if (diskDepth > 0) --diskDepth;
   uint8_t fn = AH();
   uint8_t drive = uint8_t(DX());
@@ -149,10 +96,10 @@ void Machine::Impl::BiosDiskEnd() {
   bool ok = true;
   uint8_t status = 0;
   if (floppy && drive == 0) {
-    if (driveA == DriveState::NotReady) {
+    if (core.drives.a == DriveState::NotReady) {
       ok = false;
       status = 0x80;
-    } else if (driveA == DriveState::WriteProtected && (fn == 0x03 || fn == 0x05)) {
+    } else if (core.drives.a == DriveState::WriteProtected && (fn == 0x03 || fn == 0x05)) {
       ok = false;
       status = 0x03;
     }
@@ -199,7 +146,7 @@ void Machine::Impl::BiosDiskEnd() {
 // 02h read and 03h write: AL sectors from cylinder (CH, bits 6-7 of CL), head DH, sector
 // (bits 0-5 of CL) on, to or from ES:BX; a transfer that runs off the track's end goes on at
 // the next head and cylinder, as multi-track controllers do. AL returns the sectors moved.
-bool Machine::Impl::DiskTransfer(DiskStore& disk, bool write, uint8_t& status) {
+bool Bios::DiskTransfer(DiskStore& disk, bool write, uint8_t& status) {
   uint16_t cylinder = uint16_t(CX() >> 8 | (CX() & 0xC0) << 2);
   uint8_t sector = uint8_t(CX() & 0x3F);
   uint8_t head = uint8_t(DX() >> 8);
@@ -236,7 +183,7 @@ bool Machine::Impl::DiskTransfer(DiskStore& disk, bool write, uint8_t& status) {
   return true;
 }
 
-void Machine::Impl::BiosSystem() {
+void Bios::System() {
   uint8_t fn = AH();
   switch (fn) {
     case 0x4F:  // keyboard intercept: pass the scan code on unchanged
@@ -258,7 +205,7 @@ void Machine::Impl::BiosSystem() {
   }
 }
 
-void Machine::Impl::BiosMouse() {
+void Bios::Mouse() {
   switch (AX()) {
     case 0x0000:
       SetAX(0xFFFF);

@@ -1,6 +1,6 @@
 // The BIOS keyboard: IRQ 1's scan-code translation into shift flags and key words (0040:0017,
 // 0018, 0096 and the buffer at 001E), and the keyboard service, interrupt 16h.
-#include "emulator.h"
+#include "bios.h"
 #include "keymap.h"
 
 namespace pcsim {
@@ -12,7 +12,7 @@ constexpr uint8_t kRShift = 0x01, kLShift = 0x02, kCtl = 0x04, kAl = 0x08, kScro
                   kNum = 0x20, kCaps = 0x40, kIns = 0x80;
 }  // namespace
 
-bool Machine::Impl::KeyBufferPush(uint16_t word) {
+bool Bios::KeyBufferPush(uint16_t word) {
   uint16_t start = BdaW(0x80), end = BdaW(0x82);
   uint16_t tail = BdaW(kTail);
   uint16_t next = uint16_t(tail + 2);
@@ -26,14 +26,14 @@ bool Machine::Impl::KeyBufferPush(uint16_t word) {
   return true;
 }
 
-bool Machine::Impl::KeyBufferPeek(uint16_t& word) const {
+bool Bios::KeyBufferPeek(uint16_t& word) const {
   uint16_t head = BdaW(kHead);
   if (head == BdaW(kTail)) return false;
   word = BdaW(head);
   return true;
 }
 
-uint16_t Machine::Impl::KeyBufferPop() {
+uint16_t Bios::KeyBufferPop() {
   uint16_t head = BdaW(kHead);
   uint16_t word = BdaW(head);
   head = uint16_t(head + 2);
@@ -43,7 +43,7 @@ uint16_t Machine::Impl::KeyBufferPop() {
 }
 
 // T_KEY: AL holds the byte read from port 60h. AH returns the stub's follow-up actions.
-void Machine::Impl::BiosKeyboardIrq() {
+void Bios::KeyboardIrq() {
   uint8_t code = AL();
   uint8_t action = 0;
   uint8_t f = Bda(kFlags), f2 = Bda(kFlags2), f3 = Bda(kFlags3);
@@ -189,7 +189,7 @@ static bool ToStandard(uint16_t& w) {
 }
 
 // T_KBD. Current ZF=1 tells the stub to wait for an interrupt and call again.
-void Machine::Impl::BiosKeyboardService() {
+void Bios::KeyboardService() {
   uint8_t fn = AH();
   bool enhanced = cfg.enhancedKeyboard;
   SetFlag(0x40, false);

@@ -1,7 +1,7 @@
 // The video BIOS, interrupt 10h, over a colour (B800h) or monochrome (B000h) text buffer:
 // modes 0 to 3 and 7 with 25, 43 or 50 rows and up to eight pages, and the common graphics
 // modes, which are settable and keep their memory but are not drawn.
-#include "emulator.h"
+#include "bios.h"
 
 namespace pcsim {
 
@@ -26,18 +26,18 @@ const ModeInfo* Find(uint8_t mode) {
 }
 }  // namespace
 
-bool Machine::Impl::TextMode() const {
+bool Bios::TextMode() const {
   uint8_t m = Bda(0x49) & 0x7F;
   return m <= 3 || m == 7;
 }
 
-uint32_t Machine::Impl::PageBase(uint8_t page) const {
+uint32_t Bios::PageBase(uint8_t page) const {
   uint8_t m = Bda(0x49) & 0x7F;
   uint32_t base = m == 7 ? 0xB0000 : 0xB8000;
   return base + uint32_t(page) * BdaW(0x4C);
 }
 
-void Machine::Impl::SetTextRows(int rows) {
+void Bios::SetTextRows(int rows) {
   SetBda(0x84, uint8_t(rows - 1));
   SetBdaW(0x85, uint16_t(rows == 25 ? 16 : (rows >= 43 ? 8 : 14)));
   uint32_t size = (uint32_t(rows) * Cols() * 2 + 255) & ~255u;
@@ -53,7 +53,7 @@ void Machine::Impl::SetTextRows(int rows) {
   SetBda(0x60, end);
 }
 
-void Machine::Impl::SetVideoMode(uint8_t modeByte) {
+void Bios::SetVideoMode(uint8_t modeByte) {
   uint8_t mode = modeByte & 0x7F;
   const ModeInfo* m = Find(mode);
   if (!m) return;
@@ -87,13 +87,13 @@ void Machine::Impl::SetVideoMode(uint8_t modeByte) {
       std::memset(&mem[m->base], 0, m->base == 0xA0000 ? 0x10000 : 0x8000);
     }
   }
-  crtc[0x0A] = Bda(0x61);
-  crtc[0x0B] = Bda(0x60);
+  core.crtc[0x0A] = Bda(0x61);
+  core.crtc[0x0B] = Bda(0x60);
 }
 
 // Int 10h functions 06h (up) and 07h (down): the window moves by `lines` rows, 0 or more than
 // its height blanks it, and the rows uncovered are filled with spaces in `attr`.
-void Machine::Impl::Scroll(bool up, int lines, int top, int left, int bottom, int right,
+void Bios::Scroll(bool up, int lines, int top, int left, int bottom, int right,
                            uint8_t attr, uint8_t page) {
   for (int i = 0; ScrollRow(up, lines, top, left, bottom, right, attr, page, i); ++i) {
   }
@@ -101,7 +101,7 @@ void Machine::Impl::Scroll(bool up, int lines, int top, int left, int bottom, in
 
 // The scroll's row `index`, counted in the direction that never reads a row already
 // overwritten; false when the window has no such row.
-bool Machine::Impl::ScrollRow(bool up, int lines, int top, int left, int bottom, int right,
+bool Bios::ScrollRow(bool up, int lines, int top, int left, int bottom, int right,
                               uint8_t attr, uint8_t page, int index) {
   int cols = Cols(), rows = Rows();
   bottom = std::min(bottom, rows - 1);
@@ -126,7 +126,7 @@ bool Machine::Impl::ScrollRow(bool up, int lines, int top, int left, int bottom,
 }
 
 // T_SCROLL_ROW: the caller's 06h/07h registers, SI the rows done; ZF=1 once none is left.
-void Machine::Impl::BiosScrollRow() {
+void Bios::ScrollRowTrap() {
   uint16_t cx = CX(), dx = DX();
   int index = uint16_t(Reg(UC_X86_REG_ESI));
   int top = cx >> 8, bottom = std::min(dx >> 8, Rows() - 1);
@@ -135,7 +135,7 @@ void Machine::Impl::BiosScrollRow() {
   SetFlag(0x40, index + 1 >= bottom - top + 1);
 }
 
-void Machine::Impl::Teletype(uint8_t ch, uint8_t page, int attr) {
+void Bios::Teletype(uint8_t ch, uint8_t page, int attr) {
   if (page > 7) page = Bda(0x62);
   uint16_t pos = BdaW(uint16_t(0x50 + 2 * page));
   int col = pos & 0xFF, row = pos >> 8;
@@ -146,9 +146,9 @@ void Machine::Impl::Teletype(uint8_t ch, uint8_t page, int attr) {
       Tone t;
       t.divisor = 0x533;
       t.hz = double(kPitHz) / t.divisor;
-      t.startMs = CyclesToMs(Now());
+      t.startMs = core.CyclesToMs(Now());
       t.durationMs = 500;  // the BIOS's bell length (its own timed loop, not emulated)
-      tones.push_back(t);
+      core.tones.push_back(t);
       return;
     }
     case 8:
@@ -180,7 +180,7 @@ void Machine::Impl::Teletype(uint8_t ch, uint8_t page, int attr) {
   SetBdaW(uint16_t(0x50 + 2 * page), uint16_t((row << 8) | col));
 }
 
-void Machine::Impl::BiosVideo() {
+void Bios::Video() {
   uint8_t fn = AH();
   uint8_t al = AL();
   uint16_t bx = BX(), cx = CX(), dx = DX();
@@ -194,8 +194,8 @@ void Machine::Impl::BiosVideo() {
     case 0x01:
       SetBda(0x61, uint8_t(cx >> 8));
       SetBda(0x60, uint8_t(cx));
-      crtc[0x0A] = uint8_t(cx >> 8);
-      crtc[0x0B] = uint8_t(cx);
+      core.crtc[0x0A] = uint8_t(cx >> 8);
+      core.crtc[0x0B] = uint8_t(cx);
       break;
     case 0x02:
       if (bh < 8) SetBdaW(uint16_t(0x50 + 2 * bh), dx);

@@ -14,9 +14,12 @@ void Pit::Reset(uint64_t now) {
 
 uint64_t Pit::Period(int c) const { return uint64_t(ch[c].divisor) * kCyclesPerPitClock; }
 
+// In the square-wave mode (3) the count falls by two every clock and runs down from the
+// divisor twice a period, once for each half of the wave; the other modes count by one.
 uint16_t Pit::Count(int c, uint64_t now) const {
   uint64_t elapsed = (now - ch[c].loadCycle) / kCyclesPerPitClock;
   uint32_t d = ch[c].divisor;
+  if ((ch[c].mode & 3) == 3) return uint16_t(d - (2 * elapsed) % d);
   return uint16_t(d - elapsed % d);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "pcsim/machine.h"
+
 namespace pcsim {
 
 struct PitChannel {
@@ -70,6 +72,16 @@ class Kbc {
   void Acknowledge(uint64_t now);
   bool Idle() const { return queue.empty() && !full; }
   uint64_t NextEvent() const { return (!full && !queue.empty()) ? nextLatch : UINT64_MAX; }
+};
+
+// The disk drives: the state of drive A:'s disk (for `aTimes` more DOS accesses, -1 for
+// good), how long the current disk call stays busy, and when its drive interrupts.
+struct Drives {
+  DriveState a = DriveState::Ready;
+  int aTimes = -1;
+  uint64_t busyUntil = 0;
+  uint64_t irqAt = 0;     // 0: no interrupt coming
+  bool irqFixed = false;  // IRQ 14 on the slave, else IRQ 6
 };
 
 }  // namespace pcsim

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "emulator.h"
+#include "dos.h"
 
 namespace pcsim {
 
@@ -13,15 +13,15 @@ namespace {
 constexpr uint16_t CF = 0x0001, ZF = 0x0040;
 }
 
-void Machine::Impl::DosOk() { SetCallerFlag(CF, false); }
+void Dos::DosOk() { SetCallerFlag(CF, false); }
 
-void Machine::Impl::DosFail(uint16_t error) {
+void Dos::DosFail(uint16_t error) {
   lastError = error;
   SetAX(error);
   SetCallerFlag(CF, true);
 }
 
-void Machine::Impl::FinishCall(bool lowerInDos) {
+void Dos::FinishCall(bool lowerInDos) {
   if (!lowerInDos || !InDosByte()) return;
   if (conOut.empty())
     --InDosByte();
@@ -29,14 +29,14 @@ void Machine::Impl::FinishCall(bool lowerInDos) {
     ++inDosHeld;  // the call's output is still to go out, inside DOS
 }
 
-void Machine::Impl::DosWriteChar(uint8_t ch) { conOut.push_back(ch); }
+void Dos::DosWriteChar(uint8_t ch) { conOut.push_back(ch); }
 
-void Machine::Impl::DosWriteString(const std::string& s) {
+void Dos::DosWriteString(const std::string& s) {
   for (char c : s) DosWriteChar(uint8_t(c));
 }
 
 // A far call of the ROM's drain from wherever the trap returns to.
-void Machine::Impl::StartConsoleDrain() {
+void Dos::StartConsoleDrain() {
   Push16(Seg(UC_X86_REG_CS));
   Push16(IP());
   SetSeg(UC_X86_REG_CS, ROM_SEGMENT);
@@ -46,7 +46,7 @@ void Machine::Impl::StartConsoleDrain() {
 }
 
 // T_CON_NEXT: AL the next character, ZF=1 once the output is out.
-void Machine::Impl::ConsoleNext() {
+void Dos::ConsoleNext() {
   if (!conOut.empty()) {
     SetAL(conOut.front());
     conOut.pop_front();
@@ -61,12 +61,12 @@ void Machine::Impl::ConsoleNext() {
 }
 
 // Default Ctrl-C handler: end the program as DOS does.
-void Machine::Impl::CtrlCDefault() {
+void Dos::CtrlCDefault() {
   if (currentPsp == shellPsp) return;
   Terminate(0, ExitType::CtrlC);
 }
 
-void Machine::Impl::CritDefault() {
+void Dos::CritDefault() {
   uint8_t answer = cfg.defaultCritAnswer;
   if (cfg.dosMajor < 3 && answer == 3) answer = 2;
   SetAL(answer);
@@ -74,7 +74,7 @@ void Machine::Impl::CritDefault() {
 
 // DOS looks for a waiting Ctrl-C (or the 0000h of Ctrl-Break) before the console functions,
 // and before almost every call while Ctrl-Break checking is on.
-bool Machine::Impl::ChecksCtrlC(uint8_t fn) const {
+bool Dos::ChecksCtrlC(uint8_t fn) const {
   static const uint8_t kConsole[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
   static const uint8_t kNever[] = {0x00, 0x06, 0x07, 0x31, 0x33, 0x4C, 0x50, 0x51, 0x59, 0x62};
   bool checked = std::find(std::begin(kConsole), std::end(kConsole), fn) != std::end(kConsole);
@@ -84,20 +84,20 @@ bool Machine::Impl::ChecksCtrlC(uint8_t fn) const {
 }
 
 // T_DOS_ENTER: InDOS up; ZF=0 sends the ROM to the keyboard service for a waiting Ctrl-C.
-void Machine::Impl::DosEnter() {
+void Dos::DosEnter() {
   ++InDosByte();
   SetFlag(ZF, !ChecksCtrlC(AH()));
 }
 
 // T_DOS_BREAK: the Ctrl-C has been taken from the buffer.
-void Machine::Impl::DosBreak() {
+void Dos::DosBreak() {
   pendingScan = 0;
   DosWriteString("^C\r\n");
   FinishCall();
   JumpTo(LABEL_DOS_CTRLC);
 }
 
-void Machine::Impl::Dos() {
+void Dos::Call() {
   uint8_t fn = AH();
   uint8_t al = AL();
   uint16_t bx = BX(), dx = DX();
@@ -348,7 +348,7 @@ void Machine::Impl::Dos() {
 }
 
 // T_DOS_POLLED: AX and ZF as 16h/01h returned them. ZF=1 back when the call needs no key read.
-void Machine::Impl::DosPolled() {
+void Dos::DosPolled() {
   if (calls.empty()) return;
   DosCall& c = calls.back();
   bool waiting = !(Flags() & ZF);
@@ -361,7 +361,7 @@ void Machine::Impl::DosPolled() {
 }
 
 // T_DOS_TAKEN: AX the key word 16h/00h returned. ZF=0 back asks for another look (a flush).
-void Machine::Impl::DosTaken() {
+void Dos::DosTaken() {
   if (calls.empty()) return;
   DosCall& c = calls.back();
   uint16_t w = AX();
@@ -374,7 +374,7 @@ void Machine::Impl::DosTaken() {
 
 // T_DOS_KEY: AX is the key word the ROM loop just read; [SS:SP] the caller's AX. ZF=1 asks for
 // another key.
-void Machine::Impl::DosKey() {
+void Dos::DosKey() {
   if (calls.empty()) return;
   DosCall& c = calls.back();
   uint16_t w = AX();
@@ -383,13 +383,18 @@ void Machine::Impl::DosKey() {
   bool more = false;
   if (checksBreak && (w == 0x0000 || ch == 0x03)) {
     c.ctrlC = true;
-  } else if (c.function == 0x0A) {
+  } else if (c.function == 0x0A || c.function == 0x3F) {
+    // 0Ah edits in the caller's buffer; a console read edits in DOS's own, of 128 bytes
+    bool callersBuffer = c.function == 0x0A;
     uint32_t buf = Lin(c.ds, c.dx);
-    uint8_t max = Rb(buf);
-    if (ch == 0x0D) {
+    uint8_t max = callersBuffer ? Rb(buf) : 128;
+    if (ch == 0x0D && callersBuffer) {
       Wb(buf + 1, uint8_t(c.line.size()));
       Wb(buf + 2 + c.line.size(), 0x0D);
       DosWriteChar(0x0D);
+    } else if (ch == 0x0D) {
+      c.line += "\r\n";
+      DosWriteString("\r\n");
     } else if (ch == 0x08) {
       if (!c.line.empty()) {
         c.line.pop_back();
@@ -405,7 +410,7 @@ void Machine::Impl::DosKey() {
     } else {
       if (c.line.size() + 1 < max) {
         c.line.push_back(char(ch));
-        Wb(buf + 1 + c.line.size(), ch);
+        if (callersBuffer) Wb(buf + 1 + c.line.size(), ch);
         DosWriteChar(ch);
       } else {
         DosWriteChar(0x07);
@@ -420,8 +425,17 @@ void Machine::Impl::DosKey() {
   SetFlag(ZF, more);
 }
 
+// A console read's result: as much of the line as was asked for; the rest waits for the next.
+void Dos::GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count) {
+  uint16_t n = uint16_t(std::min<size_t>(count, conLine.size()));
+  for (uint16_t i = 0; i < n; ++i) Wb(Lin(seg, uint16_t(off + i)), uint8_t(conLine[i]));
+  conLine.erase(0, n);
+  SetAX(n);
+  DosOk();
+}
+
 // T_DOS_DONE: the caller's registers are back; deliver the result.
-void Machine::Impl::DosDone() {
+void Dos::DosDone() {
   if (calls.empty()) return;
   DosCall c = calls.back();
   calls.pop_back();
@@ -429,7 +443,7 @@ void Machine::Impl::DosDone() {
     uint8_t then = c.then;
     if (then == 0x01 || then == 0x06 || then == 0x07 || then == 0x08 || then == 0x0A) {
       SetAH(then);
-      Dos();
+      Call();
     } else {
       FinishCall();
     }
@@ -440,6 +454,11 @@ void Machine::Impl::DosDone() {
     pendingScan = 0;
     DosWriteString("^C\r\n");
     JumpTo(LABEL_DOS_CTRLC);
+    return;
+  }
+  if (c.function == 0x3F) {
+    conLine = c.line;
+    GiveConsoleLine(c.ds, c.dx, c.count);
     return;
   }
   if (c.function == 0x06) SetCallerFlag(ZF, c.noKey);

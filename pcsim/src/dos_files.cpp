@@ -1,7 +1,7 @@
 // DOS file handles over an in-memory disk (drive C: always ready, drive A: ready, not ready or
 // write-protected), the critical error raised through interrupt 24h when A: fails, and the
 // absolute disk calls 25h and 26h.
-#include "emulator.h"
+#include "dos.h"
 
 namespace pcsim {
 
@@ -12,7 +12,7 @@ constexpr uint16_t kErrNotFound = 2, kErrNoHandles = 4, kErrBadHandle = 6, kErrF
 constexpr uint16_t kErrWriteProtect = 0x13, kErrNotReady = 0x15;
 }  // namespace
 
-std::string Machine::Impl::DosPath(uint16_t seg, uint16_t off, int& drive) const {
+std::string Dos::DosPath(uint16_t seg, uint16_t off, int& drive) const {
   std::string s = ReadAsciiz(seg, off, 128);
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   drive = defaultDrive;
@@ -26,33 +26,33 @@ std::string Machine::Impl::DosPath(uint16_t seg, uint16_t off, int& drive) const
 }
 
 // The job file table of the current process: far pointer at PSP:34h, size at PSP:32h.
-uint32_t Machine::Impl::JftEntry(uint16_t handle) const {
+uint32_t Dos::JftEntry(uint16_t handle) const {
   uint32_t p = Lin(currentPsp, 0);
   if (handle >= Rw(p + 0x32)) return 0;
   return Lin(Rw(p + 0x36), uint16_t(Rw(p + 0x34) + handle));
 }
 
-int Machine::Impl::HandleToSft(uint16_t handle) const {
+int Dos::HandleToSft(uint16_t handle) const {
   uint32_t e = JftEntry(handle);
   if (!e || Rb(e) == 0xFF) return -1;
   return Rb(e);
 }
 
 // Entries 0 to 4 are the devices; FFh in a job file table marks a free handle.
-int Machine::Impl::FreeSft() const {
+int Dos::FreeSft() const {
   for (int sft = 5; sft < 0xFF; ++sft)
     if (!openFiles.count(uint16_t(sft))) return sft;
   return -1;
 }
 
-void Machine::Impl::ReleaseHandle(uint16_t handle) {
+void Dos::ReleaseHandle(uint16_t handle) {
   int sft = HandleToSft(handle);
   Wb(JftEntry(handle), 0xFF);
   auto it = openFiles.find(uint16_t(sft));
   if (it != openFiles.end() && --it->second.handles <= 0) openFiles.erase(it);
 }
 
-int Machine::Impl::NewHandle(uint16_t sft) {
+int Dos::NewHandle(uint16_t sft) {
   uint32_t p = Lin(currentPsp, 0);
   for (uint16_t h = 0; h < Rw(p + 0x32); ++h) {
     uint32_t e = JftEntry(h);
@@ -64,18 +64,18 @@ int Machine::Impl::NewHandle(uint16_t sft) {
   return -1;
 }
 
-bool Machine::Impl::DriveAccess(int drive, bool write, uint8_t area) {
+bool Dos::DriveAccess(int drive, bool write, uint8_t area) {
   if (drive != 0) return true;
   uint8_t code;
-  if (driveA == DriveState::NotReady)
+  if (core.drives.a == DriveState::NotReady)
     code = 0x02;
-  else if (driveA == DriveState::WriteProtected && write)
+  else if (core.drives.a == DriveState::WriteProtected && write)
     code = 0x00;
   else
     return true;
-  if (driveATimes > 0 && --driveATimes == 0) {
-    driveA = DriveState::Ready;
-    driveATimes = -1;
+  if (core.drives.aTimes > 0 && --core.drives.aTimes == 0) {
+    core.drives.a = DriveState::Ready;
+    core.drives.aTimes = -1;
   }
   DosCall c;
   c.function = AH();
@@ -89,12 +89,12 @@ bool Machine::Impl::DriveAccess(int drive, bool write, uint8_t area) {
 
 // T_CRIT_SETUP: the caller's registers are on the stack; load the handler's arguments and set
 // the two flags as DOS has them while its handler runs: critical error 1, InDOS one lower.
-void Machine::Impl::CritSetup() {
+void Dos::CritSetup() {
   DosCall& c = calls.back();
   SetAX(uint16_t((c.critAh << 8) | c.critAl));
-  SetReg16(UC_X86_REG_EDI, c.critCode);
-  SetReg16(UC_X86_REG_EBP, kDosDataSegment);
-  SetReg16(UC_X86_REG_ESI, kDosNulDevice);
+  core.SetReg16(UC_X86_REG_EDI, c.critCode);
+  core.SetReg16(UC_X86_REG_EBP, kDosDataSegment);
+  core.SetReg16(UC_X86_REG_ESI, kDosNulDevice);
   c.savedInDos = InDosByte();
   if (InDosByte()) --InDosByte();
   CritErrByte() = 1;
@@ -107,7 +107,7 @@ void Machine::Impl::CritSetup() {
   critErrors.push_back(r);
 }
 
-void Machine::Impl::CritAnswer() {
+void Dos::CritAnswer() {
   DosCall& c = calls.back();
   c.answer = AL();
   if (!critErrors.empty()) critErrors.back().answer = c.answer;
@@ -117,7 +117,7 @@ void Machine::Impl::CritAnswer() {
 
 // T_CRIT_RESUME: the caller's registers are back. Answers the caller may not give are
 // turned into the next stronger one, as DOS does.
-void Machine::Impl::CritResume() {
+void Dos::CritResume() {
   DosCall c = calls.back();
   calls.pop_back();
   uint8_t a = c.answer;
@@ -151,7 +151,7 @@ void Machine::Impl::CritResume() {
   }
 }
 
-bool Machine::Impl::DosFileCall(uint8_t fn) {
+bool Dos::DosFileCall(uint8_t fn) {
   uint16_t ds = Seg(UC_X86_REG_DS), dx = DX(), bx = BX(), cx = CX();
   uint8_t al = AL();
   int drive = defaultDrive;
@@ -208,6 +208,20 @@ bool Machine::Impl::DosFileCall(uint8_t fn) {
         return true;
       }
       uint32_t buf = Lin(ds, dx);
+      if (fn == 0x3F && sft == 1) {  // the console: a line edited as 0Ah edits it, CR LF at its end
+        if (!conLine.empty()) {
+          GiveConsoleLine(ds, dx, cx);
+          return true;
+        }
+        DosCall c;
+        c.function = fn;
+        c.ds = ds;
+        c.dx = dx;
+        c.count = cx;
+        calls.push_back(c);
+        JumpTo(LABEL_DOS_KEY_WAIT);
+        return false;
+      }
       if (sft < 5) {
         if (fn == 0x40 && sft == 1)
           for (uint16_t i = 0; i < cx; ++i) DosWriteChar(Rb(buf + i));
@@ -341,17 +355,17 @@ bool Machine::Impl::DosFileCall(uint8_t fn) {
 
 // Absolute disk read (25h) and write (26h): the result in CF and AX of the flags the stub
 // leaves, since these return by far return with the caller's flags still on the stack.
-void Machine::Impl::AbsDisk(bool write) {
+void Dos::AbsDisk(bool write) {
   uint8_t drive = AL();
   uint16_t error = 0;
   if (drive == 0) {
-    if (driveA == DriveState::NotReady)
+    if (core.drives.a == DriveState::NotReady)
       error = 0x8002;
-    else if (driveA == DriveState::WriteProtected && write)
+    else if (core.drives.a == DriveState::WriteProtected && write)
       error = 0x0300;
-    if (error && driveATimes > 0 && --driveATimes == 0) {
-      driveA = DriveState::Ready;
-      driveATimes = -1;
+    if (error && core.drives.aTimes > 0 && --core.drives.aTimes == 0) {
+      core.drives.a = DriveState::Ready;
+      core.drives.aTimes = -1;
     }
   } else if (drive != 2) {
     error = 0x0101;

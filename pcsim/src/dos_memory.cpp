@@ -1,6 +1,6 @@
 // DOS memory blocks: the MCB chain from kFirstMcb ('M' blocks, one 'Z' at the end), first-fit
 // allocation, freeing and resizing as functions 48h, 49h and 4Ah do them.
-#include "emulator.h"
+#include "dos.h"
 
 namespace pcsim {
 
@@ -8,7 +8,7 @@ namespace {
 constexpr int kErrChainBroken = 7, kErrNoMemory = 8, kErrBadBlock = 9;
 }
 
-std::vector<Mcb> Machine::Impl::ReadMcbs() const {
+std::vector<Mcb> Dos::ReadMcbs() const {
   std::vector<Mcb> out;
   uint16_t seg = kFirstMcb;
   for (int guard = 0; guard < 4096; ++guard) {
@@ -43,12 +43,12 @@ static void WriteMcb(std::vector<uint8_t>& mem, uint16_t seg, char type, uint16_
   if (owner == 0) std::memset(&mem[a + 8], 0, 8);
 }
 
-void Machine::Impl::SetMcbName(uint16_t blockSeg, const std::string& name) {
+void Dos::SetMcbName(uint16_t blockSeg, const std::string& name) {
   uint32_t a = Lin(uint16_t(blockSeg - 1), 8);
   for (int i = 0; i < 8; ++i) Wb(a + i, i < int(name.size()) ? uint8_t(name[i]) : 0);
 }
 
-void Machine::Impl::MergeFree() {
+void Dos::MergeFree() {
   uint16_t seg = kFirstMcb;
   for (int guard = 0; guard < 4096; ++guard) {
     uint32_t a = Lin(seg, 0);
@@ -66,7 +66,7 @@ void Machine::Impl::MergeFree() {
   }
 }
 
-int Machine::Impl::AllocBlock(uint16_t paras, uint16_t owner, uint16_t& segOut, uint16_t& largest) {
+int Dos::AllocBlock(uint16_t paras, uint16_t owner, uint16_t& segOut, uint16_t& largest) {
   MergeFree();
   largest = 0;
   uint16_t seg = kFirstMcb;
@@ -93,7 +93,7 @@ int Machine::Impl::AllocBlock(uint16_t paras, uint16_t owner, uint16_t& segOut, 
   return kErrChainBroken;
 }
 
-int Machine::Impl::FreeBlock(uint16_t seg) {
+int Dos::FreeBlock(uint16_t seg) {
   uint32_t a = Lin(uint16_t(seg - 1), 0);
   char type = char(Rb(a));
   if (type != 'M' && type != 'Z') return kErrBadBlock;
@@ -101,7 +101,7 @@ int Machine::Impl::FreeBlock(uint16_t seg) {
   return 0;
 }
 
-int Machine::Impl::ResizeBlock(uint16_t seg, uint16_t paras, uint16_t& largest) {
+int Dos::ResizeBlock(uint16_t seg, uint16_t paras, uint16_t& largest) {
   uint16_t m = uint16_t(seg - 1);
   uint32_t a = Lin(m, 0);
   char type = char(Rb(a));
@@ -130,7 +130,7 @@ int Machine::Impl::ResizeBlock(uint16_t seg, uint16_t paras, uint16_t& largest) 
   return 0;
 }
 
-void Machine::Impl::FreeOwnedBy(uint16_t psp) {
+void Dos::FreeOwnedBy(uint16_t psp) {
   for (const Mcb& m : ReadMcbs())
     if (m.owner == psp) Ww(Lin(m.segment, 1), 0);
   MergeFree();

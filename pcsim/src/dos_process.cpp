@@ -1,8 +1,8 @@
-// DOS start-up, loading a .COM program with its environment and PSP, termination (normal,
-// Ctrl-C, critical-error abort, keep resident) and the command interpreter that runs them.
+// DOS start-up, loading a .COM program with its environment and PSP, and termination (normal,
+// Ctrl-C, critical-error abort, divide overflow, keep resident).
 #include <fstream>
 
-#include "emulator.h"
+#include "dos.h"
 
 namespace pcsim {
 
@@ -15,7 +15,7 @@ std::string Upper(std::string s) {
 const char kShellEnv[] = "COMSPEC=C:\\COMMAND.COM\0PATH=C:\\\0PROMPT=$P$G\0";
 }  // namespace
 
-void Machine::Impl::InitDos() {
+void Dos::Init() {
   // Where InDOS and the critical-error byte lie depends on the version.
   uint16_t ver = uint16_t((cfg.dosMajor << 8) | cfg.dosMinor);
   inDosOff = cfg.inDosOffset >= 0 ? uint16_t(cfg.inDosOffset) : (ver == 0x0300 ? 0x019C : 0x0321);
@@ -84,7 +84,7 @@ void Machine::Impl::InitDos() {
   SetIP(RomLabel(LABEL_SHELL));
 }
 
-bool Machine::Impl::FindProgram(const std::string& name, std::vector<uint8_t>& image,
+bool Dos::FindProgram(const std::string& name, std::vector<uint8_t>& image,
                                 std::string& dosName) {
   std::string up = Upper(name);
   std::vector<std::string> candidates{up};
@@ -118,7 +118,7 @@ bool Machine::Impl::FindProgram(const std::string& name, std::vector<uint8_t>& i
   return false;
 }
 
-bool Machine::Impl::Exec(const std::string& program, const std::string& tail, std::string& error) {
+bool Dos::Exec(const std::string& program, const std::string& tail, std::string& error) {
   std::vector<uint8_t> image;
   std::string dosName;
   if (!FindProgram(program, image, dosName)) {
@@ -205,8 +205,7 @@ bool Machine::Impl::Exec(const std::string& program, const std::string& tail, st
   std::memcpy(&mem[p + 0x81], t.data(), t.size());
   Wb(p + 0x81 + t.size(), 0x0D);
 
-  uc_mem_write(uc, Lin(psp, 0x100), image.data(), image.size());
-  FlushCode(Lin(psp, 0), Lin(psp, 0) + 0x10000);
+  core.LoadCode(Lin(psp, 0x100), image);
 
   // The parent's stack, put back when the child ends.
   Ww(Lin(parent, 0x2E), uint16_t(Reg(UC_X86_REG_ESP)));
@@ -237,14 +236,10 @@ bool Machine::Impl::Exec(const std::string& program, const std::string& tail, st
   SetIP(0x0100);
   currentPsp = psp;
   dta = FarPtr{0x80, psp};
-  programRunning = true;
-  startedFlag = true;
-  lastProgramPsp = psp;
-  atPrompt = false;
   return true;
 }
 
-void Machine::Impl::Terminate(uint8_t code, ExitType type, uint16_t keepParas) {
+void Dos::Terminate(uint8_t code, ExitType type, uint16_t keepParas) {
   uint16_t psp = currentPsp;
   if (psp == shellPsp) {  // the interpreter itself never ends
     SetAL(0);
@@ -266,13 +261,12 @@ void Machine::Impl::Terminate(uint8_t code, ExitType type, uint16_t keepParas) {
   dta = FarPtr{0x80, parent};
   lastExitCode = code;
   lastExitType = type;
-  lastResult = RunResult{true, type, code, psp};
-  programRunning = false;
   calls.clear();
   InDosByte() = 0;
   inDosHeld = 0;
   drainInDosHeld.clear();
   CritErrByte() = 0;
+  events.Ended(RunResult{true, type, code, psp});
   // Back to the parent at its terminate address, on the stack it had when it started us.
   SetSeg(UC_X86_REG_SS, Rw(Lin(parent, 0x30)));
   SetReg(UC_X86_REG_ESP, Rw(Lin(parent, 0x2E)));
@@ -285,88 +279,14 @@ void Machine::Impl::Terminate(uint8_t code, ExitType type, uint16_t keepParas) {
   RequestStop();
 }
 
-// ---- the command interpreter ----
-
-void Machine::Impl::ShellPrompt() {
-  if (BdaW(uint16_t(0x50 + 2 * Bda(0x62))) & 0xFF) DosWriteString("\r\n");
-  DosWriteString("C:\\>");
+void Dos::DivideOverflow() {
+  DosWriteString("\r\nDivide overflow\r\n");
+  Terminate(0xFF, ExitType::Normal);
 }
 
-// Halted between two polls of its line's key wait, not inside the keyboard service (which a
-// hook may be passing the call through).
-bool Machine::Impl::ShellIdle() const {
-  return atPrompt && calls.size() == 1 && halted && pic.isr == 0 && slavePic.isr == 0 &&
-         pc == Lin(ROM_SEGMENT, RomLabel(LABEL_DOS_KEY_IDLE)) &&
-         Seg(UC_X86_REG_SS) == shellPsp;
+// 27h: DX is the first byte not to keep, counted from the PSP.
+void Dos::KeepResident27() {
+  Terminate(0, ExitType::Resident, uint16_t((uint32_t(DX()) + 15) / 16));
 }
-
-void Machine::Impl::InjectCommand(const Command& c) {
-  commandQueue.push_back(c);
-  if (!ShellIdle()) return;
-  // Leave the prompt's pending 21h/0Ah as the interpreter would after reading a line.
-  calls.clear();
-  InDosByte() = 0;
-  halted = false;
-  promptShown = true;
-  for (int r : {UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) SetSeg(r, shellPsp);
-  SetReg(UC_X86_REG_ESP, kShellStackTop);
-  SetReg(UC_X86_REG_EFLAGS, 0x0202);
-  SetSeg(UC_X86_REG_CS, ROM_SEGMENT);
-  SetIP(RomLabel(LABEL_SHELL));
-  atPrompt = false;
-}
-
-// T_SHELL_NEXT: the prompt, then either the echo of a queued command (CF=1, for ShellExec) or
-// the buffer for reading one.
-void Machine::Impl::ShellNext() {
-  if (!promptShown) ShellPrompt();
-  promptShown = false;
-  if (commandQueue.empty()) {
-    atPrompt = true;
-    Wb(Lin(shellPsp, kShellLineBuffer), 127);
-    SetFlag(0x01, false);
-    return;
-  }
-  nextCommand = commandQueue.front();
-  nextCommandQueued = true;
-  commandQueue.pop_front();
-  DosWriteString(nextCommand.program + (nextCommand.tail.empty() ? "" : " " + nextCommand.tail) +
-                 "\r\n");
-  SetFlag(0x01, true);
-}
-
-// T_SHELL_LINE: the line read at the prompt; CF=1 when it names a program.
-void Machine::Impl::ShellLine() {
-  atPrompt = false;
-  uint32_t b = Lin(shellPsp, kShellLineBuffer);
-  std::string line;
-  for (int i = 0; i < Rb(b + 1); ++i) line.push_back(char(Rb(b + 2 + i)));
-  DosWriteString("\n");
-  size_t s = line.find_first_not_of(' ');
-  SetFlag(0x01, s != std::string::npos);
-  if (s == std::string::npos) return;
-  line = line.substr(s);
-  size_t e = line.find(' ');
-  nextCommand.program = line.substr(0, e);
-  nextCommand.tail = e == std::string::npos ? "" : line.substr(e);
-  nextCommandQueued = false;
-  promptShown = false;
-}
-
-// T_SHELL_EXEC: runs the command once its echo is out.
-void Machine::Impl::ShellExec() {
-  std::string error;
-  if (Exec(nextCommand.program, nextCommand.tail, error)) {
-    if (nextCommandQueued) RequestStop();
-    return;
-  }
-  DosWriteString(error + "\r\n");
-  if (!nextCommandQueued) return;
-  lastResult = RunResult{true, ExitType::Normal, 0xFF, 0};
-  execFailed = true;
-  RequestStop();
-}
-
-void Machine::Impl::ShellReturn() { RequestStop(); }
 
 }  // namespace pcsim

@@ -10,50 +10,50 @@ Machine::Machine(const Config& config) : impl_(std::make_unique<Impl>(config)) {
 Machine::~Machine() = default;
 
 const Config& Machine::GetConfig() const { return impl_->cfg; }
+void Machine::SetIdleKeyPolls(bool on) { impl_->cfg.idleKeyPolls = on; }
 
 // ---- the command interpreter ----
 
 bool Machine::Start(const std::string& program, const std::string& tail) {
-  Impl& m = *impl_;
-  if (m.programRunning) return false;
+  Shell& sh = impl_->shell;
+  const Core& c = impl_->core;
+  if (sh.programRunning) return false;
   // Let the interpreter reach its prompt (or its first command) before handing it the line.
-  auto ready = [&] {
-    return m.ShellIdle() || m.pc == Impl::Lin(ROM_SEGMENT, m.RomLabel(LABEL_SHELL));
-  };
+  auto ready = [&] { return sh.Idle() || c.pc == Core::Lin(ROM_SEGMENT, c.RomLabel(LABEL_SHELL)); };
   if (!ready()) RunUntil(ready, 5000, 5);
-  m.startedFlag = false;
-  m.execFailed = false;
-  m.InjectCommand(Impl::Command{program, tail});
-  RunUntil([&] { return m.startedFlag || m.execFailed; }, 5000, 5);
+  sh.startedFlag = false;
+  sh.execFailed = false;
+  sh.Inject(Shell::Command{program, tail});
+  RunUntil([&] { return sh.startedFlag || sh.execFailed; }, 5000, 5);
   // The interpreter's report of a failure is on the screen when we return.
-  if (m.execFailed) RunUntil([&] { return m.conOut.empty() && m.drainInDosHeld.empty(); }, 100, 0.1);
-  return m.startedFlag;
+  if (sh.execFailed) RunUntil([&] { return impl_->dos.OutputDone(); }, 100, 0.1);
+  return sh.startedFlag;
 }
 
 RunResult Machine::WaitForExit(double maxMs) {
-  Impl& m = *impl_;
-  if (m.execFailed) return m.lastResult;
-  bool done = RunUntil([&] { return !m.programRunning; }, maxMs, 50);
+  Shell& sh = impl_->shell;
+  if (sh.execFailed) return sh.lastResult;
+  bool done = RunUntil([&] { return !sh.programRunning; }, maxMs, 50);
   if (!done) {
     RunResult r;
     r.finished = false;
-    r.psp = m.lastProgramPsp;
+    r.psp = sh.lastProgramPsp;
     return r;
   }
   // Let the interpreter print its prompt and settle, as a user would see it.
-  RunUntil([&] { return m.ShellIdle() || m.programRunning; }, 100, 1);
-  return m.lastResult;
+  RunUntil([&] { return sh.Idle() || sh.programRunning; }, 100, 1);
+  return sh.lastResult;
 }
 
 RunResult Machine::Run(const std::string& program, const std::string& tail, double maxMs) {
-  if (!Start(program, tail)) return impl_->lastResult;
+  if (!Start(program, tail)) return impl_->shell.lastResult;
   return WaitForExit(maxMs);
 }
 
-bool Machine::ProgramRunning() const { return impl_->programRunning; }
-RunResult Machine::LastResult() const { return impl_->lastResult; }
-uint8_t Machine::ExitCode() const { return impl_->lastExitCode; }
-bool Machine::AtPrompt() const { return impl_->atPrompt; }
+bool Machine::ProgramRunning() const { return impl_->shell.programRunning; }
+RunResult Machine::LastResult() const { return impl_->shell.lastResult; }
+uint8_t Machine::ExitCode() const { return impl_->dos.lastExitCode; }
+bool Machine::AtPrompt() const { return impl_->shell.atPrompt; }
 
 static std::string FileKey(const std::string& name) {
   std::string s = name;
@@ -69,26 +69,26 @@ static std::string FileKey(const std::string& name) {
 }
 
 void Machine::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  impl_->files[FileKey(name)] = bytes;
+  impl_->dos.files[FileKey(name)] = bytes;
 }
 
 std::vector<uint8_t> Machine::File(const std::string& name) const {
-  auto it = impl_->files.find(FileKey(name));
-  return it == impl_->files.end() ? std::vector<uint8_t>{} : it->second;
+  auto it = impl_->dos.files.find(FileKey(name));
+  return it == impl_->dos.files.end() ? std::vector<uint8_t>{} : it->second;
 }
 
-bool Machine::FileExists(const std::string& name) const { return impl_->files.count(FileKey(name)) > 0; }
+bool Machine::FileExists(const std::string& name) const { return impl_->dos.files.count(FileKey(name)) > 0; }
 
 // ---- time ----
 
 void Machine::RunFor(double ms) {
-  Impl& m = *impl_;
+  Core& m = impl_->core;
   uint64_t target = m.cycles + m.MsToCycles(ms);
   while (m.cycles < target && m.fault.empty()) m.RunUntilCycle(target);
 }
 
 void Machine::RunTicks(int n) {
-  Impl& m = *impl_;
+  Core& m = impl_->core;
   uint64_t want = m.irqCount[0] + uint64_t(n);
   while (m.irqCount[0] < want && m.fault.empty()) {
     uint64_t target = std::max(m.pit.nextIrq0, m.cycles + 1);
@@ -99,7 +99,7 @@ void Machine::RunTicks(int n) {
 }
 
 void Machine::RunInstructions(uint64_t count) {
-  Impl& m = *impl_;
+  Core& m = impl_->core;
   uint64_t want = m.executed + count;
   while (m.executed < want && m.fault.empty()) {
     uint64_t before = m.cycles;
@@ -109,7 +109,7 @@ void Machine::RunInstructions(uint64_t count) {
 }
 
 bool Machine::RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs) {
-  Impl& m = *impl_;
+  Core& m = impl_->core;
   uint64_t end = m.cycles + m.MsToCycles(maxMs);
   uint64_t step = std::max<uint64_t>(1, m.MsToCycles(stepMs));
   while (!pred()) {
@@ -119,30 +119,26 @@ bool Machine::RunUntil(const std::function<bool()>& pred, double maxMs, double s
   return true;
 }
 
-double Machine::NowMs() const { return impl_->CyclesToMs(impl_->cycles); }
-uint64_t Machine::Cycles() const { return impl_->cycles; }
-uint64_t Machine::InstructionsExecuted() const { return impl_->executed; }
+double Machine::NowMs() const { return impl_->core.CyclesToMs(impl_->core.cycles); }
+uint64_t Machine::Cycles() const { return impl_->core.cycles; }
+uint64_t Machine::InstructionsExecuted() const { return impl_->core.executed; }
 
 // ---- keyboard ----
 
-void Machine::QueueScanCodes(const std::vector<uint8_t>& bytes) { impl_->QueueBytes(bytes); }
+void Machine::QueueScanCodes(const std::vector<uint8_t>& bytes) { impl_->core.QueueBytes(bytes); }
 
-void Machine::Impl::QueueBytes(const std::vector<uint8_t>& bytes) {
-  bool wasEmpty = kbc.queue.empty();
-  for (uint8_t b : bytes) kbc.queue.push_back(b);
-  if (wasEmpty && !kbc.full) kbc.nextLatch = std::max(kbc.nextLatch, cycles);
-}
-
-void Machine::Impl::DrainKeyboard() {
-  uint64_t limit = cycles + MsToCycles(500 + double(kbc.queue.size()) * cfg.keyByteGapMs * 4);
-  while (!kbc.Idle() && cycles < limit && fault.empty()) RunUntilCycle(std::min(limit, cycles + MsToCycles(1)));
-  uint64_t settle = cycles + MsToCycles(2);
-  while (cycles < settle && fault.empty()) RunUntilCycle(settle);
+// Runs until the controller has delivered every queued byte, then a little more.
+static void DrainKeyboard(Core& c) {
+  uint64_t limit = c.cycles + c.MsToCycles(500 + double(c.kbc.queue.size()) * c.cfg.keyByteGapMs * 4);
+  while (!c.kbc.Idle() && c.cycles < limit && c.fault.empty())
+    c.RunUntilCycle(std::min(limit, c.cycles + c.MsToCycles(1)));
+  uint64_t settle = c.cycles + c.MsToCycles(2);
+  while (c.cycles < settle && c.fault.empty()) c.RunUntilCycle(settle);
 }
 
 void Machine::SendScanCodes(const std::vector<uint8_t>& bytes) {
-  impl_->QueueBytes(bytes);
-  impl_->DrainKeyboard();
+  impl_->core.QueueBytes(bytes);
+  DrainKeyboard(impl_->core);
 }
 
 static std::vector<uint8_t> Make(uint8_t scan, bool extended) {
@@ -181,14 +177,14 @@ void Machine::TypeText(const std::string& text) {
   for (char c : text) {
     SendScanCodes(ScanCodesForChar(c));
     uint16_t w;
-    RunUntil([&] { return !m.KeyBufferPeek(w); }, m.cfg.typingWaitMs, 1);
+    RunUntil([&] { return !m.bios.KeyBufferPeek(w); }, m.cfg.typingWaitMs, 1);
   }
 }
 
-bool Machine::KeyboardIdle() const { return impl_->kbc.Idle(); }
+bool Machine::KeyboardIdle() const { return impl_->core.kbc.Idle(); }
 
 std::vector<uint16_t> Machine::BiosKeyBuffer() const {
-  const Impl& m = *impl_;
+  const Core& m = impl_->core;
   std::vector<uint16_t> out;
   uint16_t head = m.BdaW(0x1A), tail = m.BdaW(0x1C);
   for (int guard = 0; head != tail && guard < 32; ++guard) {
@@ -199,24 +195,24 @@ std::vector<uint16_t> Machine::BiosKeyBuffer() const {
   return out;
 }
 
-uint8_t Machine::ShiftFlags() const { return impl_->Bda(0x17); }
-uint8_t Machine::ShiftFlags2() const { return impl_->Bda(0x18); }
+uint8_t Machine::ShiftFlags() const { return impl_->core.Bda(0x17); }
+uint8_t Machine::ShiftFlags2() const { return impl_->core.Bda(0x18); }
 
 // ---- screen ----
 
-int Machine::ScreenRows() const { return impl_->Rows(); }
-int Machine::ScreenColumns() const { return impl_->Cols(); }
-uint8_t Machine::VideoMode() const { return impl_->Bda(0x49); }
-bool Machine::InTextMode() const { return impl_->TextMode(); }
-uint8_t Machine::ActivePage() const { return impl_->Bda(0x62); }
+int Machine::ScreenRows() const { return impl_->bios.Rows(); }
+int Machine::ScreenColumns() const { return impl_->bios.Cols(); }
+uint8_t Machine::VideoMode() const { return impl_->core.Bda(0x49); }
+bool Machine::InTextMode() const { return impl_->bios.TextMode(); }
+uint8_t Machine::ActivePage() const { return impl_->core.Bda(0x62); }
 
 uint8_t Machine::ScreenChar(int row, int col) const {
-  const Impl& m = *impl_;
+  const Bios& m = impl_->bios;
   return m.Rb(m.PageBase(m.Bda(0x62)) + uint32_t(row * m.Cols() + col) * 2);
 }
 
 uint8_t Machine::ScreenAttr(int row, int col) const {
-  const Impl& m = *impl_;
+  const Bios& m = impl_->bios;
   return m.Rb(m.PageBase(m.Bda(0x62)) + uint32_t(row * m.Cols() + col) * 2 + 1);
 }
 
@@ -262,45 +258,44 @@ bool Machine::WaitForText(const std::string& text, double maxMs) {
 }
 
 CursorPos Machine::Cursor() const {
-  const Impl& m = *impl_;
+  const Core& m = impl_->core;
   uint16_t pos = m.BdaW(uint16_t(0x50 + 2 * m.Bda(0x62)));
   return CursorPos{pos >> 8, pos & 0xFF};
 }
 
-CursorShape Machine::GetCursorShape() const { return CursorShape{impl_->Bda(0x61), impl_->Bda(0x60)}; }
-bool Machine::CursorHidden() const { return (impl_->Bda(0x61) & 0x60) == 0x20; }
+CursorShape Machine::GetCursorShape() const { return CursorShape{impl_->core.Bda(0x61), impl_->core.Bda(0x60)}; }
+bool Machine::CursorHidden() const { return (impl_->core.Bda(0x61) & 0x60) == 0x20; }
 
 // ---- memory and DOS state ----
 
-uint8_t Machine::ReadByte(uint16_t s, uint16_t o) const { return impl_->Rb(Impl::Lin(s, o)); }
-uint16_t Machine::ReadWord(uint16_t s, uint16_t o) const { return impl_->Rw(Impl::Lin(s, o)); }
+uint8_t Machine::ReadByte(uint16_t s, uint16_t o) const { return impl_->core.Rb(Core::Lin(s, o)); }
+uint16_t Machine::ReadWord(uint16_t s, uint16_t o) const { return impl_->core.Rw(Core::Lin(s, o)); }
 uint32_t Machine::ReadDword(uint16_t s, uint16_t o) const {
   return uint32_t(ReadWord(s, o)) | (uint32_t(ReadWord(s, uint16_t(o + 2))) << 16);
 }
 std::vector<uint8_t> Machine::ReadMem(uint32_t linear, size_t count) const {
   std::vector<uint8_t> out(count);
-  for (size_t i = 0; i < count; ++i) out[i] = impl_->Rb(uint32_t(linear + i));
+  for (size_t i = 0; i < count; ++i) out[i] = impl_->core.Rb(uint32_t(linear + i));
   return out;
 }
 void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) {
-  uc_mem_write(impl_->uc, linear, bytes.data(), bytes.size());
-  impl_->FlushCode(linear, uint32_t(linear + bytes.size()));
+  impl_->core.LoadCode(linear, bytes);
 }
-void Machine::WriteByte(uint16_t s, uint16_t o, uint8_t v) { WriteMem(Impl::Lin(s, o), {v}); }
-FarPtr Machine::Vector(uint8_t n) const { return impl_->GetVec(n); }
-FarPtr Machine::RomEntry(uint8_t n) const { return FarPtr{impl_->RomEntryOffset(n), ROM_SEGMENT}; }
-std::vector<Mcb> Machine::Mcbs() const { return impl_->ReadMcbs(); }
+void Machine::WriteByte(uint16_t s, uint16_t o, uint8_t v) { WriteMem(Core::Lin(s, o), {v}); }
+FarPtr Machine::Vector(uint8_t n) const { return impl_->core.GetVec(n); }
+FarPtr Machine::RomEntry(uint8_t n) const { return FarPtr{impl_->core.RomEntryOffset(n), ROM_SEGMENT}; }
+std::vector<Mcb> Machine::Mcbs() const { return impl_->dos.ReadMcbs(); }
 uint32_t Machine::BiosTicks() const { return ReadDword(0x40, 0x6C); }
-uint8_t Machine::InDos() const { return impl_->Rb(Impl::Lin(kDosDataSegment, impl_->inDosOff)); }
-uint8_t Machine::CritErr() const { return impl_->Rb(Impl::Lin(kDosDataSegment, impl_->critErrOff)); }
-FarPtr Machine::InDosAddress() const { return FarPtr{impl_->inDosOff, kDosDataSegment}; }
-FarPtr Machine::CritErrAddress() const { return FarPtr{impl_->critErrOff, kDosDataSegment}; }
-uint16_t Machine::CurrentPsp() const { return impl_->currentPsp; }
-FarPtr Machine::CurrentDta() const { return impl_->dta; }
-bool Machine::BreakChecking() const { return impl_->breakCheck; }
+uint8_t Machine::InDos() const { return ReadByte(kDosDataSegment, impl_->dos.inDosOff); }
+uint8_t Machine::CritErr() const { return ReadByte(kDosDataSegment, impl_->dos.critErrOff); }
+FarPtr Machine::InDosAddress() const { return FarPtr{impl_->dos.inDosOff, kDosDataSegment}; }
+FarPtr Machine::CritErrAddress() const { return FarPtr{impl_->dos.critErrOff, kDosDataSegment}; }
+uint16_t Machine::CurrentPsp() const { return impl_->dos.currentPsp; }
+FarPtr Machine::CurrentDta() const { return impl_->dos.dta; }
+bool Machine::BreakChecking() const { return impl_->dos.breakCheck; }
 
 Registers Machine::Regs() const {
-  const Impl& m = *impl_;
+  const Core& m = impl_->core;
   Registers r{};
   r.eax = m.Reg(UC_X86_REG_EAX);
   r.ebx = m.Reg(UC_X86_REG_EBX);
@@ -324,42 +319,42 @@ Registers Machine::Regs() const {
 // ---- disks ----
 
 void Machine::SetDriveA(DriveState state, int times) {
-  impl_->driveA = state;
-  impl_->driveATimes = state == DriveState::Ready ? -1 : times;
+  impl_->core.drives.a = state;
+  impl_->core.drives.aTimes = state == DriveState::Ready ? -1 : times;
 }
-const std::vector<CritErrorRecord>& Machine::CritErrors() const { return impl_->critErrors; }
+const std::vector<CritErrorRecord>& Machine::CritErrors() const { return impl_->dos.critErrors; }
 void Machine::SetDiskBusy(double ms, bool reentrant) {
-  impl_->diskBusyMs = ms;
-  impl_->diskReentrant = reentrant;
+  impl_->bios.diskBusyMs = ms;
+  impl_->bios.diskReentrant = reentrant;
 }
-uint64_t Machine::DiskCalls() const { return impl_->diskCalls; }
+uint64_t Machine::DiskCalls() const { return impl_->bios.diskCalls; }
 
 // ---- sound ----
 
 std::vector<Tone> Machine::Tones() const {
-  std::vector<Tone> t = impl_->tones;
+  std::vector<Tone> t = impl_->core.tones;
   if (!t.empty() && t.back().sounding) t.back().durationMs = NowMs() - t.back().startMs;
   return t;
 }
-bool Machine::SpeakerOn() const { return (impl_->port61 & 3) == 3; }
+bool Machine::SpeakerOn() const { return (impl_->core.port61 & 3) == 3; }
 
 // ---- timer and interrupts ----
 
-uint32_t Machine::TimerDivisor() const { return impl_->pit.ch[0].divisor; }
-double Machine::TimerHz() const { return double(kPitHz) / impl_->pit.ch[0].divisor; }
-uint64_t Machine::IrqCount(int irq) const { return impl_->irqCount[irq & 15]; }
+uint32_t Machine::TimerDivisor() const { return impl_->core.pit.ch[0].divisor; }
+double Machine::TimerHz() const { return double(kPitHz) / impl_->core.pit.ch[0].divisor; }
+uint64_t Machine::IrqCount(int irq) const { return impl_->core.irqCount[irq & 15]; }
 uint8_t Machine::InService(int controller) const {
-  return controller ? impl_->slavePic.isr : impl_->pic.isr;
+  return controller ? impl_->core.slavePic.isr : impl_->core.pic.isr;
 }
-uint64_t Machine::IntCount(uint8_t v) const { return impl_->intCount[v]; }
-void Machine::OnIrq(std::function<void(int)> cb) { impl_->irqCallbacks.push_back(std::move(cb)); }
+uint64_t Machine::IntCount(uint8_t v) const { return impl_->core.intCount[v]; }
+void Machine::OnIrq(std::function<void(int)> cb) { impl_->core.irqCallbacks.push_back(std::move(cb)); }
 
 // ---- instruction counts ----
 
 static void RangeHook(uc_engine*, uint64_t, uint32_t, void* user) { ++*static_cast<uint64_t*>(user); }
 
 int Machine::AddCounter(uint32_t begin, uint32_t end) {
-  Impl& m = *impl_;
+  Core& m = impl_->core;
   m.counters.push_back(RangeCounter{begin, end});
   // The hook keeps a pointer to its count, so each count lives in its own allocation.
   auto* count = new uint64_t(0);
@@ -371,14 +366,14 @@ int Machine::AddCounter(uint32_t begin, uint32_t end) {
   return int(m.counters.size() - 1);
 }
 
-uint64_t Machine::InstructionCount(int counter) const { return *impl_->counterStore.at(size_t(counter)); }
-void Machine::ResetCounter(int counter) { *impl_->counterStore.at(size_t(counter)) = 0; }
+uint64_t Machine::InstructionCount(int counter) const { return *impl_->core.counterStore.at(size_t(counter)); }
+void Machine::ResetCounter(int counter) { *impl_->core.counterStore.at(size_t(counter)) = 0; }
 
 int Machine::AddProgramCounter(uint16_t psp) {
   uint16_t size = ReadWord(uint16_t(psp - 1), 3);
-  return AddCounter(Impl::Lin(psp, 0), Impl::Lin(psp, 0) + uint32_t(size) * 16);
+  return AddCounter(Core::Lin(psp, 0), Core::Lin(psp, 0) + uint32_t(size) * 16);
 }
 
-std::string Machine::Fault() const { return impl_->fault; }
+std::string Machine::Fault() const { return impl_->core.fault; }
 
 }  // namespace pcsim

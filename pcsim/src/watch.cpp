@@ -7,7 +7,7 @@
 
 namespace pcsim {
 
-void Machine::Impl::FireWatches(uint32_t address) {
+void Core::FireWatches(uint32_t address) {
   bool removed = false;
   for (size_t i = 0; i < watches.size(); ++i) {
     if (watches[i].linear != address || !watches[i].callback) continue;
@@ -21,15 +21,15 @@ void Machine::Impl::FireWatches(uint32_t address) {
 }
 
 int Machine::Watch(uint32_t linear, std::function<void()> callback) {
-  Impl& m = *impl_;
+  Core& m = impl_->core;
   // A block hook sees only the first instruction of each block.
   m.UseInstructionCounting();
-  m.watches.push_back(Impl::WatchPoint{m.nextWatchId, linear, std::move(callback)});
+  m.watches.push_back(Core::WatchPoint{m.nextWatchId, linear, std::move(callback)});
   return m.nextWatchId++;
 }
 
 void Machine::Unwatch(int id) {
-  for (Impl::WatchPoint& w : impl_->watches)
+  for (Core::WatchPoint& w : impl_->core.watches)
     if (w.id == id) w.callback = nullptr;
 }
 

@@ -334,7 +334,10 @@ struct ConsoleHooks {
   }
   void Arm(const std::vector<uint16_t>& keys) {
     std::vector<uint8_t> b{1, uint8_t(keys.size()), 0};
-    for (uint16_t k : keys) b.insert(b.end(), {uint8_t(k), uint8_t(k >> 8)});
+    for (uint16_t k : keys) {
+      b.push_back(uint8_t(k));
+      b.push_back(uint8_t(k >> 8));
+    }
     pc.WriteMem((uint32_t(psp) << 4) + 0x103, b);
   }
   uint16_t KeysLeft() const { return pc.ReadWord(psp, 0x104); }
@@ -395,6 +398,26 @@ TEST(Console, OutputGoesThroughInt29WhileInDos) {
   EXPECT_EQ(hooks.HighestInDos(), 1);
   EXPECT_GT(pc.IntCount(0x10) - teletypes, 5u);
   EXPECT_NE(pc.ScreenDump().find("hello"), std::string::npos);
+}
+
+// Reading the console through handle 0 edits a line as 0Ah does, from the keys 16h gives, and
+// hands it over with CR LF; what the read did not ask for comes with the next one at once.
+TEST(Console, HandleReadTakesALineThroughTheKeyboardService) {
+  Machine pc;
+  ConsoleHooks hooks(pc);
+  auto out = pcsim_test::CallInts(
+      pc,
+      {IntCall{0x21, Regs(0x3F00, 0, 3, pcsim_test::kIntcallData)},
+       IntCall{0x21, Regs(0x3F00, 0, 10, pcsim_test::kIntcallData + 3)}},
+      {}, [&](uint16_t) { hooks.Arm({0x2368, 0x1769, 0x0E08, 0x1769, 0x1C0D}); });
+  uint16_t psp = pc.LastResult().psp;
+  EXPECT_EQ(out[0].ax, 3);
+  EXPECT_FALSE(out[0].Carry());
+  EXPECT_EQ(out[1].ax, 1);
+  auto data = pc.ReadMem((uint32_t(psp) << 4) + pcsim_test::kIntcallData, 4);
+  EXPECT_EQ(std::string(data.begin(), data.end()), "hi\r\n");
+  EXPECT_EQ(hooks.KeysLeft(), 0);
+  EXPECT_NE(pc.ScreenDump().find("hi"), std::string::npos) << "echoed";
 }
 
 }  // namespace

@@ -158,6 +158,26 @@ TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
   EXPECT_TRUE(t.pc.Tones().empty());
 }
 
+// Going resident gives the start-up part back, and the next program loaded over it may leave
+// anything there: nothing the dialog runs may still be in it.
+TEST(DialogAtThePrompt, RunsWithTheStartUpPartOverwritten) {
+  Tallex t;
+  t.Load();
+  const LinkMap map("TALLEX");
+  const auto from = map.Symbol("ResidentParagraphs"), to = map.Symbol("StartupParagraphs");
+  ASSERT_TRUE(from && to);
+  // HLT: code run from there stops at the next interrupt and never gets on.
+  t.pc.WriteMem((uint32_t(t.psp) + *from) * 16, std::vector<uint8_t>(size_t(*to - *from) * 16, 0xF4));
+  const Snapshot before = Take(t.pc);
+  t.PopUp();
+  t.Type("abc");
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "3");
+  t.AnswerNo();
+  ExpectRowsEqual(before, Take(t.pc), 0, t.pc.ScreenRows() - 1, "after No");
+  EXPECT_TRUE(t.pc.AtPrompt());
+}
+
 struct ScreenCase {
   uint8_t Mode;
   int Rows;

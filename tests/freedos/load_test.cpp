@@ -6,6 +6,7 @@
 #include <string>
 
 #include "freedos_machine.h"
+#include "golden_screen.h"
 #include "link_map.h"
 
 namespace {
@@ -54,11 +55,9 @@ int RowOf(const TextScreen& s, const std::string& text) {
 const std::string LoadedLine = "TALLEX Loaded, press \"<Alt> + <LeftShift> + <L>\" to activate.";
 
 TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
-  auto heapParagraphs = LinkMap("TALLEX").Symbol("HeapParagraphs");
-  ASSERT_TRUE(heapParagraphs);
-  // Nothing is allocated before going resident, so the paragraphs in use run through the
-  // heap's first one; 384 more are kept for the heap.
-  const unsigned residentParagraphs = *heapParagraphs + 1 + 384;
+  // The block it keeps, as the linker worked it out: the paragraphs in use and the kept heap.
+  const auto residentParagraphs = LinkMap("TALLEX").Symbol("ResidentParagraphs");
+  ASSERT_TRUE(residentParagraphs);
 
   FreedosMachine pc("Load");
   pc.AddProgram("TALLEX");
@@ -67,7 +66,10 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
            "MEM /C >MEM.TXT", "ECHO DONE"});
   ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
   TextScreen s = pc.Screen();
-  EXPECT_EQ(s.RowText(1), "   TALLEX (v. 1.10a): Quick String length counting TSR") << s.Text();
+  const GoldenScreen banner = ReadGolden("banner");
+  ASSERT_EQ(banner.Problem, "");
+  for (size_t row = 0; row < banner.Text.size(); ++row)
+    EXPECT_EQ(s.RowText(int(row)), banner.Text[row]) << "row " << row << "\n" << s.Text();
   int loaded = RowOf(s, LoadedLine);
   ASSERT_GT(loaded, 1) << s.Text();
   EXPECT_EQ(s.RowText(loaded - 1), "") << s.Text();
@@ -81,7 +83,7 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
   ASSERT_NE(psp, 0u) << pc.ReadFile("LOAD.MCB");
   for (const Block& b : chain)
     if (b.Owner == psp) owned += b.Paragraphs + 1;
-  EXPECT_EQ(resident, residentParagraphs);
+  EXPECT_EQ(resident, *residentParagraphs);
   // MEM counts every block the program owns, each with its header: the resident block and
   // the environment.
   const std::string mem = pc.ReadFile("MEM.TXT");

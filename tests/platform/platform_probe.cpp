@@ -2,7 +2,9 @@
 // command-line letter picks one:
 //   T  tones: 440 Hz for WaitMs(100), then 18 Hz (ignored), then a bell on standard output
 //   F  the same wait with the timer at 1024 interrupts a second (a handler that passes every
-//      56th on to the BIOS, as the usage monitor does), calibrated again: 1000 Hz, WaitMs(200)
+//      56th on to the BIOS, as the usage monitor does): 1000 Hz, WaitMs(200)
+//   H  the same with that handler spending some 1,500 instructions on each interrupt, a third
+//      of the processor's time, as if the machine had slowed down after start-up
 //   C  cursor shapes: "N T B H" shapes in hexadecimal on one line, then the same for 50 rows;
 //      on the next line the same for 43 and for 28 rows; then WriteAtInWindow's attributes
 //      for 1Eh and 0Eh on the line after
@@ -29,6 +31,7 @@
 
 extern "C" void FastTimerEntry();
 extern "C" FarPtr PreviousTimer;
+extern "C" uint16_t TimerBurn;
 
 namespace {
 
@@ -73,13 +76,15 @@ STARTUP_CODE void ProgramMain() {
       StopTone();
       WriteChar('\a');
       break;
+    case 'H':
+      TimerBurn = 1500;
+      [[fallthrough]];
     case 'F':
       PreviousTimer = GetVector(0x08);
       DisableInterrupts();
       SetVector(0x08, NearToFar(reinterpret_cast<const void*>(FastTimerEntry)));
       SetTimerDivisor(1165);
       EnableInterrupts();
-      CalibrateWait();
       StartTone(1000);
       WaitMs(200);
       StopTone();

@@ -42,13 +42,17 @@ TEST(PlatformScenario, TonesLastTheirWaitAndLowFrequenciesAreIgnored) {
   EXPECT_FALSE(pc.SpeakerOn());
 }
 
-TEST(PlatformScenario, WaitStaysCalibratedWithTheTimerAt1024Hz) {
-  Machine pc;
-  RunProbe(pc, "F");
-  std::vector<pcsim::Tone> tones = pc.Tones();
-  ASSERT_EQ(tones.size(), 1u);
-  EXPECT_NEAR(tones[0].durationMs, 200, 20);
-  EXPECT_EQ(pc.TimerDivisor(), 65536u);
+// The wait keeps time by the timer, not by the processor: a raised timer rate and interrupt
+// handlers that take a third of the processor after start-up leave it as long.
+TEST(PlatformScenario, WaitKeepsTimeWithTheTimerRaisedAndTheProcessorBusy) {
+  for (const char* letter : {"F", "H"}) {
+    Machine pc;
+    RunProbe(pc, letter);
+    std::vector<pcsim::Tone> tones = pc.Tones();
+    ASSERT_EQ(tones.size(), 1u) << letter;
+    EXPECT_NEAR(tones[0].durationMs, 200, 2) << letter;
+    EXPECT_EQ(pc.TimerDivisor(), 65536u) << letter;
+  }
 }
 
 struct ShapeCase {

@@ -5,6 +5,7 @@
 // at the interrupt controller would hold back every key after it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "pcsim/machine.h"

@@ -1,12 +1,12 @@
-# Links OBJECT with the program linker script and checks the outcome: EXPECT "refused" wants
-# the linker to refuse a reference from the resident image into the start-up part, "linked" a
-# clean link.
+# Links OBJECT as the DOS programs are linked (LINK) and checks the outcome: EXPECT "refused"
+# wants the linker to refuse a reference from the resident image into the start-up part,
+# "linked" a clean link.
 execute_process(
-  COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${SCRIPT} -o ${OUTPUT} ${OBJECT}
+  COMMAND ${LINK} -o ${OUTPUT} ${OBJECT}
   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
 if(EXPECT STREQUAL "refused")
-  if(rc EQUAL 0 OR NOT err MATCHES "prohibited cross reference from [.a-z]+ to `[^']*StartupOnly")
-    message(FATAL_ERROR "the link was not refused for the reference into the start-up part:\n${err}")
+  if(rc EQUAL 0 OR NOT err MATCHES "prohibited cross reference from [.a-z]+ to `[^']*' in .startup")
+    message(FATAL_ERROR "no refusal of the reference into the start-up part:\n${err}")
   endif()
 elseif(NOT rc EQUAL 0)
   message(FATAL_ERROR "the link failed:\n${err}")

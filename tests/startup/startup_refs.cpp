@@ -14,9 +14,11 @@ STARTUP_CODE [[gnu::noinline]] void StartupOnly() { asm volatile("" ::: "memory"
 
 using Step = void (*)();
 #if REFERENCE == 2
-Step ResidentTable[] = {StartupOnly};  // an address kept in resident data
+// An address kept in resident data for code the compiler does not see, as a vector or a
+// record another program reads.
+[[gnu::externally_visible]] Step ResidentTable[] = {StartupOnly};
 #else
-Step ResidentTable[] = {Resident};
+[[gnu::externally_visible]] Step ResidentTable[] = {Resident};
 #endif
 
 STARTUP_CODE void Begin() {

@@ -1,5 +1,6 @@
 #include "torture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,9 @@ int Report::Lapses() const {
 
 std::string Report::Summary() const {
   std::ostringstream s;
-  s << "seed " << SeedText(seed) << ", DOS " << dosVersion << "\n"
+  s << "seed " << SeedText(seed) << ", " << dosVersions.size() << " machines, DOS";
+  for (const std::string& v : dosVersions) s << " " << v;
+  s << "\n"
     << "pop-ups: " << popups << " (" << passes << " dialog passes, " << idleStarts
     << " started from DOS's idle interrupt)\n"
     << "requests: " << requests << ", lapsed: " << Lapses() << "\n";
@@ -92,6 +95,7 @@ class Torture {
  public:
   explicit Torture(const Options& options) : options_(options), rng_(options.seed) {}
   Report Go();
+  void RunMachine(int popupsAtEnd);
 
  private:
   uint32_t Below(uint32_t n) { return n ? uint32_t(rng_() % n) : 0; }
@@ -182,11 +186,18 @@ void Torture::Setup() {
   pcsim::Config config;
   config.dosMajor = v[0];
   config.dosMinor = v[1];
-  config.idleKeyPolls = options_.idleKeyPolls;
-  char text[8];
-  std::snprintf(text, sizeof text, "%u.%02u", v[0], v[1]);
-  report_.dosVersion = text;
+  config.idleKeyPolls = false;
+  // A mouse driver adds TALLEX's hook on 33h; the monochrome card its own colours and video
+  // segment; DOS promises nothing about the upper register halves at a program's start.
+  config.mouse = Below(2);
+  config.videoMode = Below(3) ? 3 : 7;
+  config.entryHighBits = uint16_t(rng_());
+  char text[32];
+  std::snprintf(text, sizeof text, "%u.%02u%s%s", v[0], v[1], config.mouse ? "+mouse" : "",
+                config.videoMode == 7 ? "+mono" : "");
+  report_.dosVersions.push_back(text);
   pc_ = std::make_unique<Machine>(config);
+  tallexHooks_.clear();
 
   auto r = pc_->Run("TALLEX.COM");
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("TALLEX did not stay resident");
@@ -256,6 +267,7 @@ Moment Torture::Take(uint16_t stackTop) const {
 // The dispatcher takes the request: nothing that makes a pop-up unsafe may hold now.
 void Torture::OnStart() {
   if (started_) Difference("a second start for one request");
+  pc_->SetIdleKeyPolls(options_.idleKeyPolls);
   started_ = true;
   atStart_ = Take(uint16_t(pc_->Regs().esp));
   double waited = pc_->NowMs() - hotKeyMs_;
@@ -293,19 +305,40 @@ void Torture::OnStart() {
   });
 }
 
+// A hot key held down files a new request each time the last one lapses, so a request's
+// life starts at the countdown that finds the full timeout.
 void Torture::OnCountDown() {
   uint16_t ticks = ManagerWord(MANAGER_PENDING_TICKS);
   uint16_t busy = ManagerWord(MANAGER_BUSY_FLAGS);
+  uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
   if (!ticks) return;
+  if (ticks == timeout) countdowns_ = 0;
   busyThroughout_ = countdowns_ ? uint16_t(busyThroughout_ & busy) : busy;
+  busySeen_ = countdowns_ ? uint16_t(busySeen_ | busy) : busy;
   ++countdowns_;
-  busySeen_ |= busy;
   if (!busy) Difference("the request was counted down while no guarded service was busy");
-  if (ticks == 1) lapsed_ = true;
+  if (ticks > 1) return;
+  // Named by what was busy at every one of its ticks, else by everything that was.
+  uint16_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
+  std::string reason;
+  for (int bit = 0; bit < 16; ++bit)
+    if (why & (1 << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
+  ++report_.lapses[reason];
+  if (lapsed_) ++report_.requests;  // filed again by the held hot key
+  lapsed_ = true;
+  if (countdowns_ != timeout) {
+    char b[120];
+    std::snprintf(b, sizeof b, "the request lapsed after %d busy ticks, not %u", countdowns_, timeout);
+    Difference(b);
+  }
+  if (options_.verbose)
+    std::fprintf(stderr, "lapse while %s (phase %u, key method %u, InDOS %u)\n", reason.c_str(), Board().Phase,
+                 Board().KeyMethod, pc_->InDos());
 }
 
 void Torture::OnReturn() {
   returned_ = true;
+  pc_->SetIdleKeyPolls(false);
   CompareWithStart(Take(uint16_t(atStart_.regs.esp)));
   CheckResident();
 }
@@ -509,8 +542,10 @@ bool Torture::Dialog() {
 // Lets the foreground run a random number of instructions (or, while it waits for keys and
 // mostly halts, a random stretch of time).
 void Torture::RunForeground() {
-  uint64_t want = pc_->InstructionsExecuted() + Below(600'000);
-  pc_->RunUntil([&] { return pc_->InstructionsExecuted() >= want; }, 400, 0.2);
+  if (Board().WantKeys)
+    pc_->RunFor(Below(50));
+  else
+    pc_->RunInstructions(Below(600'000));
 }
 
 void Torture::HotKeyRound(bool duringCritError) {
@@ -534,7 +569,8 @@ void Torture::HotKeyRound(bool duringCritError) {
   }
   ++report_.requests;
   if (duringCritError && inCrit) ++report_.popupsPendingInCritError;
-  if (!pc_->RunUntil([&] { return started_ || lapsed_; }, 5000, 0.5)) {
+  // Settled: the dialog started, or the request lapsed and none was filed again.
+  if (!pc_->RunUntil([&] { return started_ || (lapsed_ && !ManagerWord(MANAGER_PENDING_TICKS)); }, 5000, 0.5)) {
     char b[160];
     std::snprintf(b, sizeof b, "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
                   "InDOS %u)", ManagerWord(MANAGER_PENDING_TICKS), ManagerWord(MANAGER_BUSY_FLAGS), pc_->InDos());
@@ -542,23 +578,7 @@ void Torture::HotKeyRound(bool duringCritError) {
     aborted_ = true;
     return;
   }
-  if (lapsed_ && !started_) {
-    // Named by what was busy at every one of its ticks, else by everything that was.
-    uint16_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
-    std::string reason;
-    for (int bit = 0; bit < 16; ++bit)
-      if (why & (1 << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
-    ++report_.lapses[reason];
-    uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
-    pc_->RunFor(1);
-    if (countdowns_ != timeout) {
-      char b[120];
-      std::snprintf(b, sizeof b, "the request lapsed after %d busy ticks, not %u", countdowns_, timeout);
-      Difference(b);
-    }
-    if (options_.verbose) std::fprintf(stderr, "lapse while %s\n", reason.c_str());
-    return;
-  }
+  if (!started_) return;
   if (!Dialog()) return;
   if (!pc_->RunUntil([&] { return returned_; }, 3000, 0.5)) {
     Difference("the pop-up never returned to the interrupted code");
@@ -566,6 +586,9 @@ void Torture::HotKeyRound(bool duringCritError) {
     return;
   }
   ++report_.popups;
+  if (options_.progressEvery && report_.popups % options_.progressEvery == 0)
+    std::fprintf(stderr, "%d pop-ups, %d lapses, %.0f s emulated, %zu differences\n", report_.popups,
+                 report_.Lapses(), report_.emulatedSeconds + pc_->NowMs() / 1000, report_.differences.size());
   AfterPopup();
   if (options_.verbose)
     std::fprintf(stderr, "pop-up %d at %.1f ms%s\n", report_.popups, pc_->NowMs(), atStart_.inDos ? " (idle)" : "");
@@ -653,11 +676,20 @@ void Torture::CritRound() {
   pc_->SetDriveA(pcsim::DriveState::Ready);
 }
 
+// A fresh machine, its DOS version drawn from the seed, for every so many pop-ups.
 Report Torture::Go() {
   auto hostStart = std::chrono::steady_clock::now();
   report_.seed = options_.seed;
+  while (report_.popups < options_.popups && !Stopped())
+    RunMachine(std::min(options_.popups, report_.popups + std::max(1, options_.popupsPerMachine)));
+  report_.hostSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+  return report_;
+}
+
+void Torture::RunMachine(int popupsAtEnd) {
   Setup();
-  while (report_.popups < options_.popups && !Stopped()) {
+  while (report_.popups < popupsAtEnd && !Stopped()) {
     uint32_t disk = Below(10);
     pc_->SetDiskBusy(disk < 5 ? 0 : disk < 8 ? 1 + Below(10) : 30 + Below(50));
     if (Board().WantKeys && Below(3)) {
@@ -689,14 +721,11 @@ Report Torture::Go() {
   }
   if (!pc_->Fault().empty()) Difference("the emulated CPU faulted: " + pc_->Fault());
   WorkloadBoard b = Board();
-  report_.workloadRounds = b.Rounds;
-  report_.workloadCritErrors = b.CritErrors;
-  report_.workloadDiskGiveUps = b.DiskGiveUps;
-  report_.emulatedSeconds = pc_->NowMs() / 1000;
-  report_.instructions = pc_->InstructionsExecuted();
-  report_.hostSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
-  return report_;
+  report_.workloadRounds += b.Rounds;
+  report_.workloadCritErrors += b.CritErrors;
+  report_.workloadDiskGiveUps += b.DiskGiveUps;
+  report_.emulatedSeconds += pc_->NowMs() / 1000;
+  report_.instructions += pc_->InstructionsExecuted();
 }
 
 }  // namespace

@@ -14,14 +14,19 @@ namespace torture {
 struct Options {
   uint32_t seed = 1;
   int popups = 300;             // dialogs to open before the run ends
-  bool idleKeyPolls = true;     // pcsim::Config::idleKeyPolls
+  int popupsPerMachine = 1000;  // then a fresh PC, with a DOS version of its own
+  // pcsim::Config::idleKeyPolls while the dialog is open; the foreground always polls at full
+  // speed, since a halting status call would hold TALLEX's keyboard-service bit at every tick
+  // of a program that polls DOS for keys.
+  bool idleKeyPolls = true;
   bool verbose = false;         // one line per pop-up on standard error
+  int progressEvery = 0;        // a line on standard error after every so many pop-ups
   int maxDifferences = 20;      // the run stops after this many
 };
 
 struct Report {
   uint32_t seed = 0;
-  std::string dosVersion;
+  std::vector<std::string> dosVersions;  // of each machine in turn, "+mouse", "+mono"
   int requests = 0;             // hot keys that filed a request
   int popups = 0;               // dialogs opened and closed
   int passes = 0;               // passes of the dialog (Y for another)
@@ -31,7 +36,7 @@ struct Report {
   int foregroundKeys = 0, foregroundStorms = 0;
   int critArmed = 0, popupsPendingInCritError = 0;
   double longestWaitMs = 0;     // from the hot key to the dialog's start
-  double emulatedSeconds = 0, hostSeconds = 0;
+  double emulatedSeconds = 0, hostSeconds = 0;  // emulated: the machines' times added up
   uint64_t instructions = 0;
   uint32_t workloadRounds = 0;
   uint16_t workloadCritErrors = 0, workloadDiskGiveUps = 0;

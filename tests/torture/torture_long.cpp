@@ -1,5 +1,8 @@
 // The long torture run:
-//   torture_run [--seed HEX] [--popups N] [--max-differences N] [--busy-polls] [--verbose]
+//   torture_run [--seed HEX] [--popups N] [--per-machine N] [--max-differences N]
+//               [--busy-polls] [--verbose]
+// A fresh PC with a DOS version of its own takes over after every --per-machine pop-ups
+// (1000).
 // Without --seed it takes one from the clock; the seed is printed first, so any run can be
 // replayed. Prints the run's figures; the exit code is 1 when it found a difference.
 #include <chrono>
@@ -12,6 +15,7 @@
 int main(int argc, char** argv) {
   torture::Options options;
   options.popups = 10000;
+  options.progressEvery = 500;
   options.seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -19,6 +23,8 @@ int main(int argc, char** argv) {
       options.seed = uint32_t(std::stoul(argv[++i], nullptr, 16));
     } else if (a == "--popups" && i + 1 < argc) {
       options.popups = std::stoi(argv[++i]);
+    } else if (a == "--per-machine" && i + 1 < argc) {
+      options.popupsPerMachine = std::stoi(argv[++i]);
     } else if (a == "--max-differences" && i + 1 < argc) {
       options.maxDifferences = std::stoi(argv[++i]);
     } else if (a == "--busy-polls") {
@@ -26,7 +32,8 @@ int main(int argc, char** argv) {
     } else if (a == "--verbose") {
       options.verbose = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--seed HEX] [--popups N] [--max-differences N] [--busy-polls] [--verbose]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seed HEX] [--popups N] [--per-machine N] [--max-differences N]\n"
+                   "       [--busy-polls] [--verbose]\n", argv[0]);
       return 2;
     }
   }

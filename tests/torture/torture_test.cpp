@@ -1,5 +1,5 @@
-// The short torture run of every test: a few hundred pop-ups from a fixed seed, none of which
-// may leave a trace. TORTURE_SEED (hex) and TORTURE_POPUPS replay another run.
+// The short torture run of every test: a few hundred pop-ups from a fixed seed on two
+// machines, none of which may leave a trace. TORTURE_SEED (hex) and TORTURE_POPUPS replay another run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@ TEST(Torture, ShortRunLeavesNoTrace) {
   torture::Options options;
   options.seed = 0x7A11E500;
   options.popups = 300;
+  options.popupsPerMachine = 150;
   if (const char* seed = std::getenv("TORTURE_SEED")) options.seed = uint32_t(std::stoul(seed, nullptr, 16));
   if (const char* popups = std::getenv("TORTURE_POPUPS")) options.popups = std::stoi(popups);
   torture::Report report = torture::Run(options);

@@ -27,6 +27,9 @@ namespace {
 
 constexpr double PollSeconds = 0.01;
 constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
+constexpr double BootSeconds = 30;     // from QEMU's start to the shell's banner
+constexpr int BootAttempts = 3;
+constexpr double KeySeconds = 30;      // for the BIOS to take one key
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
 constexpr int DiskHeads = 16, DiskSectors = 63;
 constexpr int PartitionStart = DiskSectors;
@@ -40,7 +43,7 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) { return '\'' + p.string() + '\''; }
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
@@ -135,11 +138,7 @@ FreedosMachine::FreedosMachine(const std::string& testName) {
 
 // A failed test keeps its images for a look afterwards.
 FreedosMachine::~FreedosMachine() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (qmp_ >= 0) close(qmp_);
+  Kill();
   fs::remove(socket_);
   if (!::testing::Test::HasFailure()) fs::remove_all(work_);
 }
@@ -150,6 +149,8 @@ void FreedosMachine::Mtools(const std::string& command) const {
 }
 
 void FreedosMachine::AddProgram(const std::string& name) {
+  // mtools would keep a longer name as a long file name, which DOS does not find.
+  if (name.size() > 8) throw std::runtime_error("not an 8.3 name: " + name);
   Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(fs::path(TALLEX_DOSBIN) / (name + ".COM")) +
          " ::" + Upper(name) + ".COM");
 }
@@ -208,12 +209,40 @@ void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";
   WriteFile("FDAUTO.BAT", batch);
-  fs::remove(socket_);
+  // Now and then, on a heavily loaded host, the kernel stops in its disk set-up before the
+  // shell starts; nothing of ours has run by then, so the PC is simply started again.
+  for (int attempt = 1;; ++attempt) {
+    Start();
+    if (WaitForText("FreeCom version", BootSeconds)) return;
+    if (attempt == BootAttempts) throw std::runtime_error("FreeDOS did not start its shell:\n" + LastScreenText());
+    std::printf("FreeDOS stopped before its shell (%s), starting it again\n",
+                lastScreen_.Text().substr(lastScreen_.Text().rfind(" - ") + 1, 40).c_str());
+    Kill();
+  }
+}
 
+void FreedosMachine::Kill() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  if (qmp_ >= 0) close(qmp_);
+  qmp_ = -1;
+  inbox_.clear();
+}
+
+void FreedosMachine::Start() {
+  fs::remove(socket_);
   std::vector<std::string> args = {
       "qemu-system-i386", "-accel", "tcg", "-m", "32", "-display", "none", "-nic", "none",
       "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
-      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait"};
+      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait",
+      // A real keyboard controller takes about a millisecond to receive the next byte after
+      // port 60h is read; without the throttle QEMU's has it there at once, and a hook that
+      // reads the port before the BIOS does (as ours does, as resident programs do) can see
+      // the BIOS read the next key's byte instead of its own.
+      "-global", "i8042.kbd-throttle=on"};
   if (!disk_.empty()) {
     args.push_back("-drive");
     args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw,cache=writethrough");
@@ -357,20 +386,23 @@ bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
 }
 
 // One press or release at a time, each sent once the guest has read the one before and left
-// its keyboard interrupt. Sent faster, scan codes queue up in the emulated keyboard controller
-// whenever the guest runs slowly, and there each read of port 60h takes the next one: a
-// keyboard handler that reads the port and then chains to the BIOS, which reads it again, then
-// leaves the BIOS a different scan code than it saw itself, and keys and releases get lost.
-// On a real controller the next scan code comes only a millisecond after a read.
-void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
-  auto send = [&](const std::string& key, bool down) {
-    Command(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
-            std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + R"("}}}]}})");
-    if (!WaitUntil([&] { return !KeyboardBusy(); }, QmpSeconds))
-      throw std::runtime_error("the guest did not take the key " + key);
-  };
-  for (const std::string& k : keys) send(k, true);
-  for (auto k = keys.rbegin(); k != keys.rend(); ++k) send(*k, false);
+// its keyboard interrupt. Sent on the host's clock, scan codes queue up in the emulated keyboard
+// controller whenever the guest runs slowly, and a hook that reads port 60h before the BIOS
+// does (as ours does) can then see the BIOS read the next scan code instead of its own: keys
+// and releases get lost. The throttle alone spaces queued bytes by a millisecond of the host's
+// time, which a loaded host can spend between the two reads.
+void FreedosMachine::KeyEvent(const std::string& key, bool down) {
+  // The throttle holds a byte back for a millisecond after the last read, and meanwhile the
+  // controller looks idle.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Command(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
+          std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + R"("}}}]}})");
+  if (WaitUntil([&] { return !KeyboardBusy(); }, KeySeconds)) return;
+  const PicState pic = Pic();
+  char text[160];
+  std::snprintf(text, sizeof text, "the guest did not take %s %s (master 8259 isr=%02X irr=%02X)",
+                key.c_str(), down ? "down" : "up", pic.Master.Isr, pic.Master.Irr);
+  throw std::runtime_error(text);
 }
 
 // A scan code not yet read from the controller, or the keyboard interrupt still in service.
@@ -380,6 +412,34 @@ bool FreedosMachine::KeyboardBusy() {
   if (at == std::string::npos) throw std::runtime_error("no keyboard status in " + status);
   const bool outputFull = std::stoul(status.substr(at + 2), nullptr, 16) & 1;
   return outputFull || (Pic().Master.Isr & 1 << 1);
+}
+
+void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
+  for (const std::string& k : keys) KeyEvent(k, true);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) KeyEvent(*k, false);
+}
+
+// Each shift key is also waited for in the BIOS's flags, so that a hot key the BIOS never
+// finishes taking says which key it lost.
+void FreedosMachine::PressHotKey() {
+  auto expect = [&](uint8_t mask, const char* what) {
+    if (WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds)) return;
+    const PicState pic = Pic();
+    char text[160];
+    std::snprintf(text, sizeof text, "the BIOS did not see %s (master 8259 isr=%02X irr=%02X, shift flags %02X)",
+                  what, pic.Master.Isr, pic.Master.Irr, Bios().ShiftFlags());
+    throw std::runtime_error(text);
+  };
+  KeyEvent("alt", true);
+  expect(0x08, "Alt go down");
+  KeyEvent("shift", true);
+  expect(0x0A, "Left Shift go down");
+  KeyEvent("l", true);
+  KeyEvent("l", false);
+  KeyEvent("shift", false);
+  expect(0x08, "Left Shift go up");
+  KeyEvent("alt", false);
+  expect(0x00, "Alt go up");
 }
 
 void FreedosMachine::Type(const std::string& text) {

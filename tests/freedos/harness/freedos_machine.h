@@ -83,7 +83,8 @@ class FreedosMachine {
   void PressKeys(const std::vector<std::string>& keys);
   // Characters of the US layout, each pressed and released, with Shift where needed.
   void Type(const std::string& text);
-  void PressHotKey() { PressKeys({"alt", "shift", "l"}); }
+  // Alt + Left Shift + L, one key at a time, each shift key waited for in the BIOS's flags.
+  void PressHotKey();
   // Every key is taken by the time PressKeys returns: nothing is left to wait for.
   void WaitForKeys();
 
@@ -97,6 +98,9 @@ class FreedosMachine {
   std::filesystem::path Work() const { return work_; }
 
  private:
+  void Start();
+  void KeyEvent(const std::string& key, bool down);
+  void Kill();
   std::string Command(const std::string& json);
   std::string Human(const std::string& command);
   void Mtools(const std::string& command) const;

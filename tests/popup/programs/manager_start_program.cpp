@@ -15,7 +15,8 @@
 #include "vectors/vector_registry.h"
 #include "platform/startup.h"
 
-volatile uint8_t Release, Finish;
+// The scenarios find these in the link map and write them.
+[[gnu::externally_visible]] volatile uint8_t Release, Finish;
 
 namespace {
 uint8_t Stack[512], WaitStack[512];

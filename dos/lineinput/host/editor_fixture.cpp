@@ -1,4 +1,4 @@
-#include "lineinput/tests/editor_fixture.h"
+#include "lineinput/host/editor_fixture.h"
 
 #include "screen/screen.h"
 

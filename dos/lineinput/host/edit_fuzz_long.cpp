@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "lineinput/tests/edit_fuzz.h"
+#include "lineinput/host/edit_fuzz.h"
 
 int main(int argc, char** argv) {
   uint32_t edits = argc > 1 ? uint32_t(strtoul(argv[1], nullptr, 0)) : 200000;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lineinput/tests/edit_fuzz.h"
+#include "lineinput/host/edit_fuzz.h"
 
 // A bounded run; edit_fuzz_long runs the same for as long as one likes.
 TEST(Fuzz, EditStringKeepsItsInvariants) {

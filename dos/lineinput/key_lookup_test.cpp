@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lineinput/key_table.h"
-#include "lineinput/tests/fake_platform.h"
+#include "lineinput/host/fake_platform.h"
 #include "platform/host/host_memory.h"
 #include "case_name.h"
 

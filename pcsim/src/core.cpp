@@ -1,5 +1,5 @@
-// The CPU side: Unicorn in 16-bit real mode, the run loop that turns executed instructions into
-// emulated time, interrupt entry as the 8086 does it, and the port hooks.
+// The processor and chips (Core): Unicorn in 16-bit real mode, the run loop that turns executed
+// instructions into emulated time, interrupt entry as the 8086 does it, and the port hooks.
 //
 // Unicorn hands every `int n` and every exception to our interrupt hook instead of using the
 // interrupt table, so entering a handler (flags, CS and IP pushed, IF and TF cleared) is done
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "emulator.h"
+#include "core.h"
 #include "rom_image.h"
 
 namespace pcsim {
@@ -17,22 +17,22 @@ namespace pcsim {
 namespace {
 
 void CodeHook(uc_engine*, uint64_t address, uint32_t, void* user) {
-  static_cast<Machine::Impl*>(user)->OnCode(address);
+  static_cast<Core*>(user)->OnCode(address);
 }
 void BlockHook(uc_engine*, uint64_t address, uint32_t size, void* user) {
-  static_cast<Machine::Impl*>(user)->OnBlock(address, size);
+  static_cast<Core*>(user)->OnBlock(address, size);
 }
 void IntrHook(uc_engine*, uint32_t intno, void* user) {
-  static_cast<Machine::Impl*>(user)->OnIntr(intno);
+  static_cast<Core*>(user)->OnIntr(intno);
 }
 uint32_t InHook(uc_engine*, uint32_t port, int size, void* user) {
-  return static_cast<Machine::Impl*>(user)->OnIn(port, size);
+  return static_cast<Core*>(user)->OnIn(port, size);
 }
 void OutHook(uc_engine*, uint32_t port, int size, uint32_t value, void* user) {
-  static_cast<Machine::Impl*>(user)->OnOut(port, size, value);
+  static_cast<Core*>(user)->OnOut(port, size, value);
 }
 bool InvalidHook(uc_engine*, void* user) {
-  auto* m = static_cast<Machine::Impl*>(user);
+  auto* m = static_cast<Core*>(user);
   char buf[96];
   std::snprintf(buf, sizeof buf, "invalid instruction at %04X:%04X", m->Seg(UC_X86_REG_CS),
                 m->IP());
@@ -42,7 +42,7 @@ bool InvalidHook(uc_engine*, void* user) {
 
 }  // namespace
 
-Machine::Impl::Impl(const Config& c) : cfg(c), mem(kMemSize, 0) {
+Core::Core(const Config& config, TrapHandler& t) : cfg(config), traps(t), mem(kMemSize, 0) {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) throw std::runtime_error("uc_open");
   uc_mem_map_ptr(uc, 0, kMemSize, UC_PROT_ALL, mem.data());
   blockCounting = cfg.blockCounting;
@@ -61,31 +61,29 @@ Machine::Impl::Impl(const Config& c) : cfg(c), mem(kMemSize, 0) {
   kbc.gap = MsToCycles(cfg.keyByteGapMs);
   pit.Reset(0);
   slavePic.vectorBase = 0x70;
-  InitBios();
-  InitDos();
 }
 
-Machine::Impl::~Impl() {
+Core::~Core() {
   if (uc) uc_close(uc);
 }
 
-uint32_t Machine::Impl::Reg(int r) const {
+uint32_t Core::Reg(int r) const {
   uint32_t v = 0;
   uc_reg_read(uc, r, &v);
   return v;
 }
 
-void Machine::Impl::SetReg(int r, uint32_t v) { uc_reg_write(uc, r, &v); }
+void Core::SetReg(int r, uint32_t v) { uc_reg_write(uc, r, &v); }
 
 // Between slices the canonical place of the next instruction is `pc`; inside a trap the
 // register is right.
-uint16_t Machine::Impl::IP() const {
+uint16_t Core::IP() const {
   if (watchedPc != UINT32_MAX) return uint16_t(watchedPc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
   if (!inSlice) return uint16_t(pc - (uint32_t(Seg(UC_X86_REG_CS)) << 4));
   return uint16_t(Reg(UC_X86_REG_EIP));
 }
 
-void Machine::Impl::SetIP(uint16_t ip) {
+void Core::SetIP(uint16_t ip) {
   if (!inSlice) {
     pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + ip;
     SetReg(UC_X86_REG_EIP, ip);
@@ -94,40 +92,40 @@ void Machine::Impl::SetIP(uint16_t ip) {
   SetReg(UC_X86_REG_EIP, ip);
 }
 
-void Machine::Impl::Push16(uint16_t v) {
+void Core::Push16(uint16_t v) {
   uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP) - 2);
   SetReg16(UC_X86_REG_ESP, sp);
   Ww(Lin(Seg(UC_X86_REG_SS), sp), v);
 }
 
-uint16_t Machine::Impl::Pop16() {
+uint16_t Core::Pop16() {
   uint16_t sp = uint16_t(Reg(UC_X86_REG_ESP));
   uint16_t v = Rw(Lin(Seg(UC_X86_REG_SS), sp));
   SetReg16(UC_X86_REG_ESP, uint16_t(sp + 2));
   return v;
 }
 
-void Machine::Impl::SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset) {
+void Core::SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset) {
   uint32_t a = Lin(Seg(UC_X86_REG_SS), uint16_t(Reg(UC_X86_REG_ESP) + frameOffset + 4));
   uint16_t f = Rw(a);
   Ww(a, on ? (f | bit) : (f & ~bit));
 }
 
-uint16_t Machine::Impl::RomLabel(int label) const {
+uint16_t Core::RomLabel(int label) const {
   return Rw(Lin(ROM_SEGMENT, LABEL_TABLE_OFFSET + 2 * label));
 }
 
-uint16_t Machine::Impl::RomEntryOffset(uint8_t vector) const {
+uint16_t Core::RomEntryOffset(uint8_t vector) const {
   uint16_t off = Rw(Lin(ROM_SEGMENT, 2 * vector));
   return off ? off : RomLabel(LABEL_IRET);
 }
 
-void Machine::Impl::JumpTo(int label) {
+void Core::JumpTo(int label) {
   SetSeg(UC_X86_REG_CS, ROM_SEGMENT);
   SetIP(RomLabel(label));
 }
 
-std::string Machine::Impl::ReadAsciiz(uint16_t seg, uint16_t off, size_t max) const {
+std::string Core::ReadAsciiz(uint16_t seg, uint16_t off, size_t max) const {
   std::string s;
   for (size_t i = 0; i < max; ++i) {
     uint8_t c = Rb(Lin(seg, uint16_t(off + i)));
@@ -138,7 +136,7 @@ std::string Machine::Impl::ReadAsciiz(uint16_t seg, uint16_t off, size_t max) co
 }
 
 // Entering an interrupt as the CPU does: flags, CS, IP pushed; IF and TF cleared.
-void Machine::Impl::Interrupt(uint8_t vector, uint16_t returnIp) {
+void Core::Interrupt(uint8_t vector, uint16_t returnIp) {
   uint16_t flags = Flags();
   Push16(flags);
   Push16(Seg(UC_X86_REG_CS));
@@ -149,7 +147,7 @@ void Machine::Impl::Interrupt(uint8_t vector, uint16_t returnIp) {
   SetIP(v.offset);
 }
 
-void Machine::Impl::OnCode(uint64_t address) {
+void Core::OnCode(uint64_t address) {
   if (executed >= deadline) {
     pc = uint32_t(address);
     uc_emu_stop(uc);
@@ -161,7 +159,7 @@ void Machine::Impl::OnCode(uint64_t address) {
 
 // Block counting: a block starts only while the slice has budget left, so a slice may run
 // past its deadline by the rest of one block; counts stay exact.
-void Machine::Impl::OnBlock(uint64_t address, uint32_t size) {
+void Core::OnBlock(uint64_t address, uint32_t size) {
   if (executed >= deadline) {
     pc = uint32_t(address);
     uc_emu_stop(uc);
@@ -184,7 +182,7 @@ void Machine::Impl::OnBlock(uint64_t address, uint32_t size) {
 // Outside the run: ask Unicorn how many instructions the block holds. A block Unicorn would
 // translate differently than it ran cannot be counted this way: the machine then counts by
 // instruction from here on.
-void Machine::Impl::LearnBlock() {
+void Core::LearnBlock() {
   blockMiss = false;
   uc_tb tb{};
   if (uc_ctl_request_cache(uc, missAddr, &tb) != UC_ERR_OK || tb.size != missSize || !tb.icount) {
@@ -197,7 +195,7 @@ void Machine::Impl::LearnBlock() {
   e.icount = tb.icount;
 }
 
-void Machine::Impl::UseInstructionCounting() {
+void Core::UseInstructionCounting() {
   if (!blockCounting) return;
   blockCounting = false;
   uc_hook_del(uc, blockHook);
@@ -205,14 +203,13 @@ void Machine::Impl::UseInstructionCounting() {
   uc_ctl_flush_tlb(uc);
 }
 
-void Machine::Impl::OnIntr(uint32_t intno) {
+void Core::OnIntr(uint32_t intno) {
   uint16_t cs = Seg(UC_X86_REG_CS);
   uint16_t ip = uint16_t(Reg(UC_X86_REG_EIP));
   if (intno == TRAP_VECTOR && cs == ROM_SEGMENT) {
     uint8_t id = Rb(Lin(cs, ip));
     SetReg(UC_X86_REG_EIP, uint16_t(ip + 1));
-    Trap(id);
-    if (id != T_CON_NEXT && !conOut.empty()) StartConsoleDrain();
+    traps.Trap(id);
     if (stopRequested) uc_emu_stop(uc);
     return;
   }
@@ -220,39 +217,50 @@ void Machine::Impl::OnIntr(uint32_t intno) {
   Interrupt(uint8_t(intno), ip);
 }
 
-void Machine::Impl::RequestStop() { stopRequested = true; }
+void Core::RequestStop() { stopRequested = true; }
 
-void Machine::Impl::FlushCode(uint32_t begin, uint32_t end) {
+void Core::LoadCode(uint32_t linear, const std::vector<uint8_t>& bytes) {
+  uc_mem_write(uc, linear, bytes.data(), bytes.size());
+  FlushCode(linear, uint32_t(linear + bytes.size()));
+}
+
+void Core::QueueBytes(const std::vector<uint8_t>& bytes) {
+  bool wasEmpty = kbc.queue.empty();
+  for (uint8_t b : bytes) kbc.queue.push_back(b);
+  if (wasEmpty && !kbc.full) kbc.nextLatch = std::max(kbc.nextLatch, cycles);
+}
+
+void Core::FlushCode(uint32_t begin, uint32_t end) {
   uc_ctl_remove_cache(uc, begin, end);
   for (BlockCount& e : blockCache)
     if ((e.key >> 16) >= begin && (e.key >> 16) < end) e = BlockCount{};
 }
 
-uint64_t Machine::Impl::NextEventCycle() const {
+uint64_t Core::NextEventCycle() const {
   uint64_t next = pit.nextIrq0;
   next = std::min(next, kbc.NextEvent());
-  if (diskBusyUntil > Now()) next = std::min(next, diskBusyUntil);
-  if (driveIrqAt) next = std::min(next, driveIrqAt);
+  if (drives.busyUntil > Now()) next = std::min(next, drives.busyUntil);
+  if (drives.irqAt) next = std::min(next, drives.irqAt);
   return next;
 }
 
-void Machine::Impl::ProcessEvents() {
+void Core::ProcessEvents() {
   uint64_t now = cycles;
   while (pit.nextIrq0 <= now) {
     pic.Raise(0);
     pit.nextIrq0 += pit.Period(0);
   }
   if (kbc.Tick(now)) pic.Raise(1);
-  if (driveIrqAt && driveIrqAt <= now) {
-    if (driveIrqFixed)
+  if (drives.irqAt && drives.irqAt <= now) {
+    if (drives.irqFixed)
       slavePic.Raise(6);
     else
       pic.Raise(6);
-    driveIrqAt = 0;
+    drives.irqAt = 0;
   }
 }
 
-int Machine::Impl::PendingIrq() {
+int Core::PendingIrq() {
   if (slavePic.Pending() >= 0)
     pic.Raise(2);
   else
@@ -260,7 +268,7 @@ int Machine::Impl::PendingIrq() {
   return pic.Pending();
 }
 
-void Machine::Impl::TryDeliverIrq() {
+void Core::TryDeliverIrq() {
   int irq = PendingIrq();
   if (irq < 0) return;
   if (!(Flags() & 0x0200)) return;
@@ -278,7 +286,7 @@ void Machine::Impl::TryDeliverIrq() {
   for (auto& cb : irqCallbacks) cb(irq);
 }
 
-void Machine::Impl::RunSlice(uint64_t limitCycle) {
+void Core::RunSlice(uint64_t limitCycle) {
   uint64_t budget = limitCycle - cycles;
   // A request waiting only for IF: step one instruction at a time until the program enables
   // interrupts, so the IRQ arrives at the first instruction boundary where it may.
@@ -309,7 +317,7 @@ void Machine::Impl::RunSlice(uint64_t limitCycle) {
   if (Rb(pc - 1) == 0xF4) halted = true;
 }
 
-void Machine::Impl::RunUntilCycle(uint64_t target) {
+void Core::RunUntilCycle(uint64_t target) {
   stopRequested = false;
   while (cycles < target && fault.empty()) {
     ProcessEvents();
@@ -329,7 +337,7 @@ void Machine::Impl::RunUntilCycle(uint64_t target) {
   }
 }
 
-uint32_t Machine::Impl::OnIn(uint32_t port, int) {
+uint32_t Core::OnIn(uint32_t port, int) {
   uint64_t now = Now();
   switch (port) {
     case 0x20:
@@ -364,7 +372,7 @@ uint32_t Machine::Impl::OnIn(uint32_t port, int) {
   }
 }
 
-void Machine::Impl::OnOut(uint32_t port, int size, uint32_t value) {
+void Core::OnOut(uint32_t port, int size, uint32_t value) {
   uint8_t v = uint8_t(value);
   uint64_t now = Now();
   switch (port) {
@@ -409,7 +417,7 @@ void Machine::Impl::OnOut(uint32_t port, int size, uint32_t value) {
   }
 }
 
-void Machine::Impl::SpeakerUpdate() {
+void Core::SpeakerUpdate() {
   bool on = (port61 & 3) == 3;
   uint32_t divisor = pit.ch[2].divisor;
   double now = CyclesToMs(Now());

@@ -5,7 +5,7 @@
 // cells. "EDITTEST K" edits with whatever keys the keyboard delivers. EDIT.LOG receives the
 // records, then the result. Exit code 0, or the number of the check that failed.
 #include "lineinput/line_editor.h"
-#include "lineinput/tests/dos/edit_probe_log.h"
+#include "edit_probe_log.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/intcall.h"

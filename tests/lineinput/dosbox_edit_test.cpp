@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dosbox_session.h"
-#include "lineinput/tests/dos/edit_probe_log.h"
+#include "edit_probe_log.h"
 
 namespace {
 

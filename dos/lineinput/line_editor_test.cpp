@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "lineinput/tests/editor_fixture.h"
+#include "lineinput/host/editor_fixture.h"
 #include "screen/screen.h"
 #include "case_name.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lineinput/line_editor.h"
-#include "lineinput/tests/fake_platform.h"
+#include "lineinput/host/fake_platform.h"
 #include "lineinput/yes_no.h"
 #include "screen/screen.h"
 #include "case_name.h"

@@ -9,7 +9,7 @@
 
 #include "lineinput/edit_session.h"
 #include "lineinput/line_editor.h"
-#include "lineinput/tests/fake_platform.h"
+#include "lineinput/host/fake_platform.h"
 
 struct Snap {
   int Pos, FieldOffset, Length, FieldWidth;

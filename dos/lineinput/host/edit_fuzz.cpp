@@ -1,4 +1,4 @@
-#include "lineinput/tests/edit_fuzz.h"
+#include "lineinput/host/edit_fuzz.h"
 
 #include <memory>
 #include <random>
@@ -7,7 +7,7 @@
 
 #include "lineinput/edit_session.h"
 #include "lineinput/line_editor.h"
-#include "lineinput/tests/fake_platform.h"
+#include "lineinput/host/fake_platform.h"
 #include "platform/host/host_memory.h"
 #include "screen/screen.h"
 

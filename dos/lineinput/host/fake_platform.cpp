@@ -1,4 +1,4 @@
-#include "lineinput/tests/fake_platform.h"
+#include "lineinput/host/fake_platform.h"
 
 #include <stdio.h>
 

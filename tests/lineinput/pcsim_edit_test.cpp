@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lineinput/tests/dos/edit_probe_log.h"
+#include "edit_probe_log.h"
 #include "pcsim/machine.h"
 
 namespace {

@@ -1,0 +1,61 @@
+// The BIOS: its data area and interrupt table at start-up, the timer tick, the keyboard
+// (IRQ 1 and 16h), video (10h), disk (13h and the drives' IRQs) and the small services, each
+// the C++ half of a ROM entry that traps here.
+#pragma once
+
+#include "core.h"
+#include "disk_store.h"
+
+namespace pcsim {
+
+// BIOS data: the drives' interrupt flags, set by their IRQ handlers for the waiting disk call.
+inline constexpr uint16_t kFloppyDone = 0x3E;     // bit 7
+inline constexpr uint16_t kFixedDiskDone = 0x8E;  // FFh
+
+struct Bios : CoreAccess {
+  explicit Bios(Core& c) : CoreAccess(c) {}
+  void Init();
+
+  // ---- timer, time of day, system and mouse (bios.cpp) ----
+  void Tick();
+  void Time();
+  void System();
+  void Mouse();
+
+  // ---- keyboard (bios_keyboard.cpp) ----
+  void KeyboardIrq();
+  void KeyboardService();
+  bool KeyBufferPush(uint16_t word);
+  bool KeyBufferPeek(uint16_t& word) const;
+  uint16_t KeyBufferPop();
+  int pauseBytes = 0;
+
+  // ---- video (bios_video.cpp) ----
+  void Video();
+  void ScrollRowTrap();
+  bool ScrollRow(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
+                 uint8_t page, int index);
+  void SetVideoMode(uint8_t mode);
+  void SetTextRows(int rows);
+  void Teletype(uint8_t ch, uint8_t page, int attr = -1);
+  void Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
+              uint8_t page);
+  uint32_t PageBase(uint8_t page) const;
+  int Rows() const { return Bda(0x84) + 1; }
+  int Cols() const { return BdaW(0x4A); }
+  bool TextMode() const;
+
+  // ---- disk (bios.cpp) ----
+  void DiskBegin();
+  void DiskWait();
+  void DiskEnd();
+  double diskBusyMs = 0;
+  bool diskReentrant = false;
+  int diskDepth = 0;
+  uint64_t diskCalls = 0;
+  DiskStore diskette{kDisketteGeometry};
+  DiskStore hardDisk{kHardDiskGeometry};
+  bool DiskTransfer(DiskStore& disk, bool write, uint8_t& status);
+};
+
+}  // namespace pcsim

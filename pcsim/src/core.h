@@ -1,0 +1,238 @@
+// The processor, the memory and the chips: Unicorn in real mode, the run loop that turns
+// executed instructions into emulated time, the ports, and the interrupt controllers, timer,
+// keyboard controller, speaker and disk drives behind them. The ROM's traps leave it through
+// the trap table (TrapHandler); the BIOS, DOS and the interpreter reach it through CoreAccess.
+#pragma once
+
+#include <unicorn/unicorn.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices.h"
+#include "pcsim/machine.h"
+#include "rom_layout.h"
+
+namespace pcsim {
+
+// Fixed places in the emulated memory.
+inline constexpr uint32_t kMemSize = 0x110000;  // 1 MiB and the area above it (A20 on)
+inline constexpr uint16_t kBiosDataSeg = 0x0040;
+
+struct RangeCounter {
+  uint32_t begin, end;
+  uc_hook hook = 0;
+};
+
+// Where a trap of the ROM goes: one id byte after `int TRAP_VECTOR`.
+class TrapHandler {
+ public:
+  virtual void Trap(uint8_t id) = 0;
+
+ protected:
+  ~TrapHandler() = default;
+};
+
+struct Core {
+  Core(const Config& config, TrapHandler& traps);
+  ~Core();
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  const Config& cfg;
+  TrapHandler& traps;
+  uc_engine* uc = nullptr;
+  std::vector<uint8_t> mem;
+  uc_hook codeHook = 0, blockHook = 0, intrHook = 0, inHook = 0, outHook = 0, invalidHook = 0;
+
+  // Counting by translated block instead of by instruction (Config::blockCounting): each
+  // block's instruction count is asked of Unicorn once and kept here, keyed by address, size
+  // and the block's first eight bytes.
+  struct BlockCount {
+    uint64_t key = ~0ull;
+    uint64_t head = 0;
+    uint32_t icount = 0;
+  };
+  bool blockCounting = false;
+  std::vector<BlockCount> blockCache;
+  bool blockMiss = false;
+  uint32_t missAddr = 0, missSize = 0;
+  void OnBlock(uint64_t address, uint32_t size);
+  void LearnBlock();
+  void UseInstructionCounting();
+  // The block's own first bytes (at most eight): data right after a short block may change.
+  uint64_t BlockHead(uint32_t address, uint32_t size) const {
+    uint64_t h = 0;
+    std::memcpy(&h, &mem[std::min<uint32_t>(address, kMemSize - 8)], std::min<uint32_t>(size, 8));
+    return h;
+  }
+
+  // ---- time and the run loop ----
+  uint64_t cycles = 0;        // emulated time at the start of the current slice
+  uint64_t executed = 0;      // instructions executed
+  uint64_t sliceStartExec = 0;
+  uint64_t deadline = 0;      // stop before the instruction that would make executed exceed it
+  uint32_t pc = 0;            // linear address of the next instruction
+  bool halted = false;
+  bool stopRequested = false;  // a trap or the shell asked the loop to return to the scenario
+  bool inSlice = false;
+  std::string fault;
+  std::array<uint64_t, 16> irqCount{};
+  std::array<uint64_t, 256> intCount{};
+  std::vector<std::function<void(int)>> irqCallbacks;
+  std::vector<RangeCounter> counters;
+  std::vector<std::unique_ptr<uint64_t>> counterStore;
+
+  // ---- watch points (watch.cpp) ----
+  struct WatchPoint {
+    int id;
+    uint32_t linear;
+    std::function<void()> callback;  // empty once removed
+  };
+  std::vector<WatchPoint> watches;
+  int nextWatchId = 0;
+  // While a watch point's callback runs, the instruction it watches: Unicorn's EIP is not
+  // kept up to date inside a block.
+  uint32_t watchedPc = UINT32_MAX;
+  void FireWatches(uint32_t address);
+
+  uint64_t Now() const { return inSlice ? cycles + (executed - sliceStartExec) : cycles; }
+  uint64_t MsToCycles(double ms) const { return uint64_t(ms * double(kInstructionsPerSecond) / 1000.0 + 0.5); }
+  double CyclesToMs(uint64_t c) const { return double(c) * 1000.0 / double(kInstructionsPerSecond); }
+  void RunUntilCycle(uint64_t target);
+  void RunSlice(uint64_t limitCycle);
+  uint64_t NextEventCycle() const;
+  void ProcessEvents();
+  void TryDeliverIrq();
+  int PendingIrq();  // the master's choice, with the slave's request on IRQ 2
+  void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
+  void RequestStop();
+  void StopSoon() { if (inSlice) deadline = executed; }
+  void OnCode(uint64_t address);
+  void OnIntr(uint32_t intno);
+  uint32_t OnIn(uint32_t port, int size);
+  void OnOut(uint32_t port, int size, uint32_t value);
+  void FlushCode(uint32_t begin, uint32_t end);
+  void LoadCode(uint32_t linear, const std::vector<uint8_t>& bytes);  // write and retranslate
+
+  // registers
+  uint32_t Reg(int r) const;
+  void SetReg(int r, uint32_t v);
+  uint16_t AX() const { return uint16_t(Reg(UC_X86_REG_EAX)); }
+  uint16_t BX() const { return uint16_t(Reg(UC_X86_REG_EBX)); }
+  uint16_t CX() const { return uint16_t(Reg(UC_X86_REG_ECX)); }
+  uint16_t DX() const { return uint16_t(Reg(UC_X86_REG_EDX)); }
+  uint8_t AH() const { return uint8_t(AX() >> 8); }
+  uint8_t AL() const { return uint8_t(AX()); }
+  void SetAX(uint16_t v) { SetReg16(UC_X86_REG_EAX, v); }
+  void SetBX(uint16_t v) { SetReg16(UC_X86_REG_EBX, v); }
+  void SetCX(uint16_t v) { SetReg16(UC_X86_REG_ECX, v); }
+  void SetDX(uint16_t v) { SetReg16(UC_X86_REG_EDX, v); }
+  void SetAL(uint8_t v) { SetAX(uint16_t((AX() & 0xFF00) | v)); }
+  void SetAH(uint8_t v) { SetAX(uint16_t((AX() & 0x00FF) | (v << 8))); }
+  void SetReg16(int r, uint16_t v) { SetReg(r, (Reg(r) & 0xFFFF0000u) | v); }
+  uint16_t Seg(int r) const { return uint16_t(Reg(r)); }
+  void SetSeg(int r, uint16_t v) { SetReg(r, v); }
+  uint16_t IP() const;
+  void SetIP(uint16_t ip);
+  uint16_t Flags() const { return uint16_t(Reg(UC_X86_REG_EFLAGS)); }
+  void SetFlags(uint16_t f) { SetReg(UC_X86_REG_EFLAGS, (Reg(UC_X86_REG_EFLAGS) & 0xFFFF0000u) | f); }
+  void SetFlag(uint16_t bit, bool on) { SetFlags(on ? (Flags() | bit) : (Flags() & ~bit)); }
+  // The flags word of the interrupt frame at SS:SP+frameOffset (what iret will restore).
+  void SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset = 0);
+  void JumpTo(int label);
+  uint16_t RomLabel(int label) const;
+  uint16_t RomEntryOffset(uint8_t vector) const;
+
+  // memory
+  uint8_t& B(uint32_t lin) { return mem[lin & 0x10FFFF]; }
+  uint8_t Rb(uint32_t lin) const { return mem[lin % kMemSize]; }
+  uint16_t Rw(uint32_t lin) const { return uint16_t(Rb(lin) | (Rb(lin + 1) << 8)); }
+  void Wb(uint32_t lin, uint8_t v) { mem[lin % kMemSize] = v; }
+  void Ww(uint32_t lin, uint16_t v) { Wb(lin, uint8_t(v)); Wb(lin + 1, uint8_t(v >> 8)); }
+  static uint32_t Lin(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
+  uint8_t Bda(uint16_t off) const { return Rb(0x400 + off); }
+  uint16_t BdaW(uint16_t off) const { return Rw(0x400 + off); }
+  void SetBda(uint16_t off, uint8_t v) { Wb(0x400 + off, v); }
+  void SetBdaW(uint16_t off, uint16_t v) { Ww(0x400 + off, v); }
+  FarPtr GetVec(uint8_t n) const { return FarPtr{Rw(n * 4u), Rw(n * 4u + 2)}; }
+  void SetVec(uint8_t n, FarPtr p) { Ww(n * 4u, p.offset); Ww(n * 4u + 2, p.segment); }
+  void Push16(uint16_t v);
+  uint16_t Pop16();
+  std::string ReadAsciiz(uint16_t seg, uint16_t off, size_t max = 128) const;
+
+  // ---- chips ----
+  Pit pit;
+  Pic pic;
+  Pic slavePic;
+  Kbc kbc;
+  Drives drives;
+  std::vector<Tone> tones;
+  uint8_t port61 = 0;
+  uint8_t crtcIndex = 0;
+  std::array<uint8_t, 32> crtc{};
+  uint8_t statusToggle = 0;
+  void SpeakerUpdate();
+  void QueueBytes(const std::vector<uint8_t>& bytes);  // to the keyboard controller
+};
+
+// The processor's registers and memory as the BIOS, DOS and the interpreter use them, by the
+// same names as in Core.
+struct CoreAccess {
+  explicit CoreAccess(Core& c) : core(c), cfg(c.cfg), mem(c.mem) {}
+  Core& core;
+  const Config& cfg;
+  std::vector<uint8_t>& mem;
+
+  uint64_t Now() const { return core.Now(); }
+  uint64_t MsToCycles(double ms) const { return core.MsToCycles(ms); }
+  void RequestStop() { core.RequestStop(); }
+  uint32_t Reg(int r) const { return core.Reg(r); }
+  void SetReg(int r, uint32_t v) { core.SetReg(r, v); }
+  uint16_t AX() const { return core.AX(); }
+  uint16_t BX() const { return core.BX(); }
+  uint16_t CX() const { return core.CX(); }
+  uint16_t DX() const { return core.DX(); }
+  uint8_t AH() const { return core.AH(); }
+  uint8_t AL() const { return core.AL(); }
+  void SetAX(uint16_t v) { core.SetAX(v); }
+  void SetBX(uint16_t v) { core.SetBX(v); }
+  void SetCX(uint16_t v) { core.SetCX(v); }
+  void SetDX(uint16_t v) { core.SetDX(v); }
+  void SetAL(uint8_t v) { core.SetAL(v); }
+  void SetAH(uint8_t v) { core.SetAH(v); }
+  uint16_t Seg(int r) const { return core.Seg(r); }
+  void SetSeg(int r, uint16_t v) { core.SetSeg(r, v); }
+  uint16_t IP() const { return core.IP(); }
+  void SetIP(uint16_t ip) { core.SetIP(ip); }
+  uint16_t Flags() const { return core.Flags(); }
+  void SetFlag(uint16_t bit, bool on) { core.SetFlag(bit, on); }
+  void SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset = 0) {
+    core.SetCallerFlag(bit, on, frameOffset);
+  }
+  void JumpTo(int label) { core.JumpTo(label); }
+  uint16_t RomLabel(int label) const { return core.RomLabel(label); }
+  uint8_t& B(uint32_t lin) { return core.B(lin); }
+  uint8_t Rb(uint32_t lin) const { return core.Rb(lin); }
+  uint16_t Rw(uint32_t lin) const { return core.Rw(lin); }
+  void Wb(uint32_t lin, uint8_t v) { core.Wb(lin, v); }
+  void Ww(uint32_t lin, uint16_t v) { core.Ww(lin, v); }
+  static uint32_t Lin(uint16_t seg, uint16_t off) { return Core::Lin(seg, off); }
+  uint8_t Bda(uint16_t off) const { return core.Bda(off); }
+  uint16_t BdaW(uint16_t off) const { return core.BdaW(off); }
+  void SetBda(uint16_t off, uint8_t v) { core.SetBda(off, v); }
+  void SetBdaW(uint16_t off, uint16_t v) { core.SetBdaW(off, v); }
+  FarPtr GetVec(uint8_t n) const { return core.GetVec(n); }
+  void SetVec(uint8_t n, FarPtr p) { core.SetVec(n, p); }
+  void Push16(uint16_t v) { core.Push16(v); }
+  uint16_t Pop16() { return core.Pop16(); }
+  std::string ReadAsciiz(uint16_t seg, uint16_t off, size_t max = 128) const {
+    return core.ReadAsciiz(seg, off, max);
+  }
+};
+
+}  // namespace pcsim

@@ -1,0 +1,141 @@
+// DOS: int 21h and the interrupts around it (20h, 23h-27h, 29h's console), its data (InDOS,
+// the critical-error byte, the list of lists), the memory chain, the in-memory drives and
+// files, loading and ending programs. Each service is the C++ half of a ROM entry; calls that
+// wait for keys or call out keep their state in `calls` while the ROM runs the rest.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core.h"
+
+namespace pcsim {
+
+// Fixed places in the emulated memory.
+inline constexpr uint16_t kFirstMcb = 0x0100;      // after DOS's data segment
+inline constexpr uint16_t kShellPspParas = 0x40;   // the interpreter's PSP, buffers and stack
+inline constexpr uint16_t kShellStackTop = 0x3FE;
+inline constexpr uint16_t kShellLineBuffer = 0x180;
+inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MCB at BX-2
+
+// Offsets in DOS's data segment besides InDOS and the critical-error byte.
+inline constexpr uint16_t kDosNulDevice = 0x0048;    // device header handed to 24h (BP:SI)
+
+struct OpenFile {
+  std::string name;  // "C:NAME.EXT"
+  uint32_t pos = 0;
+  bool device = false;  // CON
+  bool write = false;
+  int handles = 1;  // job file table entries that lead here (21h/45h and 46h add some)
+};
+
+// State of one DOS call that waits for keys or calls a critical-error handler.
+struct DosCall {
+  uint8_t function = 0;
+  uint16_t ds = 0, dx = 0;       // 0Ah buffer
+  std::string line;              // 0Ah text so far
+  uint8_t key = 0;               // result character
+  bool noKey = false;            // 06h: ZF for the caller
+  uint8_t then = 0;              // 0Ch: the function to run after the flush
+  uint16_t count = 0;            // 3Fh from the console: bytes asked for
+  bool ctrlC = false;
+  // critical error
+  uint8_t critAh = 0, critAl = 0, critCode = 0, answer = 0;
+  uint8_t savedInDos = 0;
+};
+
+// What the command interpreter hears of the programs it runs.
+class ProcessEvents {
+ public:
+  virtual void Ended(const RunResult& result) = 0;
+
+ protected:
+  ~ProcessEvents() = default;
+};
+
+struct Dos : CoreAccess {
+  Dos(Core& c, ProcessEvents& e) : CoreAccess(c), events(e) {}
+  void Init();
+  ProcessEvents& events;
+
+  uint16_t inDosOff = 0x321, critErrOff = 0x320;
+  uint8_t& InDosByte() { return B(Lin(kDosDataSegment, inDosOff)); }
+  uint8_t& CritErrByte() { return B(Lin(kDosDataSegment, critErrOff)); }
+  uint16_t currentPsp = 0;
+  FarPtr dta;
+  bool breakCheck = false;
+  uint8_t lastExitCode = 0;
+  ExitType lastExitType = ExitType::Normal;
+  uint16_t shellPsp = 0;
+  std::vector<DosCall> calls;      // open DOS calls that wait or call out, innermost last
+  std::map<std::string, std::vector<uint8_t>> files;  // "C:NAME.EXT"
+  std::map<uint16_t, OpenFile> openFiles;             // by SFT index
+  std::vector<CritErrorRecord> critErrors;
+  uint8_t defaultDrive = 2;  // C:
+  uint16_t lastError = 0;
+  uint8_t pendingScan = 0;     // second half of an extended key for 01h/06h/07h/08h
+  std::string conLine;         // what the last line read from the console (3Fh) has left
+  void GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count);
+
+  // ---- the calls (dos_calls.cpp) ----
+  void DosEnter();
+  void DosBreak();
+  void Call();
+  bool ChecksCtrlC(uint8_t fn) const;
+  void DosPolled();
+  void DosTaken();
+  void DosKey();
+  void DosDone();
+  void FinishCall(bool lowerInDos = true);
+  void DosFail(uint16_t error);
+  void DosOk();
+  void CtrlCDefault();
+  void CritDefault();
+
+  // Console output: queued by the traps, then written through 29h by the ROM's drain, which
+  // a trap that leaves output behind is sent through on its way back; the InDOS counts of
+  // calls that ended meanwhile are lowered once their output is out.
+  void DosWriteChar(uint8_t ch);
+  void DosWriteString(const std::string& s);
+  bool OutputPending() const { return !conOut.empty(); }
+  bool OutputDone() const { return conOut.empty() && drainInDosHeld.empty(); }
+  void StartConsoleDrain();
+  void ConsoleNext();
+  std::deque<uint8_t> conOut;
+  int inDosHeld = 0;
+  std::vector<int> drainInDosHeld;  // per drain in progress, innermost last
+
+  // ---- files, drives and critical errors (dos_files.cpp) ----
+  bool DosFileCall(uint8_t fn);
+  bool DriveAccess(int drive, bool write, uint8_t area);
+  void AbsDisk(bool write);
+  void CritSetup();
+  void CritAnswer();
+  void CritResume();
+  std::string DosPath(uint16_t seg, uint16_t off, int& drive) const;
+  uint32_t JftEntry(uint16_t handle) const;
+  int HandleToSft(uint16_t handle) const;
+  int NewHandle(uint16_t sft);
+  int FreeSft() const;                  // the lowest unused entry of the file table, or -1
+  void ReleaseHandle(uint16_t handle);  // its file table entry goes with its last handle
+
+  // ---- memory blocks (dos_memory.cpp) ----
+  int AllocBlock(uint16_t paras, uint16_t owner, uint16_t& segOut, uint16_t& largest);
+  int FreeBlock(uint16_t seg);
+  int ResizeBlock(uint16_t seg, uint16_t paras, uint16_t& largest);
+  void FreeOwnedBy(uint16_t psp);
+  void MergeFree();
+  std::vector<Mcb> ReadMcbs() const;
+  void SetMcbName(uint16_t blockSeg, const std::string& name);
+
+  // ---- programs (dos_process.cpp) ----
+  bool Exec(const std::string& program, const std::string& tail, std::string& error);
+  bool FindProgram(const std::string& name, std::vector<uint8_t>& image, std::string& dosName);
+  void Terminate(uint8_t code, ExitType type, uint16_t keepParas = 0);
+  void DivideOverflow();
+  void KeepResident27();
+};
+
+}  // namespace pcsim

@@ -1,0 +1,39 @@
+// The command interpreter: runs the scenario's commands one after another through DOS, keeps
+// what the last program's end was, and otherwise reads a line at its prompt through 21h/0Ah,
+// so that pop-ups can be taken up there through 28h.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "dos.h"
+
+namespace pcsim {
+
+struct Shell : CoreAccess, ProcessEvents {
+  Shell(Core& c, Dos& d) : CoreAccess(c), dos(d) {}
+  Dos& dos;
+
+  struct Command { std::string program, tail; };
+  std::deque<Command> commandQueue;
+  Command nextCommand;  // echoed by Next or read by Line, run by Exec
+  bool nextCommandQueued = false;
+  bool programRunning = false;
+  bool startedFlag = false;    // set when a queued program's first instruction is reached
+  bool execFailed = false;
+  uint16_t lastProgramPsp = 0;
+  RunResult lastResult;
+  bool atPrompt = false;
+  bool promptShown = false;
+
+  void Next();
+  void Line();
+  void Exec();
+  void Return();
+  void Prompt();
+  void Ended(const RunResult& result) override;
+  bool Idle() const;
+  void Inject(const Command& c);
+};
+
+}  // namespace pcsim
