@@ -247,6 +247,11 @@ void FreedosMachine::Start() {
     args.push_back("-drive");
     args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw,cache=writethrough");
   }
+  if (instructionClock_) {
+    // One instruction every 16 ns of the emulated clock.
+    args.push_back("-icount");
+    args.push_back("shift=4");
+  }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -60,6 +60,10 @@ class FreedosMachine {
   // A batch line that runs the command and then writes its exit code to TAG.EC on A:.
   static std::string RunRecorded(const std::string& commandLine, const std::string& tag);
   void AddHardDisk(int megabytes);
+  // The emulated clock runs on executed instructions instead of the host's time, so that the
+  // timer's interrupts keep their rate in the guest's work however busy the host is; on the
+  // host's time those that fall due while QEMU waits for a processor are lost.
+  void UseInstructionClock() { instructionClock_ = true; }
   void WriteDiskFile(const std::string& dosName, const std::string& contents);
 
   // Starts QEMU with these lines after the standard head of FDAUTO.BAT; the shell waits at
@@ -107,6 +111,7 @@ class FreedosMachine {
   bool KeyboardBusy();
 
   std::filesystem::path work_, floppy_, disk_, socket_;
+  bool instructionClock_ = false;
   int pid_ = -1;
   int qmp_ = -1;
   std::string inbox_;
