@@ -27,7 +27,7 @@ namespace {
 
 constexpr double PollSeconds = 0.01;
 constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
-constexpr double BootSeconds = 30;     // from QEMU's start to the shell's banner
+constexpr double BootSeconds = 20;     // from QEMU's start to the shell's banner
 constexpr int BootAttempts = 3;
 constexpr double KeySeconds = 30;      // for the BIOS to take one key
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
@@ -209,8 +209,9 @@ void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";
   WriteFile("FDAUTO.BAT", batch);
-  // Now and then, on a heavily loaded host, the kernel stops in its disk set-up before the
-  // shell starts; nothing of ours has run by then, so the PC is simply started again.
+  // Now and then, on a heavily loaded host and with a hard disk attached, the kernel stops in
+  // its disk set-up (the processor is then in the BIOS's disk code, interrupts disabled);
+  // nothing of ours has run by then, so the PC is simply started again.
   for (int attempt = 1;; ++attempt) {
     Start();
     if (WaitForText("FreeCom version", BootSeconds)) return;
@@ -245,7 +246,7 @@ void FreedosMachine::Start() {
       "-global", "i8042.kbd-throttle=on"};
   if (!disk_.empty()) {
     args.push_back("-drive");
-    args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw,cache=writethrough");
+    args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw");
   }
   if (instructionClock_) {
     // One instruction every 16 ns of the emulated clock.
