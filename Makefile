@@ -32,7 +32,9 @@ test-release: deps
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	@if [ -d $(BUILD)/dosbin ]; then \
 	  for com in $(BUILD)/dosbin/*.COM; do \
-	    cmp $$com $(RELEASE_BUILD)/dosbin/$${com##*/} || exit 1; \
+	    cmp $$com $(RELEASE_BUILD)/dosbin/$${com##*/} || { \
+	      echo "the DOS programs depend on the build type: run every ring on $(RELEASE_BUILD)"; \
+	      exit 1; }; \
 	  done; echo "DOS programs identical in $(BUILD) and $(RELEASE_BUILD)"; \
 	else echo "no $(BUILD) to compare the DOS programs with: run make test first"; fi
 	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -L 'host|pcsim'

@@ -62,10 +62,10 @@ int main() {
     std::printf("TALLEX did not stay resident on the emulated PC\n");
     return 1;
   }
-  for (const pcsim::Mcb& m : pc.Mcbs())
-    if (m.owner == run.psp)
-      std::printf("%-38s %7u  (%u paragraphs)\n",
-                  m.segment + 1 == run.psp ? "DOS memory block: program" : "DOS memory block: environment",
-                  m.size * 16u, unsigned(m.size));
+  for (const pcsim::Mcb& m : pc.Mcbs()) {
+    if (m.owner != run.psp) continue;
+    const char* what = m.segment + 1 == run.psp ? "program" : "environment";
+    std::printf("DOS memory block: %-20s %7u  (%u paragraphs)\n", what, m.size * 16u, unsigned(m.size));
+  }
   return 0;
 }

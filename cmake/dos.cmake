@@ -1,5 +1,6 @@
-# The DOS side: g++ -m16 objects linked by ld into flat tiny-model .COM images.
-# The flags were chosen for size; see the README's "Build" section for the figures.
+# The DOS side: g++ -m16 objects compiled as a whole at link time and linked by ld into flat
+# tiny-model .COM images. The flags were chosen for size: docs/DEVELOPING.md has the figures
+# (paragraphs of the resident block), scripts/measure-flags.sh measures them.
 # Compiled code is emitted in AT&T syntax: with -masm=intel, GNU as 2.40 in .code16gcc mode
 # encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate, which corrupts the
 # instruction stream. Inline assembly is therefore written in AT&T syntax; .S files use
@@ -13,17 +14,18 @@
 # -mregparm=3: compiled code passes its first three arguments in EAX, EDX and ECX. Assembly
 # keeps 4-byte stack slots: whatever it calls or implements with arguments is ASM_LINKAGE
 # (platform/asm_linkage.h), except memcpy and its kin, which the compiler calls on its own and
-# which therefore take the register convention. It saves 47 paragraphs of the resident block.
-# -mrtd: a routine with more arguments than registers pops them itself, 4 paragraphs more.
-# ASM_LINKAGE keeps the caller popping, as assembly does.
-# -Oz rather than -Os: 7 paragraphs more.
-# -fno-move-loop-invariants -fno-if-conversion -fno-forward-propagate: together 11 paragraphs
-# (each alone 3); what they would buy in speed no loop of ours needs.
+# which therefore take the register convention.
+# -mrtd: a routine with more arguments than registers pops them itself; ASM_LINKAGE keeps the
+# caller popping, as assembly does. With -flto the two save 4 paragraphs, 47 without it: the
+# whole-program compiler already passes arguments in registers where it sees every call.
+# -Oz rather than -Os: 7 paragraphs.
+# -fno-move-loop-invariants -fno-forward-propagate: 7 paragraphs; what they would buy in speed
+# no loop of ours needs.
 # -flto -flto-partition=one: the program is compiled as a whole at link time, which inlines and
-# drops across files: 119 paragraphs. One partition keeps every symbol under its own name.
+# drops across files: 122 paragraphs. One partition keeps every symbol under its own name.
 # Whole-program compiling shares one copy of a string among all the functions that use it, so
 # start-up code keeps its strings and jump tables with the resident ones (platform/startup.h);
-# -fno-jump-tables keeps a resident table from pointing into start-up code (1 paragraph).
+# -fno-jump-tables keeps a resident table from pointing into start-up code, for nothing.
 # Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
 set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
 separate_arguments(DOS_EXTRA_CXX_FLAGS)
@@ -32,8 +34,8 @@ set(DOS_CXX_FLAGS
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
   -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
   -fno-builtin-printf -ffunction-sections -fdata-sections -freg-struct-return
-  -malign-data=abi -mregparm=3 -mrtd -fno-move-loop-invariants -fno-if-conversion
-  -fno-forward-propagate -fno-jump-tables -flto -flto-partition=one
+  -malign-data=abi -mregparm=3 -mrtd -fno-move-loop-invariants -fno-forward-propagate
+  -fno-jump-tables -flto -flto-partition=one
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)

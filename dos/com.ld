@@ -61,9 +61,10 @@ SECTIONS {
   StartupParagraphs = StartupStackTop >> 4;
   ASSERT(StartupStackTop < 0x10000, "the start-up part does not fit in the 64 KB segment")
   ASSERT(StartupBase >= StackTop, "the start-up part would overlap the resident image")
-  ASSERT(MoveStartupPart == StartupBase, "the start-up part must begin with the code that moves it")
+  ASSERT(MoveStartupPart == StartupBase, "the start-up part must begin with its mover")
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.debug*) *(.init_array*) *(.ctors*) }
 }
 /* The fault this layout invites: a resident routine or table that refers to start-up code or
-   data works until the heap is used, then jumps into a pop-up's screen buffer. */
+   data works until the memory going resident gave back is used again, then runs whatever the
+   next program left there. */
 NOCROSSREFS_TO(.startup .text .rodata .data)

@@ -19,9 +19,8 @@ variants=(
   "-malign-data=compat"                          # gcc's default: larger arrays at 32 bytes
   "-fconserve-stack"
   "-fmove-loop-invariants"
-  "-fif-conversion"
   "-fforward-propagate"
-  "-fmove-loop-invariants -fif-conversion -fforward-propagate"
+  "-fno-if-conversion"
   "-mregparm=0"                                  # arguments on the stack (gcc's default)
   "-mno-rtd"                                     # the caller pops stack arguments (the default)
   "-fno-lto"                                     # each file compiled on its own

@@ -6,6 +6,7 @@
 #include "bios.h"
 #include "core.h"
 #include "dos.h"
+#include "interrupts_off.h"
 #include "shell.h"
 
 namespace pcsim {
@@ -18,6 +19,7 @@ struct Machine::Impl : TrapHandler {
   Bios bios;
   Shell shell;  // before DOS, which reports the programs' ends to it
   Dos dos;
+  std::unique_ptr<InterruptsOffWatch> interruptsOff;
 
   // The trap table (traps.cpp): which part serves each trap of the ROM.
   void Trap(uint8_t id) override;

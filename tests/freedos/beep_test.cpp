@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "freedos_machine.h"
 
@@ -27,13 +28,18 @@ TEST_P(FreedosBeep, ToneOnlyAndNoCellChanged) {
   FreedosMachine pc(std::string("Beep") + GetParam().Name);
   pc.AddProgram("TALLEX");
   pc.AddProgram("VIDPROBE");
+  // The tone is counted in timer interrupts at the raised rate.
+  pc.UseInstructionClock();
   pc.Boot({"TALLEX >NUL", std::string("VIDPROBE ") + GetParam().Mode});
   uint32_t probe = 0;
   ASSERT_TRUE(pc.WaitUntil(
       [&] {
         TextScreen s = pc.Screen();
+        // The segment counts once all four of its digits are on the screen.
         for (int r = 0; r < s.Rows && probe == 0; ++r)
-          if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "VIDPROBE at %4x", &seg) == 1) probe = seg << 4;
+          if (unsigned seg; s.RowText(r).size() == std::strlen("VIDPROBE at SSSS") &&
+                            std::sscanf(s.RowText(r).c_str(), "VIDPROBE at %4x", &seg) == 1)
+            probe = seg << 4;
         return probe != 0;
       },
       60))
@@ -57,8 +63,7 @@ TEST_P(FreedosBeep, ToneOnlyAndNoCellChanged) {
   EXPECT_EQ(after.CursorShape(), before.CursorShape());
   const int on = counter(0), ends = counter(1);
   EXPECT_EQ(ends, 1);
-  // Loose bounds: an emulator under load delivers the raised rate unevenly; a wait counted
-  // in a loop calibrated at another speed is off by far more.
+  // Loose bounds: a wait counted in a loop calibrated at another speed is off by far more.
   EXPECT_GT(on, ToneMs * TimerHz / 1000 * 0.6);
   EXPECT_LT(on, ToneMs * TimerHz / 1000 * 1.4);
   std::printf("speaker on for %d timer interrupts (%.0f expected for 400 ms)\n", on, ToneMs * TimerHz / 1000);

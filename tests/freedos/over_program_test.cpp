@@ -30,7 +30,11 @@ std::string Evidence(FreedosMachine& pc) {
 
 // One pop-up from the hot key to the screen given back; false with the reason on failure.
 bool CountOnce(FreedosMachine& pc, const TextScreen& before, const std::string& text, std::string& why) {
-  pc.PressHotKey();
+  try {
+    pc.PressHotKey();
+  } catch (const std::runtime_error& e) {
+    return why = e.what(), false;
+  }
   if (!pc.WaitForText(DialogNote, 30)) return why = "no dialog: " + Evidence(pc), false;
   pc.Type(text + "\r");
   if (!pc.WaitForText("The # of characters in the string is: " + std::to_string(text.size()), 30))

@@ -18,7 +18,8 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30)) << pc.LastScreenText();
   pc.Type("hello world\r");
   ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 11", 30)) << pc.LastScreenText();
-  EXPECT_TRUE(pc.Screen().Contains("Do Another?")) << pc.LastScreenText();
+  // The question follows the count on the screen; a slow guest may not have drawn it yet.
+  EXPECT_TRUE(pc.WaitForText("Do Another?", 30)) << pc.LastScreenText();
   pc.Type("n");
   ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
       << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
@@ -31,8 +32,11 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   // The insert state among them: the shell reads it to choose its own editing mode.
   EXPECT_EQ(after.ShiftFlags(), biosBefore.ShiftFlags());
   EXPECT_EQ(after.ShiftFlags2(), biosBefore.ShiftFlags2());
-  const PicState pic = pc.Pic();
+  // No interrupt left in service. The timer's is, for the moment its handler runs, so a
+  // reading that shows one is taken again; one left in service for good stays.
+  PicState pic = pc.Pic();
   ASSERT_TRUE(pic.Valid);
+  pc.WaitUntil([&] { return (pic = pc.Pic()).Master.Isr == 0; }, 10);
   EXPECT_EQ(pic.Master.Isr, 0);
 
   // The shell takes keys again.

@@ -19,8 +19,8 @@ keystroke_start "$decoder"
 keys "cls"; press Return
 keys "TALLEX"; press Return
 await before - 'Loaded, press "<Alt> + <LeftShift> + <L>" to activate\.'
-sleep 0.5
-capture before
+await_prompt before
+settle before
 
 open_dialog open
 
@@ -35,21 +35,21 @@ fail=0
 "$decoder" --expect "$calibration" "$work/counted.ppm" "$(dirname "$0")/../golden/dialog.txt" 3 ||
   { echo "FAIL: the dialog differs from tests/golden/dialog.txt"; fail=1; }
 
-# Answers N, waits until the dialog has gone and compares the screen with capture $1.
+# Answers N and waits until the screen is again the one of capture $1, comparing it as capture
+# $2; the differences are listed if it never comes back.
 close_and_compare() {
+  local deadline=$((SECONDS + patience))
   press n
-  for ((i = 0; i < 100; ++i)); do
-    capture "$2"
-    rows "$2" | head -1 | grep -q 'TALLEX: Quick' || break
+  until capture "$2" &&
+      "$decoder" --diff "$calibration" "$work/$1.ppm" "$work/$2.ppm" > "$work/$2.diff"; do
+    if ((SECONDS >= deadline)); then
+      echo "FAIL: the screen after N differs from the screen before the hot key:"
+      cat "$work/$2.diff"
+      fail=1
+      return
+    fi
     sleep 0.2
   done
-  sleep 0.5
-  capture "$2"
-  if ! "$decoder" --diff "$calibration" "$work/$1.ppm" "$work/$2.ppm" > "$work/$2.diff"; then
-    echo "FAIL: the screen after N differs from the screen before the hot key:"
-    cat "$work/$2.diff"
-    fail=1
-  fi
 }
 close_and_compare before after
 echo "The screen after N:"
@@ -57,13 +57,12 @@ rows after
 
 # Again over a program that waits on interrupt 16h and has painted every cell differently.
 keys "SCRNWAIT"; press Return
-await painted 1 '^ 1|!"#'
-sleep 0.5
-capture painted
+await painted 25 '^25|opqrstuvw yz!"#'
+settle painted
 open_dialog open2
-# The next pop-up offers the last text; a character typed first replaces it.
-got=$(rows open2 | sed -n 5p)
-[[ "$got" == " 5|│ two words"[_\ ]* ]] || { echo "FAIL: the second pop-up's field shows '$got'"; fail=1; }
+# The next pop-up offers the last text; a character typed first replaces it. The title is drawn
+# before the field, so the field is waited for.
+await open2 5 '^ 5|│ two words[_ ]'
 keys "abc"; press Return
 await counted2 7 'The # of characters in the string is: 3 '
 close_and_compare painted painted_after

@@ -40,6 +40,10 @@ type chars.txt
 CONF
 }
 
+# How long any one wait lasts before the test gives up: the steps take well under a second on
+# an idle machine, and many times that when every core is busy.
+patience=60
+
 pids=()
 # Waits for the servers to be gone: an X server unlinks its socket as it exits, and one still
 # exiting would take away the socket of the next test's server on the same display number.
@@ -49,48 +53,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb and DOSBox on it and finds DOSBox's window. Other test runs on the same machine
-# start and stop X servers too, and one of them exiting can unlink the socket of a display
-# number we were just given: the display does not answer or DOSBox cannot open it, and another
-# server is tried.
+# Fails the test at once when process $1 (named $2, logging to $3) has exited.
+alive() {
+  kill -0 "$1" 2>/dev/null && return 0
+  echo "FAIL: $2 exited; its log:"
+  cat "$3"
+  exit 1
+}
+
 keystroke_start() {
   decoder=$1
-  local attempt i server reachable
-  for ((attempt = 0; attempt < 3; ++attempt)); do
-    rm -f "$work/display"
-    exec 5> "$work/display"
-    Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-    server=$!
-    pids+=($server)
-    for ((i = 0; i < 50; ++i)); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=:$(head -1 "$work/display")
-    reachable=
-    for ((i = 0; i < 20; ++i)); do
-      xdotool getdisplaygeometry > /dev/null 2>&1 && { reachable=1; break; }
-      sleep 0.1
-    done
-    window=
-    if [ -n "$reachable" ]; then
-      SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
-        > "$work/dosbox.log" 2>&1 < /dev/null &
-      pids+=($!)
-      for ((i = 0; i < 100; ++i)); do
-        window=$(xdotool search --name DOSBox 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        grep -q "Couldn't open X11 display" "$work/dosbox.log" && break
-        sleep 0.1
-      done
-    fi
-    [ -n "$window" ] && break
-    echo "No DOSBox window on display $DISPLAY; starting another X server."
-    kill "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
+  local xvfb deadline display=
+  # The server picks a free display number itself and writes it to fd 5 once it takes
+  # connections, so servers of tests running side by side never meet. -noreset: by default the
+  # server resets whenever its last client leaves, and each xdotool poll below is a client that
+  # leaves; a reset drops the connections being set up at that moment, DOSBox's among them
+  # ("Couldn't open X11 display").
+  exec 5> "$work/display"
+  Xvfb -displayfd 5 -noreset -screen 0 800x600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  pids+=($xvfb)
+  exec 5>&-
+  deadline=$((SECONDS + patience))
+  until read -r display < "$work/display" && [ -n "$display" ]; do
+    alive $xvfb Xvfb "$work/xvfb.log"
+    ((SECONDS < deadline)) || { echo "FAIL: Xvfb gave no display in $patience s"; exit 1; }
+    sleep 0.1
   done
-  [ -n "$window" ] || {
-    echo "FAIL: no DOSBox window"
-    cat "$work/xvfb.log" "$work/dosbox.log" 2>/dev/null
-    exit 1
-  }
+  export DISPLAY=:$display
+  # A private home: DOSBox would read a key mapping left in the user's.
+  HOME=$work SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
+    > "$work/dosbox.log" 2>&1 < /dev/null &
+  dosbox_pid=$!
+  pids+=($dosbox_pid)
+  window=
+  deadline=$((SECONDS + patience))
+  until window=$(xdotool search --name DOSBox 2>/dev/null | head -1) && [ -n "$window" ]; do
+    alive $dosbox_pid DOSBox "$work/dosbox.log"
+    ((SECONDS < deadline)) || { echo "FAIL: no DOSBox window in $patience s"; cat "$work/dosbox.log"; exit 1; }
+    sleep 0.1
+  done
   xdotool windowfocus "$window" 2>/dev/null
   calibration=
   await calibration 8 '^ 8|C:\\>'
@@ -107,15 +109,34 @@ rows() { head -25 "$work/$1.txt"; }
 # Waits until the screen's row $2 (or any row, for "-") matches the pattern $3; the capture is
 # left as $1.
 await() {
-  local name=$1 row=$2 pattern=$3 where
+  local name=$1 row=$2 pattern=$3 where deadline=$((SECONDS + patience))
   [ "$row" == - ] && where=p || where=${row}p
-  for ((i = 0; i < 100; ++i)); do
-    capture "$name" && rows "$name" | sed -n "$where" | grep -q -- "$pattern" && return 0
+  until capture "$name" && rows "$name" | sed -n "$where" | grep -q -- "$pattern"; do
+    alive $dosbox_pid DOSBox "$work/dosbox.log"
+    if ((SECONDS >= deadline)); then
+      echo "FAIL: ${row/-/no} row ${row/-/ever} showed '$pattern' in $patience s; the screen was:"
+      cat "$work/$name.txt"
+      exit 1
+    fi
     sleep 0.2
   done
-  echo "FAIL: ${row/-/no} row ${row/-/ever} showed '$pattern'; the screen was:"
-  cat "$work/$name.txt"
-  exit 1
+}
+# Waits for the DOS prompt to be the last thing on the screen.
+await_prompt() { await "$1" - '|C:\\> *|$'; }
+# Captures $1 once the screen has come to rest: two captures in a row that differ in nothing
+# but the blinking cursor.
+settle() {
+  local name=$1 deadline=$((SECONDS + patience))
+  capture "$name"
+  while :; do
+    sleep 0.2
+    mv "$work/$name.ppm" "$work/$name.previous.ppm"
+    capture "$name" &&
+      "$decoder" --diff "$calibration" "$work/$name.previous.ppm" "$work/$name.ppm" > /dev/null &&
+      return 0
+    alive $dosbox_pid DOSBox "$work/dosbox.log"
+    ((SECONDS < deadline)) || { echo "FAIL: the screen did not come to rest in $patience s"; exit 1; }
+  done
 }
 keys() { xdotool type --delay 60 --window "$window" -- "$1"; }
 press() { xdotool key --delay 60 --window "$window" "$@"; }
@@ -131,12 +152,14 @@ hot_key() {
 # key lost on its way (a loaded machine can stretch the gaps between key events) is pressed
 # again, as a user would; one arriving while the dialog is open is swallowed by TALLEX.
 open_dialog() {
-  local name=$1 attempt i
+  local name=$1 attempt deadline
   for ((attempt = 0; attempt < 3; ++attempt)); do
     hot_key
-    for ((i = 0; i < 25; ++i)); do
+    deadline=$((SECONDS + patience / 3))
+    while ((SECONDS < deadline)); do
       capture "$name" && rows "$name" | sed -n 1p |
         grep -q -- 'TALLEX: Quick String length counting TSR' && return 0
+      alive $dosbox_pid DOSBox "$work/dosbox.log"
       sleep 0.2
     done
     echo "The dialog did not open; pressing the hot key again."

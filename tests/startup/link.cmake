@@ -6,7 +6,7 @@ execute_process(
   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
 if(EXPECT STREQUAL "refused")
   if(rc EQUAL 0 OR NOT err MATCHES "prohibited cross reference from [.a-z]+ to `[^']*' in .startup")
-    message(FATAL_ERROR "the link was not refused for the reference into the start-up part:\n${err}")
+    message(FATAL_ERROR "no refusal of the reference into the start-up part:\n${err}")
   endif()
 elseif(NOT rc EQUAL 0)
   message(FATAL_ERROR "the link failed:\n${err}")

@@ -166,6 +166,13 @@ std::vector<uint8_t> ScanCodesForChar(char c);
 // A character of code page 437 as UTF-8 (box drawing, accents, the glyphs of 01h-1Fh).
 std::string Cp437ToUtf8(uint8_t c);
 
+// A run of instructions executed one after another with the interrupt flag clear.
+struct InterruptsOffStretch {
+  uint64_t instructions = 0;  // all of them, wherever they ran
+  uint64_t watched = 0;       // those in the watched range
+  uint32_t first = 0, last = 0;  // linear addresses of its first and last watched instruction
+};
+
 class Machine {
  public:
   explicit Machine(const Config& config = Config());
@@ -315,6 +322,13 @@ class Machine {
   // instruction from the first watch point on.
   int Watch(uint32_t linear, std::function<void()> callback);
   void Unwatch(int id);
+
+  // ---- Interrupts disabled ---------------------------------------------------------------
+  // From now on (again from scratch at each call), the stretch with interrupts disabled that
+  // holds the most instructions of [begin, end). Every instruction is looked at, so the run
+  // is slower; the first call costs a translation flush.
+  void WatchInterruptsOff(uint32_t begin, uint32_t end);
+  InterruptsOffStretch LongestInterruptsOff() const;
 
   // The last fault (unhandled CPU error) as text, empty if none.
   std::string Fault() const;

@@ -25,10 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int KeyHoldMs = 15;          // each press and each release
 constexpr double PollSeconds = 0.01;
 constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
-constexpr double BootSeconds = 30;     // from QEMU's start to the shell's banner
+constexpr double BootSeconds = 20;     // from QEMU's start to the shell's banner
 constexpr int BootAttempts = 3;
 constexpr double KeySeconds = 30;      // for the BIOS to take one key
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
@@ -210,8 +209,9 @@ void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";
   WriteFile("FDAUTO.BAT", batch);
-  // Now and then, on a heavily loaded host, the kernel stops in its disk set-up before the
-  // shell starts; nothing of ours has run by then, so the PC is simply started again.
+  // Now and then, on a heavily loaded host and with a hard disk attached, the kernel stops in
+  // its disk set-up (the processor is then in the BIOS's disk code, interrupts disabled);
+  // nothing of ours has run by then, so the PC is simply started again.
   for (int attempt = 1;; ++attempt) {
     Start();
     if (WaitForText("FreeCom version", BootSeconds)) return;
@@ -246,7 +246,12 @@ void FreedosMachine::Start() {
       "-global", "i8042.kbd-throttle=on"};
   if (!disk_.empty()) {
     args.push_back("-drive");
-    args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw,cache=writethrough");
+    args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw");
+  }
+  if (instructionClock_) {
+    // One instruction every 16 ns of the emulated clock.
+    args.push_back("-icount");
+    args.push_back("shift=4");
   }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -386,47 +391,68 @@ bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
       timeoutSeconds);
 }
 
-void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
-  std::string list;
-  for (const std::string& k : keys) list += std::string(list.empty() ? "" : ", ") + R"({"type": "qcode", "data": ")" + k + "\"}";
-  Command(R"({"execute": "send-key", "arguments": {"keys": [)" + list + "], \"hold-time\": " +
-          std::to_string(KeyHoldMs) + "}}");
-  // QEMU waits the hold time after every press and every release.
-  keysDone_ = std::max(keysDone_, Clock::now()) + std::chrono::milliseconds(2 * keys.size() * KeyHoldMs);
-}
-
+// One press or release at a time, each sent once the guest has read the one before and left
+// its keyboard interrupt. Sent on the host's clock, scan codes queue up in the emulated keyboard
+// controller whenever the guest runs slowly, and a hook that reads port 60h before the BIOS
+// does (as ours does) can then see the BIOS read the next scan code instead of its own: keys
+// and releases get lost. The throttle alone spaces queued bytes by a millisecond of the host's
+// time, which a loaded host can spend between the two reads.
 void FreedosMachine::KeyEvent(const std::string& key, bool down) {
+  // The throttle holds a byte back for a millisecond after the last read, and meanwhile the
+  // controller looks idle.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Command(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
-          std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + "\"}}}]}}");
+          std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + R"("}}}]}})");
+  if (WaitUntil([&] { return !KeyboardBusy(); }, KeySeconds)) return;
+  const PicState pic = Pic();
+  char text[160];
+  std::snprintf(text, sizeof text, "the guest did not take %s %s (master 8259 isr=%02X irr=%02X)",
+                key.c_str(), down ? "down" : "up", pic.Master.Isr, pic.Master.Irr);
+  throw std::runtime_error(text);
 }
 
-// Each shift key waits for the BIOS to show it before the next key goes: under a loaded host
-// QEMU's clock runs on while the emulated CPU waits for the host, so the throttle can lapse
-// between a hook's read of port 60h and the BIOS's, and a byte queued behind the shift key's
-// would be read in its place.
+// A scan code not yet read from the controller, or the keyboard interrupt still in service.
+bool FreedosMachine::KeyboardBusy() {
+  const std::string status = Human("i/b 0x64");
+  const size_t at = status.rfind("0x");
+  if (at == std::string::npos) throw std::runtime_error("no keyboard status in " + status);
+  const bool outputFull = std::stoul(status.substr(at + 2), nullptr, 16) & 1;
+  return outputFull || (Pic().Master.Isr & 1 << 1);
+}
+
+void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
+  for (const std::string& k : keys) KeyEvent(k, true);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) KeyEvent(*k, false);
+}
+
+// Each shift key is also waited for in the BIOS's flags, so that a hot key the BIOS never
+// finishes taking says which key it lost.
 void FreedosMachine::PressHotKey() {
-  auto shiftsAre = [&](uint8_t mask) {
-    return WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds);
+  auto expect = [&](uint8_t mask, const char* what) {
+    if (WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds)) return;
+    const PicState pic = Pic();
+    char text[160];
+    std::snprintf(text, sizeof text, "the BIOS did not see %s (master 8259 isr=%02X irr=%02X, shift flags %02X)",
+                  what, pic.Master.Isr, pic.Master.Irr, Bios().ShiftFlags());
+    throw std::runtime_error(text);
   };
   KeyEvent("alt", true);
-  if (!shiftsAre(0x08)) throw std::runtime_error("the BIOS did not see Alt go down");
+  expect(0x08, "Alt go down");
   KeyEvent("shift", true);
-  if (!shiftsAre(0x0A)) throw std::runtime_error("the BIOS did not see Left Shift go down");
+  expect(0x0A, "Left Shift go down");
   KeyEvent("l", true);
   KeyEvent("l", false);
   KeyEvent("shift", false);
-  if (!shiftsAre(0x08)) throw std::runtime_error("the BIOS did not see Left Shift go up");
+  expect(0x08, "Left Shift go up");
   KeyEvent("alt", false);
-  if (!shiftsAre(0x00)) throw std::runtime_error("the BIOS did not see Alt go up");
+  expect(0x00, "Alt go up");
 }
 
 void FreedosMachine::Type(const std::string& text) {
   for (char c : text) PressKeys(KeysFor(c));
 }
 
-void FreedosMachine::WaitForKeys() {
-  std::this_thread::sleep_until(keysDone_ + std::chrono::milliseconds(KeyHoldMs));
-}
+void FreedosMachine::WaitForKeys() {}
 
 std::string FreedosMachine::ReadFile(const std::string& dosName) const {
   fs::path host = work_ / "download";

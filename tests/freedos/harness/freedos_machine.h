@@ -60,6 +60,10 @@ class FreedosMachine {
   // A batch line that runs the command and then writes its exit code to TAG.EC on A:.
   static std::string RunRecorded(const std::string& commandLine, const std::string& tag);
   void AddHardDisk(int megabytes);
+  // The emulated clock runs on executed instructions instead of the host's time, so that the
+  // timer's interrupts keep their rate in the guest's work however busy the host is; on the
+  // host's time those that fall due while QEMU waits for a processor are lost.
+  void UseInstructionClock() { instructionClock_ = true; }
   void WriteDiskFile(const std::string& dosName, const std::string& contents);
 
   // Starts QEMU with these lines after the standard head of FDAUTO.BAT; the shell waits at
@@ -79,13 +83,13 @@ class FreedosMachine {
   bool WaitForPrompt(double timeoutSeconds);  // "A:\>" in the last row holding text
 
   // Keys by QEMU's names ("alt", "shift" for the left Shift, "l", "ret"...), pressed in order
-  // and released in reverse; QEMU plays them at its own pace, the call returns at once.
+  // and released in reverse; the call returns when the guest has taken the last release.
   void PressKeys(const std::vector<std::string>& keys);
   // Characters of the US layout, each pressed and released, with Shift where needed.
   void Type(const std::string& text);
-  // Alt + Left Shift + L, one key at a time.
+  // Alt + Left Shift + L, one key at a time, each shift key waited for in the BIOS's flags.
   void PressHotKey();
-  // Until QEMU has played every key sent so far.
+  // Every key is taken by the time PressKeys returns: nothing is left to wait for.
   void WaitForKeys();
 
   // After Quit.
@@ -104,13 +108,14 @@ class FreedosMachine {
   std::string Command(const std::string& json);
   std::string Human(const std::string& command);
   void Mtools(const std::string& command) const;
+  bool KeyboardBusy();
 
   std::filesystem::path work_, floppy_, disk_, socket_;
+  bool instructionClock_ = false;
   int pid_ = -1;
   int qmp_ = -1;
   std::string inbox_;
   TextScreen lastScreen_;
-  std::chrono::steady_clock::time_point keysDone_{};
 };
 
 // Where the floppy image is looked for; empty when it is there.
