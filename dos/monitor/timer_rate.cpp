@@ -4,18 +4,8 @@
 #include "platform/startup.h"
 
 namespace {
-constexpr uint8_t LatchChannel0 = 0x00;
 constexpr uint16_t UpperHalf = 0x8000;
 constexpr uint32_t FullSweep = 0x10000;
-
-STARTUP_CODE uint16_t ReadTimerCount() {
-  const uint16_t flags = SaveFlagsAndDisable();
-  OutPort(TimerModePort, LatchChannel0);
-  const uint8_t low = InPort(TimerChannel0Port);
-  const uint8_t high = InPort(TimerChannel0Port);
-  RestoreFlags(flags);
-  return uint16_t(low | high << 8);
-}
 }  // namespace
 
 STARTUP_CODE bool TimerRunsAboveBiosRate() {
@@ -23,10 +13,10 @@ STARTUP_CODE bool TimerRunsAboveBiosRate() {
   // and an interrupt between two reads can hide a reload, so the sum never runs ahead of the
   // time that has really passed.
   uint32_t travelled = 0;
-  uint16_t last = ReadTimerCount();
+  uint16_t last = ReadTimerChannel0();
   while (last < UpperHalf) {
     if (travelled >= FullSweep) return true;
-    const uint16_t count = ReadTimerCount();
+    const uint16_t count = ReadTimerChannel0();
     if (count < last) travelled += last - count;
     last = count;
   }

@@ -11,31 +11,21 @@
 
 namespace {
 
-constexpr uint8_t LatchChannel0 = 0x00;
 constexpr uint32_t ClocksPerSecond = 1193182;
 constexpr uint32_t ClocksPerBiosTick = 0x10000;
 constexpr uint32_t CountStepsPerClock = 2;
-
-uint16_t ReadTimerCount() {
-  const uint16_t flags = SaveFlagsAndDisable();
-  OutPort(TimerModePort, LatchChannel0);
-  const uint8_t low = InPort(TimerChannel0Port);
-  const uint8_t high = InPort(TimerChannel0Port);
-  RestoreFlags(flags);
-  return uint16_t(low | high << 8);
-}
 
 }  // namespace
 
 void WaitMs(uint16_t ms) {
   const uint32_t clocks = uint32_t(ms) * (ClocksPerSecond / 1000) + uint32_t(ms) * (ClocksPerSecond % 1000) / 1000;
   const uint16_t firstTick = PeekW(BiosTickCount);
-  uint16_t last = ReadTimerCount();
+  uint16_t last = ReadTimerChannel0();
   uint16_t top = last;
   uint32_t steps = 0;
   uint32_t passed = 0;
   while (passed < clocks) {
-    const uint16_t count = ReadTimerCount();
+    const uint16_t count = ReadTimerChannel0();
     if (count > top) top = count;
     steps += count <= last ? uint32_t(last - count) : uint32_t(last) + (top - count);
     last = count;
