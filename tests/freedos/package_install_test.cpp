@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "count_once.h"
 #include "freedos_machine.h"
 
 namespace {
@@ -33,14 +34,7 @@ TEST(FreedosPackage, FdinstInstallsItAndTheInstalledCopyRuns) {
   ASSERT_TRUE(pc.Screen().Contains("TALLEX Loaded, press")) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
 
-  pc.PressHotKey();
-  ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30))
-      << pc.LastScreenText();
-  pc.Type("installed\r");
-  ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 9", 30)) << pc.LastScreenText();
-  pc.Type("n");
-  EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
-      << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
+  ASSERT_NO_FATAL_FAILURE(CountOnceAndClose(pc, before, "installed"));
   pc.WaitForKeys();
   pc.Quit();
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "count_once.h"
 #include "freedos_machine.h"
 
 namespace {
@@ -41,14 +42,7 @@ TEST(FreedosUpperMemory, LoadedHighItKeepsNoConventionalMemoryAndOpens) {
   ASSERT_TRUE(pc.Screen().Contains("TALLEX Loaded, press")) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
 
-  pc.PressHotKey();
-  ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30))
-      << pc.LastScreenText();
-  pc.Type("up high\r");
-  ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 7", 30)) << pc.LastScreenText();
-  pc.Type("n");
-  EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
-      << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
+  ASSERT_NO_FATAL_FAILURE(CountOnceAndClose(pc, before, "up high"));
   pc.WaitForKeys();
   pc.Quit();
 
