@@ -3,13 +3,8 @@
 // in the segment it names as "FASTTICK at SSSS") and passes on to the BIOS the share that
 // keeps the BIOS clock at its own rate, by the same fraction TALLEX keeps. It waits by
 // watching the BIOS key buffer, then puts the timer back and ends with "FASTTICK done".
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 Interrupts: .long 0                 // 103h
 Fraction:   .word 0x8000
 OldTimer:   .long 0
@@ -19,24 +14,9 @@ OldTimer:   .long 0
 Begin:
     mov ax, cs
     mov di, offset SegmentText
-    mov cx, 4
-1:  rol ax, 4
-    mov bx, ax
-    and bx, 0x0F
-    mov dl, [HexDigits + bx]
-    mov [di], dl
-    inc di
-    loop 1b
-    mov ax, 0x3508
-    int 0x21
-    mov word ptr [OldTimer], bx
-    mov word ptr [OldTimer + 2], es
-    push ds
-    pop es
+    HEX_WORD_AT_DI
     cli
-    mov dx, offset Tick
-    mov ax, 0x2508
-    int 0x21
+    TAKE_VECTOR 0x08, Tick, OldTimer
     mov al, 0x36                    // channel 0, low then high byte, mode 3
     out 0x43, al
     mov al, Divisor & 0xFF
@@ -44,19 +24,9 @@ Begin:
     mov al, Divisor >> 8
     out 0x40, al
     sti
-    mov dx, offset AtLine
-    mov ah, 0x09
-    int 0x21
+    SHOW AtLine
 
-    push ds
-    mov ax, 0x0040
-    mov ds, ax
-2:  mov ax, ds:[0x1A]
-    cmp ax, ds:[0x1C]
-    je 2b
-    pop ds
-    mov ah, 0x00
-    int 0x16
+    WAIT_IN_KEY_BUFFER
 
     cli
     mov al, 0x36
@@ -64,17 +34,10 @@ Begin:
     xor al, al
     out 0x40, al
     out 0x40, al
-    push ds
-    lds dx, [OldTimer]
-    mov ax, 0x2508
-    int 0x21
-    pop ds
+    GIVE_BACK_VECTOR 0x08, OldTimer
     sti
-    mov dx, offset Done
-    mov ah, 0x09
-    int 0x21
-    mov ax, 0x4C00
-    int 0x21
+    SHOW Done
+    EXIT 0
 
 Tick:
     add word ptr cs:[Interrupts], 1

@@ -3,14 +3,11 @@
 // gaps of the program's own work between the calls. Ends with "FILECOPY done, sum XXXX" (the
 // byte sum modulo 65536 in hexadecimal) and exit code 0; exit code 1 when a file cannot be
 // opened or written.
-    .intel_syntax noprefix
-    .code16
+#include "com_program.inc"
     .section .text.start, "ax"
     .globl _start
 _start:
-    mov dx, offset Copying
-    mov ah, 0x09
-    int 0x21
+    SHOW Copying
     mov dx, offset Source
     mov ax, 0x3D00
     int 0x21
@@ -57,22 +54,11 @@ Whole:
     int 0x21
     mov ax, [Sum]
     mov di, offset SumText
-    mov cx, 4
-2:  rol ax, 4
-    mov bx, ax
-    and bx, 0x0F
-    mov dl, [HexDigits + bx]
-    mov [di], dl
-    inc di
-    loop 2b
-    mov dx, offset Done
-    mov ah, 0x09
-    int 0x21
-    mov ax, 0x4C00
-    int 0x21
+    HEX_WORD_AT_DI
+    SHOW Done
+    EXIT 0
 Failed:
-    mov ax, 0x4C01
-    int 0x21
+    EXIT 1
 
 Copying: .ascii "FILECOPY copying\r\n$"
 Done:    .ascii "FILECOPY done, sum "

@@ -3,28 +3,14 @@
 // or by watching the BIOS key buffer itself (S), so that it spins outside DOS and the BIOS and
 // only takes the key through interrupt 16h once one has arrived; that loop counts its rounds
 // in the word at 103h, in the segment it names at the start ("KEYECHO waiting at SSSS").
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9                      // a three-byte jump, so the counter below stays at 103h
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 Rounds: .word 0
 Begin:
     mov ax, cs
     mov di, offset SegmentText
-    mov cx, 4
-1:  rol ax, 4
-    mov bx, ax
-    and bx, 0x0F
-    mov dl, [HexDigits + bx]
-    mov [di], dl
-    inc di
-    loop 1b
-    mov dx, offset Ready
-    mov ah, 0x09
-    int 0x21
+    HEX_WORD_AT_DI
+    SHOW Ready
     mov bl, ds:[0x82]               // the first character of the command tail
 NextKey:
     cmp bl, 'D'
@@ -46,16 +32,11 @@ NextKey:
     int 0x16
 Show:
     mov [Key], al
-    mov dx, offset KeyLine
-    mov ah, 0x09
-    int 0x21
+    SHOW KeyLine
     cmp byte ptr [Key], 'q'
     jne NextKey
-    mov dx, offset Bye
-    mov ah, 0x09
-    int 0x21
-    mov ax, 0x4C00
-    int 0x21
+    SHOW Bye
+    EXIT 0
 
 Ready:   .ascii "KEYECHO waiting at "
 SegmentText: .ascii "0000\r\n$"

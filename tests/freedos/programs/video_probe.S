@@ -4,13 +4,8 @@
 // the interrupts during which the speaker was on and the tones that ended. The counters are at
 // 103h in its segment, which it names first ("VIDPROBE at SSSS"), waiting for a key before it
 // switches; after the second key it goes back to mode 3 and exits.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 SpeakerOn:  .word 0                 // 103h: timer interrupts that found the speaker on
 ToneEnds:   .word 0                 // 105h: times it was found off after being on
 Interrupts: .word 0                 // 107h: all timer interrupts seen
@@ -20,17 +15,8 @@ OldTimer:   .long 0
 Begin:
     mov ax, cs
     mov di, offset SegmentText
-    mov cx, 4
-1:  rol ax, 4
-    mov bx, ax
-    and bx, 0x0F
-    mov dl, [HexDigits + bx]
-    mov [di], dl
-    inc di
-    loop 1b
-    mov dx, offset AtLine
-    mov ah, 0x09
-    int 0x21
+    HEX_WORD_AT_DI
+    SHOW AtLine
     mov ah, 0x00
     int 0x16
 
@@ -52,38 +38,15 @@ Begin:
     loop 3b
     pop es
 
-    mov ax, 0x3508
-    int 0x21
-    mov word ptr [OldTimer], bx
-    mov word ptr [OldTimer + 2], es
-    push ds
-    pop es
-    mov dx, offset Tick
-    mov ax, 0x2508
-    int 0x21
+    TAKE_VECTOR 0x08, Tick, OldTimer
 
-    push ds
-    mov ax, 0x0040
-    mov ds, ax
-4:  mov ax, ds:[0x1A]
-    cmp ax, ds:[0x1C]
-    je 4b
-    pop ds
-    mov ah, 0x00
-    int 0x16
+    WAIT_IN_KEY_BUFFER
 
-    push ds
-    lds dx, [OldTimer]
-    mov ax, 0x2508
-    int 0x21
-    pop ds
+    GIVE_BACK_VECTOR 0x08, OldTimer
     mov ax, 0x0003
     int 0x10
-    mov dx, offset Done
-    mov ah, 0x09
-    int 0x21
-    mov ax, 0x4C00
-    int 0x21
+    SHOW Done
+    EXIT 0
 
 Tick:
     push ax

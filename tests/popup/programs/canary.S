@@ -6,13 +6,8 @@
 // first check that failed. With "b" in its command tail it also calls DOS (get drive) and the
 // keyboard service (is a key waiting?) on every pass, so that pop-ups land inside and between
 // those calls too.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 StopFlag:   .byte 0                 // 103h
 Passes:     .long 0                 // 104h
 Scratch:    .long 0

@@ -2,13 +2,8 @@
 // does: it opens a file on A: (which the scenario makes not ready), and its 24h handler spins
 // for about 40 ms with interrupts enabled, InHandler (103h) set meanwhile, then fails the
 // call. Exits with 0 once DOS has returned the failure.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 InHandler: .byte 0                  // 103h
 
 Handler:
@@ -34,6 +29,5 @@ Begin:
     mov dx, offset Name
     mov ax, 0x3D00
     int 0x21
-    mov ax, 0x4C00
-    int 0x21
+    EXIT 0
 Name: .asciz "A:\\CRIT.DAT"

@@ -1,13 +1,8 @@
 // Hooks one interrupt (tail "9": 09h, "5": 05h, "6": 16h) with a handler that chains on, and
 // stays resident: another program taking a vector over after TALLEX, or (16h) one loaded
 // before it that notes the flags word it finds on its stack for each key check (01h, 11h).
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 Previous: .long 0                   // 103h
 CheckFlags: .word 0                 // 107h: the flags word under the last key check's return address
 Handler:

@@ -1,12 +1,7 @@
 // Waits for one key through interrupt 16h, function 00h or (with "1" in the command tail)
 // 10h, keeps the key word at offset 103h and exits with its character code.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9                      // a three-byte jump, so the data below stays at 103h
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
 KeyWord: .word 0                    // 103h
 Begin:
     mov ah, 0x00

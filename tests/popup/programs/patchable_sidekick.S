@@ -1,13 +1,8 @@
 // Stays resident with an interrupt 08h handler that carries SideKick's signature and, after
 // its jump on, the code pattern the manager patches: the conditional jump at JumpToPatch
 // (offset 112h) must become a short jump when a program on the manager loads.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    .byte 0xE9                      // a three-byte jump, so the handler stays where it is
-    .word Begin - 0x103
+#include "com_program.inc"
+    COM_START
     .byte 0x90
     .ascii "SKBI"
 TimerEntry:                         // 108h
