@@ -577,7 +577,7 @@ void Torture::HotKeyRound(bool duringCritError) {
   // has no jitter: its loop can keep step with the timer so that every tick finds InDOS set,
   // and a request then waits as documented for as long as that lasts. A real user types:
   // keys for the foreground, one at a time, until the loop falls out of step.
-  for (int key = 0; !done && key < 8 && !ManagerWord(MANAGER_BUSY_FLAGS) && Board().WantKeys; ++key) {
+  for (int key = 0; !done && key < 8 && ManagerWord(MANAGER_PENDING_TICKS) && Board().WantKeys; ++key) {
     if (key == 0) ++report_.heldByDos;
     pc_->TypeText(std::string(1, char('a' + Below(26))));
     done = pc_->RunUntil(settled, 1000, 0.5);
