@@ -41,6 +41,7 @@ std::string Report::Summary() const {
   s << "dialog keys: " << dialogKeys << " (" << dialogStorms << " typematic storms, " << hotKeyRepeats
     << " hot keys held to repeat)\n"
     << "foreground keys: " << foregroundKeys << " (" << foregroundStorms << " typematic storms)\n"
+    << "requests held back more than 5 s by a foreground polling DOS at every tick: " << heldByDos << "\n"
     << "drive A: made not ready: " << critArmed << " times, hot keys inside a critical error: "
     << popupsPendingInCritError << "\n";
   char b[160];
@@ -570,10 +571,26 @@ void Torture::HotKeyRound(bool duringCritError) {
   ++report_.requests;
   if (duringCritError && inCrit) ++report_.popupsPendingInCritError;
   // Settled: the dialog started, or the request lapsed and none was filed again.
-  if (!pc_->RunUntil([&] { return started_ || (lapsed_ && !ManagerWord(MANAGER_PENDING_TICKS)); }, 5000, 0.5)) {
-    char b[160];
+  auto settled = [&] { return started_ || (lapsed_ && !ManagerWord(MANAGER_PENDING_TICKS)); };
+  bool done = pc_->RunUntil(settled, 5000, 0.5);
+  // A program polling DOS for a key is in DOS at most instants, and the emulated PC's timing
+  // has no jitter: its loop can keep step with the timer so that every tick finds InDOS set,
+  // and a request then waits as documented for as long as that lasts. A real user types:
+  // keys for the foreground, one at a time, until the loop falls out of step.
+  for (int key = 0; !done && key < 8 && ManagerWord(MANAGER_PENDING_TICKS) && Board().WantKeys; ++key) {
+    if (key == 0) ++report_.heldByDos;
+    pc_->TypeText(std::string(1, char('a' + Below(26))));
+    done = pc_->RunUntil(settled, 1000, 0.5);
+  }
+  if (!done) {
+    char b[240];
+    pcsim::Registers r = pc_->Regs();
+    WorkloadBoard w = Board();
     std::snprintf(b, sizeof b, "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
-                  "InDOS %u)", ManagerWord(MANAGER_PENDING_TICKS), ManagerWord(MANAGER_BUSY_FLAGS), pc_->InDos());
+                  "PopupsEnabled %u, InDOS %u, critical-error byte %u, ISR %02X; the foreground in phase %u, "
+                  "key method %u, waiting for %u keys, at %04X:%04X)", ManagerWord(MANAGER_PENDING_TICKS),
+                  ManagerWord(MANAGER_BUSY_FLAGS), pc_->ReadByte(tallexPsp_, uint16_t(managerState_ + MANAGER_POPUPS_ENABLED)),
+                  pc_->InDos(), pc_->CritErr(), pc_->InService(0), w.Phase, w.KeyMethod, w.WantKeys, r.cs, r.ip);
     Difference(b);
     aborted_ = true;
     return;

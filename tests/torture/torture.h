@@ -35,6 +35,7 @@ struct Report {
   int dialogKeys = 0, dialogStorms = 0, hotKeyRepeats = 0;
   int foregroundKeys = 0, foregroundStorms = 0;
   int critArmed = 0, popupsPendingInCritError = 0;
+  int heldByDos = 0;            // requests the foreground's keys had to free (see torture.cpp)
   double longestWaitMs = 0;     // from the hot key to the dialog's start
   double emulatedSeconds = 0, hostSeconds = 0;  // emulated: the machines' times added up
   uint64_t instructions = 0;
