@@ -45,16 +45,34 @@ bool CountOnce(FreedosMachine& pc, const TextScreen& before, const std::string& 
   return true;
 }
 
+// The row of KEYECHO's first line, -1 while there is none.
+int WaitingRow(const TextScreen& s) {
+  for (int r = 0; r < s.Rows; ++r)
+    if (s.RowText(r).rfind("KEYECHO waiting at ", 0) == 0) return r;
+  return -1;
+}
+
 // The word KEYECHO S counts its rounds in, from the segment it names.
 uint32_t RoundsCounter(const TextScreen& s) {
-  for (int r = 0; r < s.Rows; ++r)
-    if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "KEYECHO waiting at %4x", &seg) == 1) return (seg << 4) + 0x103;
+  const int r = WaitingRow(s);
+  if (unsigned seg; r >= 0 && std::sscanf(s.RowText(r).c_str(), "KEYECHO waiting at %4x", &seg) == 1)
+    return (seg << 4) + 0x103;
   return 0;
 }
 
-// KEYECHO's first line whole, and the cursor below it: the program waits for keys now.
+// KEYECHO's first line whole, and the cursor at the start of the empty row below it: the
+// program waits for keys now. On the last row the carriage return comes before the line feed
+// that scrolls the screen, and a screen read while the scroll runs holds the line twice.
 bool WaitUntilWaiting(FreedosMachine& pc) {
-  return pc.WaitUntil([&] { return RoundsCounter(pc.Screen()) != 0 && pc.Bios().CursorColumn() == 0; }, 60);
+  return pc.WaitUntil(
+      [&] {
+        const TextScreen s = pc.Screen();
+        const BiosState bios = pc.Bios();
+        const int below = WaitingRow(s) + 1;
+        return RoundsCounter(s) != 0 && below < s.Rows && s.RowText(below).empty() &&
+               bios.CursorColumn() == 0 && bios.CursorRow() == below;
+      },
+      60);
 }
 
 class FreedosOverProgram : public ::testing::TestWithParam<const char*> {};
