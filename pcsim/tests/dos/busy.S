@@ -1,10 +1,8 @@
 // A foreground program that computes without pause and never ends: the worst case for the
 // emulator's speed.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
+#include "com_program.inc"
+    COM_START
+Begin:
     xor eax, eax
 1:  inc eax
     add ebx, eax

@@ -3,13 +3,8 @@
 // as a keyboard macro program would, and passes every other call on; and a hook on 29h that
 // counts the characters written through it (word at 0120h), keeps the highest InDOS byte it
 // saw (0122h) and passes them on.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    jmp install
-    .org 3
+#include "com_program.inc"
+    COM_START
 armed:   .byte 0                     // 0103h
 left:    .word 0                     // 0104h: key words still to give
 keys:    .fill 13, 2, 0              // 0106h
@@ -62,21 +57,9 @@ hook29:
     pop ds
     jmp dword ptr cs:[old29]
 
-install:
-    mov ah, 0x34
-    int 0x21
-    mov [indos], bx
-    mov [indos + 2], es
+Begin:
+    FIND_INDOS indos
     .irp vec, 16, 29
-    mov ax, 0x35\vec
-    int 0x21
-    mov [old\vec], bx
-    mov [old\vec + 2], es
-    mov ax, 0x25\vec
-    mov dx, offset hook\vec
-    int 0x21
+    TAKE_VECTOR 0x\vec, hook\vec, old\vec
     .endr
-    mov dx, offset install + 15
-    shr dx, 4
-    mov ax, 0x3100
-    int 0x21
+    STAY_RESIDENT Begin

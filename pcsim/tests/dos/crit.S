@@ -4,13 +4,8 @@
 // Layout: 0103h answer, 0104h CF after the open, 0105h AX after the open, 0107h AH, 0108h AL,
 // 0109h DI seen by the handler, 010Bh InDOS seen by the handler, 010Ch handler calls,
 // 010Dh the DOS function.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    jmp 1f
-    .org 3
+#include "com_program.inc"
+    COM_START
 answer:     .byte 0
 result_cf:  .byte 0
 result_ax:  .word 0
@@ -28,20 +23,12 @@ handler:
     mov cs:[seen_ah], ah
     mov cs:[seen_al], al
     mov cs:[seen_di], di
-    push ds
-    push bx
-    lds bx, cs:[indos]
-    mov bl, [bx]
-    mov cs:[seen_indos], bl
-    pop bx
-    pop ds
+    NOTE_INDOS indos, seen_indos
     mov al, cs:[answer]
     iret
 
-1:  mov ah, 0x34
-    int 0x21
-    mov [indos], bx
-    mov [indos + 2], es
+Begin:
+    FIND_INDOS indos
     mov ax, 0x2524
     mov dx, offset handler
     int 0x21
@@ -52,5 +39,4 @@ handler:
     int 0x21
     setc byte ptr [result_cf]
     mov [result_ax], ax
-    mov ax, 0x4C00
-    int 0x21
+    EXIT 0

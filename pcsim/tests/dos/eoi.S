@@ -1,13 +1,8 @@
 // Takes over 08h with a handler that counts and returns without an end of interrupt, then
 // spins; whenever the test sets the byte at 0105h it sends one non-specific EOI.
 // Count at 0103h.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    jmp 1f
-    .org 3
+#include "com_program.inc"
+    COM_START
 count:
     .word 0
 flag:
@@ -15,7 +10,8 @@ flag:
 handler:
     inc word ptr cs:[count]
     iret
-1:  mov ax, 0x2508
+Begin:
+    mov ax, 0x2508
     mov dx, offset handler
     int 0x21
     sti

@@ -2,13 +2,8 @@
 // chain to the previous handler; the 28h hook also keeps the InDOS byte it saw.
 // Layout read by the tests: counts at 0103h (four words), InDOS seen in 28h at 010Bh, the
 // paragraphs it asked 31h to keep at 010Ch.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    jmp install
-    .org 3
+#include "com_program.inc"
+    COM_START
 counts:
     .word 0, 0, 0, 0
 seen_indos:
@@ -32,31 +27,15 @@ hook16:
     jmp dword ptr cs:[old16]
 hook28:
     inc word ptr cs:[counts + 6]
-    push ds
-    push bx
-    lds bx, cs:[indos]
-    mov bl, [bx]
-    mov cs:[seen_indos], bl
-    pop bx
-    pop ds
+    NOTE_INDOS indos, seen_indos
     jmp dword ptr cs:[old28]
 
-install:
-    mov ah, 0x34
-    int 0x21
-    mov [indos], bx
-    mov [indos + 2], es
+Begin:
+    FIND_INDOS indos
     .irp vec, 08, 09, 16, 28
-    mov ax, 0x35\vec
-    int 0x21
-    mov [old\vec], bx
-    mov [old\vec + 2], es
-    mov ax, 0x25\vec
-    mov dx, offset hook\vec
-    int 0x21
+    TAKE_VECTOR 0x\vec, hook\vec, old\vec
     .endr
-    mov dx, offset install + 15
-    shr dx, 4
+    mov dx, (Begin - _start + 0x100 + 15) / 16
     mov [kept], dx
     mov ax, 0x3100
     int 0x21

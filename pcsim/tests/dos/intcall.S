@@ -3,13 +3,8 @@
 // entered as the CPU would (flags pushed, interrupts disabled, far call through the table).
 // Layout: 0103h count (byte); 0104h sixteen entries of 36 bytes: in = vector, AX BX CX DX SI
 // DI BP ES (words); out = AX BX CX DX SI DI BP ES FLAGS. 0500h-05FFh free for data.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    jmp start
-    .org 3
+#include "com_program.inc"
+    COM_START
 count:   .byte 0
 entries: .space 16 * 36
 left:    .byte 0
@@ -17,7 +12,7 @@ cur:     .word 0
 target:  .long 0
 
     .org 0x280
-start:
+Begin:
     mov al, [count]
     mov [left], al
     mov si, offset entries
@@ -71,7 +66,6 @@ next:
     dec byte ptr cs:[left]
     jmp next
 done:
-    mov ax, 0x4C00
-    int 0x21
+    EXIT 0
     .org 0x400
     .space 256

@@ -1,9 +1,7 @@
 // Scrolls the whole 80x25 screen up one row through interrupt 10h 200 times, then ends.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
+#include "com_program.inc"
+    COM_START
+Begin:
     mov si, 200
 1:  mov ax, 0x0601
     mov bh, 0x07
@@ -12,5 +10,4 @@ _start:
     int 0x10
     dec si
     jnz 1b
-    mov ax, 0x4C00
-    int 0x21
+    EXIT 0

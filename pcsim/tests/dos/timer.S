@@ -1,9 +1,7 @@
 // Programs timer channel 0 for divisor 1165 (about 1024 interrupts a second) and ends.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
+#include "com_program.inc"
+    COM_START
+Begin:
     cli
     mov al, 0x36
     out 0x43, al
@@ -12,5 +10,4 @@ _start:
     mov al, ah
     out 0x40, al
     sti
-    mov ax, 0x4C00
-    int 0x21
+    EXIT 0

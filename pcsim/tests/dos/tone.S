@@ -1,9 +1,7 @@
 // Sounds 1000 Hz (channel 2 divisor 1193) for two BIOS ticks through port 61h, then ends.
-    .intel_syntax noprefix
-    .code16
-    .section .text.start, "ax"
-    .globl _start
-_start:
+#include "com_program.inc"
+    COM_START
+Begin:
     mov al, 0xB6
     out 0x43, al
     mov ax, 1193
@@ -26,5 +24,4 @@ _start:
     in al, 0x61
     and al, 0xFC
     out 0x61, al
-    mov ax, 0x4C00
-    int 0x21
+    EXIT 0
