@@ -164,17 +164,25 @@ void ExpectReportAfter(const std::string& screen, const std::string& message) {
       << screen;
 }
 
+// TALLEX.COM run once `first` has stayed resident: it refuses with `message`, the report after
+// it, ends with code 1 and leaves interrupt 08h as `first` left it.
+void ExpectRefusalAfterResident(Machine& pc, const char* first, const std::string& message) {
+  ASSERT_EQ(pc.Run(first).type, ExitType::Resident);
+  const FarPtr firstTimer = pc.Vector(0x08);
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.type, ExitType::Normal);
+  EXPECT_EQ(r.code, 1);
+  ExpectReportAfter(pc.ScreenDump(), message);
+  EXPECT_EQ(pc.Vector(0x08), firstTimer);
+}
+
 TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
   Machine pc;
-  ASSERT_EQ(pc.Run("TALLEX.COM").type, ExitType::Resident);
-  const FarPtr residentTimer = pc.Vector(0x08);
-  const auto again = pc.Run("TALLEX.COM");
-  ASSERT_TRUE(again.finished);
-  EXPECT_EQ(again.code, 1);
-  ExpectReportAfter(pc.ScreenDump(), "TALLEX already installed!  Aborting. . .");
-  // The refused copy gave interrupt 08h back and left the resident copy's raised rate alone,
-  // so the resident sampler still passes the BIOS its true rate.
-  EXPECT_EQ(pc.Vector(0x08), residentTimer);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectRefusalAfterResident(pc, "TALLEX.COM", "TALLEX already installed!  Aborting. . ."));
+  // Besides giving interrupt 08h back, the refused copy left the resident copy's raised rate
+  // alone, so the resident sampler still passes the BIOS its true rate.
   EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
   const uint32_t before = pc.BiosTicks();
   pc.RunFor(10000);
@@ -183,14 +191,8 @@ TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
 
 TEST(TallexEnds, ReportFollowsTheSidekickRefusal) {
   Machine pc;
-  ASSERT_EQ(pc.Run("FAKESK.COM").type, ExitType::Resident);
-  const FarPtr sidekickTimer = pc.Vector(0x08);
-  const auto r = pc.Run("TALLEX.COM");
-  ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.type, ExitType::Normal);
-  EXPECT_EQ(r.code, 1);
-  ExpectReportAfter(pc.ScreenDump(), "I can't load, problem with Sidekick!!");
-  EXPECT_EQ(pc.Vector(0x08), sidekickTimer);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectRefusalAfterResident(pc, "FAKESK.COM", "I can't load, problem with Sidekick!!"));
   EXPECT_EQ(pc.TimerDivisor(), BiosDivisor);
 }
 
