@@ -17,3 +17,13 @@ inline void CountOnceAndClose(FreedosMachine& pc, const TextScreen& before, cons
   EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
       << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
 }
+
+// The same at the prompt that follows TALLEX's "Loaded" line, once the batch lines are done;
+// every key is taken when it returns.
+inline void CountOnceAtTheLoadedPrompt(FreedosMachine& pc, const std::string& text) {
+  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.Screen().Contains("TALLEX Loaded, press")) << pc.LastScreenText();
+  const TextScreen before = pc.Screen();
+  ASSERT_NO_FATAL_FAILURE(CountOnceAndClose(pc, before, text));
+  pc.WaitForKeys();
+}

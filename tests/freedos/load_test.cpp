@@ -8,24 +8,9 @@
 #include "freedos_machine.h"
 #include "golden_screen.h"
 #include "link_map.h"
+#include "mem_report.h"
 
 namespace {
-
-// MEM /C's line for a module: its total in bytes ("TALLEX  33,792  (33K) ...").
-long MemTotal(const std::string& report, const std::string& name) {
-  std::istringstream lines(report);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string first, total;
-    if (!(fields >> first >> total) || first != name) continue;
-    std::string digits;
-    for (char c : total)
-      if (c >= '0' && c <= '9') digits += c;
-    return digits.empty() ? -1 : std::stol(digits);
-  }
-  return -1;
-}
 
 // MCBWALK's lines: "SSSS OOOO PPPP T NAME", hexadecimal.
 struct Block {
@@ -87,7 +72,7 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
   // MEM counts every block the program owns, each with its header: the resident block and
   // the environment.
   const std::string mem = pc.ReadFile("MEM.TXT");
-  const long total = MemTotal(mem, "TALLEX");
+  const long total = Bytes(ModuleLine(mem, "TALLEX").Total);
   EXPECT_EQ(total, long(owned) * 16) << mem;
   std::printf("MEM /C: TALLEX %ld bytes; resident block %u paragraphs (%u bytes)\n", total, resident,
               resident * 16);

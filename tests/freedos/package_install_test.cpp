@@ -30,12 +30,7 @@ TEST(FreedosPackage, FdinstInstallsItAndTheInstalledCopyRuns) {
   pc.Boot({"SET DOSDIR=C:\\FDOS", "SET FDNPKG.CFG=A:\\FREEDOS\\BIN\\FDNPKG.CFG", "SET TEMP=C:\\",
            "MD C:\\FDOS", FreedosMachine::RunRecorded("FDINST INSTALL C:\\TALLEX.ZIP", "FDINST"),
            FreedosMachine::RunRecorded("C:\\FDOS\\BIN\\TALLEX", "TALLEX")});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.Screen().Contains("TALLEX Loaded, press")) << pc.LastScreenText();
-  const TextScreen before = pc.Screen();
-
-  ASSERT_NO_FATAL_FAILURE(CountOnceAndClose(pc, before, "installed"));
-  pc.WaitForKeys();
+  ASSERT_NO_FATAL_FAILURE(CountOnceAtTheLoadedPrompt(pc, "installed"));
   pc.Quit();
 
   EXPECT_EQ(pc.ExitCode("FDINST"), 0);
