@@ -17,9 +17,6 @@ bool BreakCheck;
 uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;
 uint8_t ActivePage;
 
-namespace {
-}  // namespace
-
 void RedetectVideo() {
   Regs r{};
   r.ah = 0x0F;
