@@ -37,12 +37,8 @@ TryDispatch:
     push ds
     push bx
     movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
-    mov bl, cs:[PopupUsesDos + bx]
-    mov bh, bl
-    sub bl, cs:[DosContextActive]
-    mov STATE(MANAGER_DISPATCH_MODE), bl
-    test bh, bh
-    jz 1f
+    cmp byte ptr cs:[PopupUsesDos + bx], 0
+    je 1f
     lds bx, STATE(MANAGER_IN_DOS_PTR)
     cmp byte ptr ds:[bx], 0
     jne DosBusy
@@ -86,7 +82,7 @@ InterruptInService:
     pop ax
     ret
 
-// Entered with PopupsEnabled 0 and DispatchMode worked out, on the interrupted stack.
+// Entered with PopupsEnabled 0, on the interrupted stack.
     .globl StartPopup
 StartPopup:
     mov word ptr STATE(MANAGER_PENDING_TICKS), 0
@@ -102,6 +98,9 @@ StartPopup:
     push bx
     push ax
     movzx si, byte ptr STATE(MANAGER_REQUESTED_POPUP)
+    mov bl, cs:[PopupUsesDos + si]      // 1 only where the program's context is not in yet
+    sub bl, cs:[DosContextActive]
+    mov STATE(MANAGER_DISPATCH_MODE), bl
     shl si, 2
     push dword ptr cs:[PopupProcs + si]
     mov dx, ss

@@ -261,14 +261,6 @@ IdleHook:
     call InterruptInService
     jnz IdleDone
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
-    push ax
-    push bx
-    movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
-    mov al, cs:[PopupUsesDos + bx]
-    sub al, cs:[DosContextActive]
-    mov STATE(MANAGER_DISPATCH_MODE), al
-    pop bx
-    pop ax
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     jmp StartPopup
 IdleDone:
