@@ -91,6 +91,29 @@ int main() {
     Row("KeyServiceHook pass-on of function 01h: hook instructions", t.pc.InstructionCount(service) / 1000.0, "per call");
     Row("  plus the dispatcher's refusal after it", t.pc.InstructionCount(dispatch) / 1000.0, "per call");
   }
+  printf("\nA hot key while InDOS stays 1 over a computing program (a long DOS call, as TALLEX sees it), 1 s\n");
+  {
+    Tallex t;
+    t.pc.Start("CANARY");
+    t.pc.RunFor(20);
+    auto inDos = t.pc.InDosAddress();
+    t.pc.WriteByte(inDos.segment, inDos.offset, 1);
+    t.pc.KeyDown(0x38);
+    t.pc.KeyDown(0x2A);
+    t.pc.PressKey(0x26);
+    t.pc.KeyUp(0x2A);
+    t.pc.KeyUp(0x38);
+    t.pc.RunFor(5);
+    int timer = t.Counter("TimerHook", "KeyboardHook");
+    int dispatch = t.Counter("TryDispatch", "StartPopup");
+    int ports = t.Counter("InterruptInService", "StartPopup");
+    uint64_t irq0 = t.pc.IrqCount(0);
+    t.pc.RunFor(1000);
+    double ticks = double(t.pc.IrqCount(0) - irq0);
+    Row("TimerHook with the request pending: its instructions", t.pc.InstructionCount(timer) / ticks, "per tick");
+    Row("  plus the dispatcher's refusal", t.pc.InstructionCount(dispatch) / ticks, "per tick");
+    Row("    of which asking the interrupt controllers", t.pc.InstructionCount(ports) / ticks, "per tick");
+  }
   printf("\nHot key (Alt + Left Shift + L) to CounterPopup's first instruction\n");
   {
     Tallex t;

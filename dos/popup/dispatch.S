@@ -30,8 +30,6 @@ TryDispatch:
     je NotNow
     cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
     jne NotNow
-    call InterruptInService
-    jnz NotNow
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
     sti
     push ds
@@ -45,7 +43,13 @@ TryDispatch:
     lds bx, STATE(MANAGER_CRIT_ERR_PTR)
     cmp byte ptr ds:[bx], 0
     jne DosBusy
-1:  pop bx
+// The controllers are asked last, once memory has said yes: a request that DOS holds back is
+// refused at every tick, and that refusal needs no port. Interrupts stay disabled from here
+// into StartPopup, so nothing can come in below the pop-up after the answer.
+1:  cli
+    call InterruptInService
+    jnz InterruptBelow
+    pop bx
     pop ds
     jmp StartPopup
 DosBusy:
@@ -53,6 +57,16 @@ DosBusy:
     pop ds
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
 NotNow:
+    iret
+// A handler below us has not ended its interrupt. Normally it will within the next moments,
+// but one that never does (a driver that forgets its end of interrupt on a line it alone uses)
+// would hold the request, and every later hot key, for good: so this wait counts down like a
+// busy service, and the request runs out if it lasts.
+InterruptBelow:
+    pop bx
+    pop ds
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
+    call CountDownRequest
     iret
 
 // ZF clear while an interrupt controller has a hardware interrupt in service: a handler

@@ -128,9 +128,10 @@ ShiftHeld:
     mov STATE(MANAGER_REQUESTED_POPUP), al
     mov ax, STATE(MANAGER_REQUEST_TIMEOUT)
     mov STATE(MANAGER_PENDING_TICKS), ax
-// Still with interrupts disabled: the keystroke's interrupt ends before any other can come
-// in, so no dispatch chance falls inside it (a pop-up started there would hold back every
-// later key at the interrupt controller).
+// Still with interrupts disabled: from here the keystroke's interrupt ends before any other
+// can come in. Before the cli above, interrupts were on inside it; a dispatch chance that
+// falls there finds IRQ 1 in service at the controller and lets the request wait (a pop-up
+// started there would hold back every later key).
 SwallowKey:
     in al, 0x61                     // acknowledge the keystroke to the keyboard
     mov ah, al
@@ -259,10 +260,12 @@ IdleHook:
     cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je IdleDone
     call InterruptInService
-    jnz IdleDone
+    jnz IdleHeld
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     jmp StartPopup
+IdleHeld:                           // a handler below has not ended its interrupt: see TryDispatch
+    call CountDownRequest
 IdleDone:
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     iret
