@@ -268,6 +268,7 @@ Moment Torture::Take(uint16_t stackTop) const {
 // The dispatcher takes the request: nothing that makes a pop-up unsafe may hold now.
 void Torture::OnStart() {
   if (started_) Difference("a second start for one request");
+  if (lapsed_) ++report_.requests;  // filed again by the held hot key after a lapse
   pc_->SetIdleKeyPolls(options_.idleKeyPolls);
   started_ = true;
   atStart_ = Take(uint16_t(pc_->Regs().esp));
@@ -699,6 +700,13 @@ Report Torture::Go() {
   report_.seed = options_.seed;
   while (report_.popups < options_.popups && !Stopped())
     RunMachine(std::min(options_.popups, report_.popups + std::max(1, options_.popupsPerMachine)));
+  // Each request opened the dialog or lapsed: none went missing in between.
+  if (report_.differences.empty() && report_.requests != report_.popups + report_.Lapses()) {
+    char b[120];
+    std::snprintf(b, sizeof b, "%d requests filed, but %d pop-ups and %d lapses", report_.requests, report_.popups,
+                  report_.Lapses());
+    Difference(b);
+  }
   report_.hostSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
   return report_;
