@@ -66,6 +66,9 @@ constexpr uint8_t ScanAlt = 0x38, ScanLeftShift = 0x2A, ScanCtrl = 0x1D;
 constexpr double TypematicMs = 33;  // about 30 repeats a second, the fastest a keyboard sends
 const std::string Header = " TALLEX: Quick String length counting TSR ";
 
+// A countdown's reason beyond BusyFlags' sixteen bits.
+constexpr int InServiceBit = 16;
+
 const char* BusyName(int bit) {
   static const char* names[] = {"print screen (05h) ran", "the timer interrupt was re-entered",
                                 "the keyboard interrupt (09h) ran", "the video BIOS (10h) was busy",
@@ -74,6 +77,7 @@ const char* BusyName(int bit) {
                                 "DOS's absolute disk read (25h) ran", "DOS's absolute disk write (26h) ran",
                                 "DOS's idle interrupt (28h) ran", "the mouse driver (33h) ran",
                                 "the DOS context was being switched"};
+  if (bit == InServiceBit) return "a hardware interrupt below was still in service";
   return bit < 13 ? names[bit] : "an unknown service was busy";
 }
 
@@ -154,7 +158,9 @@ class Torture {
   // The request in progress.
   bool started_ = false, returned_ = false, lapsed_ = false;
   int countdowns_ = 0;
-  uint16_t busySeen_ = 0, busyThroughout_ = 0;
+  // BusyFlags at each countdown, with InServiceBit for one that found no service busy but an
+  // interrupt in service at the controllers.
+  uint32_t busySeen_ = 0, busyThroughout_ = 0;
   Moment atStart_;
   int returnWatch_ = -1;
   double hotKeyMs_ = 0;
@@ -311,20 +317,21 @@ void Torture::OnStart() {
 // life starts at the countdown that finds the full timeout.
 void Torture::OnCountDown() {
   uint16_t ticks = ManagerWord(MANAGER_PENDING_TICKS);
-  uint16_t busy = ManagerWord(MANAGER_BUSY_FLAGS);
+  uint32_t busy = ManagerWord(MANAGER_BUSY_FLAGS);
+  if (!busy && (pc_->InService(0) || pc_->InService(1))) busy = 1u << InServiceBit;
   uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
   if (!ticks) return;
   if (ticks == timeout) countdowns_ = 0;
-  busyThroughout_ = countdowns_ ? uint16_t(busyThroughout_ & busy) : busy;
-  busySeen_ = countdowns_ ? uint16_t(busySeen_ | busy) : busy;
+  busyThroughout_ = countdowns_ ? busyThroughout_ & busy : busy;
+  busySeen_ = countdowns_ ? busySeen_ | busy : busy;
   ++countdowns_;
-  if (!busy) Difference("the request was counted down while no guarded service was busy");
+  if (!busy) Difference("the request was counted down while no guarded service was busy and no interrupt in service");
   if (ticks > 1) return;
   // Named by what was busy at every one of its ticks, else by everything that was.
-  uint16_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
+  uint32_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
   std::string reason;
-  for (int bit = 0; bit < 16; ++bit)
-    if (why & (1 << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
+  for (int bit = 0; bit <= InServiceBit; ++bit)
+    if (why & (1u << bit)) reason += (reason.empty() ? "" : " and ") + std::string(BusyName(bit));
   ++report_.lapses[reason];
   if (lapsed_) ++report_.requests;  // filed again by the held hot key
   lapsed_ = true;
