@@ -4,10 +4,9 @@
 #   freedos_test(NAME sources... PROGRAMS COMNAME...)
 #
 # PROGRAMS are dos_com names the test puts on the floppy; they are built first. The floppy is
-# looked for in TALLEX_SHARED_DIR/freedos/FD13BOOT.img and never changed.
-set(TALLEX_SHARED_DIR ${CMAKE_SOURCE_DIR}/../shared CACHE PATH
-    "folder holding freedos/FD13BOOT.img, the FreeDOS 1.3 boot floppy")
-get_filename_component(FREEDOS_IMAGE ${TALLEX_SHARED_DIR}/freedos/FD13BOOT.img ABSOLUTE)
+# tests/freedos/image/FD13BOOT.img, never changed; the harness checks its SHA-256 before booting.
+set(FREEDOS_IMAGE ${CMAKE_SOURCE_DIR}/tests/freedos/image/FD13BOOT.img)
+set(FREEDOS_IMAGE_SHA256 6abebf6b74c4f0a8d419e54e7baf16ac836c8d276ef3df7939f518e74eb9a590)
 set(FREEDOS_WORK ${CMAKE_BINARY_DIR}/fd)
 
 function(freedos_test name)

@@ -110,10 +110,27 @@ bool TextScreen::Contains(const std::string& text) const {
   return false;
 }
 
+// The image is hashed once per process, before its first boot.
 std::string FreedosImageProblem() {
-  if (fs::exists(TALLEX_FREEDOS_IMAGE)) return "";
-  return std::string("FreeDOS floppy image not found at ") + TALLEX_FREEDOS_IMAGE +
-         "; configure with -DTALLEX_SHARED_DIR=<folder holding freedos/FD13BOOT.img>";
+  static const std::string problem = [] {
+    const std::string image = TALLEX_FREEDOS_IMAGE;
+    if (!fs::exists(image))
+      return "FreeDOS floppy image not found at " + image +
+             " (tests/freedos/image/README.md says where it comes from)";
+    std::string line = Quote(TALLEX_CMAKE) + " -E sha256sum " + Quote(image);
+    std::string digest;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+      char buffer[128];
+      while (fgets(buffer, sizeof buffer, pipe)) digest += buffer;
+      pclose(pipe);
+    }
+    digest = digest.substr(0, digest.find(' '));
+    if (digest == TALLEX_FREEDOS_IMAGE_SHA256) return std::string();
+    return "FreeDOS floppy image " + image + " has SHA-256 " + (digest.empty() ? "(unreadable)" : digest) +
+           ", expected " + TALLEX_FREEDOS_IMAGE_SHA256 +
+           ": it is not the stock FreeDOS 1.3 boot floppy (restore it with git checkout)";
+  }();
+  return problem;
 }
 
 FreedosMachine::FreedosMachine(const std::string& testName) {

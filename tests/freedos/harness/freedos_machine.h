@@ -118,5 +118,5 @@ class FreedosMachine {
   TextScreen lastScreen_;
 };
 
-// Where the floppy image is looked for; empty when it is there.
+// What is wrong with the floppy image (missing, or not the one expected); empty when all is well.
 std::string FreedosImageProblem();
