@@ -46,33 +46,82 @@ set(DOS_LINK ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -nostdlib -nostartfiles -sta
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dosbin)
 file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
 
-# dos_library(NAME sources...): an object library compiled for the DOS target.
+# dos_library(NAME sources... [USES lib...]): an object library compiled for the DOS target.
+# USES names the libraries whose headers it includes and whose code it needs, each by its name
+# without the dos_ prefix (screen for dos_screen) or by its full name. A program links the
+# libraries it names and everything they use, so a link list never has to be written out.
 function(dos_library name)
-  add_library(${name} OBJECT ${ARGN})
+  cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>
     $<$<COMPILE_LANGUAGE:ASM>:${DOS_ASM_FLAGS}>)
   target_compile_definitions(${name} PRIVATE TALLEX_DOS=1)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/dos)
+  set_property(TARGET ${name} PROPERTY DOS_USES ${ARG_USES})
 endfunction()
 
-# dos_com(NAME LIBS lib...): links the object libraries into ${DOS_OUTPUT_DIR}/NAME.COM.
-# The run time's start-up object must be among them; the linker script puts it first.
+# The library a USES entry names: dos_NAME when there is one, else NAME itself.
+function(_dos_library_target entry user out)
+  if(TARGET dos_${entry})
+    set(${out} dos_${entry} PARENT_SCOPE)
+  elseif(TARGET ${entry})
+    set(${out} ${entry} PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "${user} uses ${entry}, which is no DOS library")
+  endif()
+endfunction()
+
+# Appends to the list named by out the libraries lib uses, each after those it uses in turn,
+# then lib itself; what is already on the list stays where it is.
+function(_dos_closure lib out)
+  set(done ${${out}})
+  if(${lib} IN_LIST done)
+    return()
+  endif()
+  get_property(uses TARGET ${lib} PROPERTY DOS_USES)
+  foreach(entry ${uses})
+    _dos_library_target(${entry} ${lib} used)
+    _dos_closure(${used} done)
+  endforeach()
+  list(APPEND done ${lib})
+  set(${out} ${done} PARENT_SCOPE)
+endfunction()
+
+# dos_com(NAME LIBS lib...): links the libraries and all they use into ${DOS_OUTPUT_DIR}/NAME.COM.
+# The run time's start-up object must be among them; the linker script puts it first. The link
+# is set up once every directory has declared its libraries, so the order in which the folders
+# are added does not matter.
 function(dos_com name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  # A deferred call reads its arguments' variables when it runs: the values go in as text.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL
+                 _dos_com_link [[${name}]] [[${CMAKE_CURRENT_BINARY_DIR}]] [[${ARG_LIBS}]])")
+endfunction()
+
+function(_dos_com_link name dir names)
+  set(libs "")
+  foreach(lib ${names})
+    _dos_library_target(${lib} ${name} target)
+    _dos_closure(${target} libs)
+  endforeach()
+  # The run time, which holds the entry code, goes first, then the rest bottom up.
+  if(dos_runtime IN_LIST libs)
+    list(REMOVE_ITEM libs dos_runtime)
+    list(PREPEND libs dos_runtime)
+  endif()
   set(out ${DOS_OUTPUT_DIR}/${name}.COM)
   set(objs "")
-  foreach(lib ${ARG_LIBS})
+  foreach(lib ${libs})
     list(APPEND objs $<TARGET_OBJECTS:${lib}>)
   endforeach()
   # Linked as ELF and flattened by objcopy: ld collects no unused sections when it writes
   # the binary format itself.
-  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+  set(elf ${dir}/${name}.elf)
   add_custom_command(OUTPUT ${out}
     COMMAND ${DOS_LINK} -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} ${objs}
     COMMAND objcopy -O binary ${elf} ${out}
-    DEPENDS ${ARG_LIBS} ${objs} ${DOS_LINKER_SCRIPT}
+    DEPENDS ${libs} ${objs} ${DOS_LINKER_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name}_com ALL DEPENDS ${out})
-  set_property(GLOBAL APPEND PROPERTY DOS_COM_TARGETS ${name}_com)
 endfunction()
