@@ -2,7 +2,8 @@
 // reach the editor through the BIOS keyboard buffer (interrupt 16h, AH = 05h, one key stored
 // just before each read), and at every read the program records what the BIOS and video
 // memory show: the hardware cursor's place and shape, the keyboard flag byte and the field's
-// cells. "EDITTEST K" edits with whatever keys the keyboard delivers. EDIT.LOG receives the
+// cells. "EDITTEST K" edits with whatever keys the keyboard delivers; "EDITTEST K N" starts
+// from a string of N letters (1 to 254) and lets it grow to 254. EDIT.LOG receives the
 // records, then the result. Exit code 0, or the number of the check that failed.
 #include "lineinput/line_editor.h"
 #include "edit_probe_log.h"
@@ -55,11 +56,24 @@ uint16_t BiosKeyThroughBuffer() {
   return ReadKeyWord();
 }
 
+uint8_t TailByte(uint8_t i) { return PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}); }
+
 bool Interactive() {
   uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
   for (uint8_t i = 0; i < length; ++i)
-    if ((PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}) & ~0x20) == 'K') return true;
+    if ((TailByte(i) & ~0x20) == 'K') return true;
   return false;
+}
+
+// The number on the command line, 0 when there is none.
+uint16_t StartingLength() {
+  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint16_t n = 0;
+  for (uint8_t i = 0; i < length; ++i) {
+    uint8_t c = TailByte(i);
+    if (c >= '0' && c <= '9') n = uint16_t(n * 10 + (c - '0'));
+  }
+  return n;
 }
 
 constexpr char LogName[] = "EDIT.LOG";
@@ -78,8 +92,14 @@ void ProgramMain() {
   EditOptions.FieldWidthLimit = ProbeFieldCells;
   EditOptions.CursorPastEnd = 0;
   uint8_t s[256] = {0};
+  uint8_t maxLen = 40;
+  if (uint16_t n = StartingLength(); n > 0) {
+    maxLen = 254;
+    s[0] = uint8_t(n > maxLen ? maxLen : n);
+    for (uint8_t i = 0; i < s[0]; ++i) s[1 + i] = uint8_t('a' + i % 26);
+  }
   bool escaped = true;
-  EditString(Prompt, ProbeRow, ProbeFieldColumn - Prompt[0], 40, 0x1F, 0x71, 0x70, escaped, s);
+  EditString(Prompt, ProbeRow, ProbeFieldColumn - Prompt[0], maxLen, 0x1F, 0x71, 0x70, escaped, s);
   if (escaped) Halt(4);
   Log.ResultLength = s[0];
   for (uint8_t i = 0; i < s[0] && i < sizeof Log.Result; ++i) Log.Result[i] = s[1 + i];

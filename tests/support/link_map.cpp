@@ -92,10 +92,10 @@ std::vector<LinkMap::Range> LinkMap::CodeOf(const std::string& objects,
     }
     if (w.size() != 4 || !IsHex(w[1]) || !IsHex(w[2])) continue;
     const uint32_t at = uint32_t(std::stoul(w[1], nullptr, 16)), size = uint32_t(std::stoul(w[2], nullptr, 16));
-    const std::string& object = w[3];
-    if (at == 0 || size == 0 || object.find(objects) == std::string::npos) continue;
+    const std::string where = w[0] + " " + w[3];
+    if (at == 0 || size == 0 || where.find(objects) == std::string::npos) continue;
     bool skip = false;
-    for (const std::string& e : except) skip = skip || object.find(e) != std::string::npos;
+    for (const std::string& e : except) skip = skip || where.find(e) != std::string::npos;
     if (skip) continue;
     if (!out.empty() && out.back().End == at)
       out.back().End = at + size;

@@ -22,8 +22,10 @@ class LinkMap {
   struct Range {
     uint32_t Begin, End;
   };
-  // The code (.text input sections) of the objects whose path contains `objects`, but none of
-  // `except`, in address order with adjacent ranges merged.
+  // The code (.text input sections) whose section name or object path contains `objects`,
+  // but none of `except`, in address order with adjacent ranges merged. Whole-program
+  // compiling puts every compiled function in one object, so it is then found by its
+  // section's name (".text.<mangled name>"); assembly keeps its own object.
   std::vector<Range> CodeOf(const std::string& objects, const std::vector<std::string>& except = {}) const;
 
  private:
