@@ -94,5 +94,7 @@ STARTUP_CODE void ProgramMain() {
     PopupsOn();
     StayResident(uint16_t(ParagraphsInUse() + ResidentHeapParagraphs), 0);
   }
+  // The pop-up could not be defined or DOS would not keep the program: a refusal like the others.
   ShowJoined(LoadFailText.Bytes(), ProgramName.Bytes(), EllipsisText.Bytes());
+  Halt(1);
 }

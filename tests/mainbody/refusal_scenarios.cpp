@@ -46,7 +46,7 @@ TEST(Refusals, LeaveVectorsAndMemoryAsTheyWere) {
       {"a copy already resident", "TALLEX.COM", 0, "TALLEX already installed!  Aborting. . .", 1},
       // One paragraph short of what the keep call asks for.
       {"a memory block too small to stay in", nullptr, uint16_t(*resident - 1),
-       "Unable to load TALLEX...", 0},
+       "Unable to load TALLEX...", 1},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);

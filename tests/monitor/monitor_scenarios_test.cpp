@@ -198,14 +198,14 @@ TEST(TallexEnds, ReportFollowsTheSidekickRefusal) {
 
 TEST(TallexEnds, ReportFollowsTheUnableToLoadMessage) {
   // A memory block one paragraph too short for the keep-resident size: the program starts,
-  // but the keep call refuses.
+  // but the keep call refuses, and the program ends with 1 as every refusal does.
   const auto resident = LinkMap("TALLEX").Symbol("ResidentParagraphs");
   ASSERT_TRUE(resident.has_value());
   Machine pc;
   const auto r = RunTallexInShortBlock(pc, uint16_t(*resident - 1));
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.type, ExitType::Normal);
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   ExpectReportAfter(pc.ScreenDump(), "Unable to load TALLEX...");
   EXPECT_EQ(pc.TimerDivisor(), BiosDivisor);
   EXPECT_EQ(pc.Vector(0x08), pc.RomEntry(0x08));
