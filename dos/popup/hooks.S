@@ -78,16 +78,26 @@ TimerReentered:
     popf
     jmp dword ptr PREV(Hook08)
 
-// Called with interrupts disabled; a request that runs out is dropped without trace.
+// Called with interrupts disabled; a request that runs out is dropped without trace. Its life
+// is counted in BIOS ticks, not in timer interrupts: only the first countdown within each tick
+// of the BIOS's clock counts, so a request lasts the same busy time at 18.2 Hz, at the usage
+// monitor's 1024 Hz or at whatever rate another program runs the timer.
     .globl CountDownRequest
 CountDownRequest:
+    push ds
+    push bx
+    mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
+    mov bx, ds:[BIOS_DATA_TICK_COUNT]
+    cmp bx, STATE(MANAGER_COUNTED_TICK)
+    je 1f
+    mov STATE(MANAGER_COUNTED_TICK), bx
     dec word ptr STATE(MANAGER_PENDING_TICKS)
     jnz 1f
-    push bx
     movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
     mov byte ptr cs:[PopupPending + bx], 0
-    pop bx
-1:  sti
+1:  pop bx
+    pop ds
+    sti
     ret
 
 // Keyboard hardware (09h). The port is read only while a shift key is held.

@@ -26,6 +26,7 @@ ManagerState:
     .fill HookCount, 4, 0           // PrevHandler
     .fill RUNTIME_RESTORED_VECTOR_COUNT, 4, 0  // RuntimeVectors
     .fill HookCount, 4, 0           // SaveSlots
+    .word 0                         // CountedTick
 ManagerStateEnd:
     .if ManagerStateEnd - ManagerState - MANAGER_STATE_SIZE
     .error "ManagerState does not match its offsets"

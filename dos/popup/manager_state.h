@@ -26,15 +26,16 @@
 #define MANAGER_PREV_HANDLER 36
 #define MANAGER_RUNTIME_VECTORS 84
 #define MANAGER_SAVE_SLOTS 140
-#define MANAGER_STATE_SIZE 188
+#define MANAGER_COUNTED_TICK 188
+#define MANAGER_STATE_SIZE 190
 
 // The hooks' indices (PrevHandler, SaveSlots, BusyFlags bits), and the run time's vectors,
 // part of which RuntimeVectors holds.
 #include "popup/hook_list.h"
 #include "runtime/saved_vector_list.h"
 
-// Timer interrupts with a guarded service busy that a request survives: about 35 ms at the
-// usage monitor's 1024 Hz.
+// BIOS ticks that find a guarded service busy which a request survives: about two seconds,
+// whatever rate the timer runs at.
 #define MANAGER_DEFAULT_REQUEST_TIMEOUT 36
 
 // The stack the DOS context switch runs on, whatever stack the pop-up was given.
@@ -56,7 +57,7 @@ struct [[gnu::packed]] ManagerCodeState {
   uint16_t BusyFlags;        // one bit per guarded service while it runs; 0 = a pop-up may start
   uint8_t PopupsEnabled;     // hot keys accepted and a pending pop-up may start
   uint8_t RequestedPopup;    // handle of the hot key accepted last
-  uint16_t PendingTicks;     // 0 = no request; else its remaining life in busy timer ticks
+  uint16_t PendingTicks;     // 0 = no request; else its remaining life in busy BIOS ticks
   uint16_t RequestTimeout;   // what PendingTicks starts at
   uint8_t DispatchMode;      // 1 = switch the DOS context for this dispatch
   uint8_t EnhancedKeyboard;
@@ -74,6 +75,7 @@ struct [[gnu::packed]] ManagerCodeState {
   FarPtr PrevHandler[HookCount];          // indexed by Hook05..Hook33
   FarPtr RuntimeVectors[RuntimeVectorCount];  // by RuntimeVectorNumbers
   uint32_t SaveSlots[HookCount];          // the caller's return address during a pass-on
+  uint16_t CountedTick;      // low word of the BIOS tick count at the last countdown
 };
 static_assert(offsetof(ManagerCodeState, BusyFlags) == MANAGER_BUSY_FLAGS);
 static_assert(offsetof(ManagerCodeState, PopupsEnabled) == MANAGER_POPUPS_ENABLED);
@@ -96,6 +98,7 @@ static_assert(offsetof(ManagerCodeState, ScratchEsp) == MANAGER_SCRATCH_ESP);
 static_assert(offsetof(ManagerCodeState, PrevHandler) == MANAGER_PREV_HANDLER);
 static_assert(offsetof(ManagerCodeState, RuntimeVectors) == MANAGER_RUNTIME_VECTORS);
 static_assert(offsetof(ManagerCodeState, SaveSlots) == MANAGER_SAVE_SLOTS);
+static_assert(offsetof(ManagerCodeState, CountedTick) == MANAGER_COUNTED_TICK);
 static_assert(sizeof(ManagerCodeState) == MANAGER_STATE_SIZE);
 
 extern "C" ManagerCodeState ManagerState;

@@ -2,6 +2,8 @@
 // the keyboard service's waiting loop, and transparency towards the callers of the vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "popup_scenario.h"
 
 namespace {
@@ -82,28 +84,70 @@ TEST(Request, WaitingForDosStaysPendingAndSwallowsFurtherHotKeys) {
   }
 }
 
-TEST(Request, BusyDiskBiosDropsItAfter36TimerInterrupts) {
-  struct Case { double busyMs; int runs; };
-  for (const Case c : {Case{200, 0}, Case{20, 1}}) {
-    SCOPED_TRACE(c.busyMs);
+// A request lives 36 BIOS ticks of busy time, about two seconds, whatever rate the timer runs
+// at: the usage monitor's 1024 Hz (POPTEST) or the PC's own 18.2 Hz (POPSLOW). A disk call
+// that stays busy for longer lets it lapse at about two seconds; one that ends sooner lets it
+// run after the call.
+TEST(Request, BusyDiskBiosLetsItLapseAfterAboutTwoSecondsAtAnyTimerRate) {
+  struct Case { const char* program; double hz; double busyMs; int runs; };
+  for (const Case c : {Case{"POPTEST", 1024, 3000, 0}, Case{"POPSLOW", 18.2, 3000, 0},
+                       Case{"POPTEST", 1024, 1500, 1}, Case{"POPSLOW", 18.2, 1500, 1}}) {
+    SCOPED_TRACE(std::string(c.program) + " busy " + std::to_string(int(c.busyMs)) + " ms");
     pcsim::Machine pc;
-    Resident tsr = LoadPoptest(pc);
+    Resident tsr = LoadPoptest(pc, "", c.program);
+    EXPECT_NEAR(pc.TimerHz(), c.hz, 1);
     pc.SetDiskBusy(c.busyMs);
     ASSERT_TRUE(pc.Start("DISKCALL", "3"));
+    pc.RunFor(5);
     pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+    const double pressed = pc.NowMs();
+    const bool lapsed = pc.RunUntil([&] { return tsr.State().PendingTicks == 0; }, 2500, 2);
     if (c.runs == 0) {
-      pc.RunFor(60);  // 36 busy ticks are about 35 ms at the monitor's rate
-      EXPECT_EQ(tsr.State().PendingTicks, 0);
+      ASSERT_TRUE(lapsed);
+      EXPECT_NEAR(pc.NowMs() - pressed, 1950, 120);
       EXPECT_EQ(tsr.Byte("PopupPending", 2), 0);
       EXPECT_NE(tsr.State().BusyFlags & 0x0010, 0) << "still in the disk BIOS";
     }
-    auto r = pc.WaitForExit(1000);
+    auto r = pc.WaitForExit(3000);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.code, 0);
     pc.RunFor(20);
     EXPECT_EQ(tsr.Probe().Runs[2], c.runs);
+    EXPECT_EQ(tsr.Byte("PopupPending", 2), 0);
     EXPECT_EQ(tsr.State().BusyFlags, 0);
   }
+}
+
+// A foreground inside DOS nearly all the time, its disk busy through most of it, as a copy of
+// many small files keeps it: a pop-up that uses DOS gets in only when a tick of the 1024 Hz
+// timer lands in one of the short stretches between two DOS calls, which takes far longer
+// than 36 of those ticks. Every press still opens, each well within two seconds.
+TEST(Request, OpensWhileTheForegroundStaysInDosWithDiskWork) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_TRUE(pc.Start("DOSWORK"));  // each read waits about a millisecond for its drive
+  const uint16_t psp = pc.CurrentPsp();
+  pc.RunFor(50);
+  double longest = 0;
+  for (int press = 1; press <= 6; ++press) {
+    SCOPED_TRACE(press);
+    pc.PressHotKey(AltLeftShift, KeyDosPopup);
+    const double pressed = pc.NowMs();
+    ASSERT_TRUE(pc.RunUntil([&] { return tsr.State().PendingTicks == 0; }, 3000, 1));
+    const double waited = pc.NowMs() - pressed;
+    ASSERT_TRUE(pc.RunUntil([&] { return tsr.Byte("PopupPending", 1) == 0; }, 100));
+    EXPECT_EQ(tsr.Probe().Runs[1], press) << "lapsed after " << waited << " ms";
+    EXPECT_EQ(tsr.Probe().InDosAtEntry, 0);
+    longest = std::max(longest, waited);
+    pc.RunFor(37 * press % 100);
+  }
+  EXPECT_LT(longest, 2000);
+  EXPECT_GT(longest, 40) << "the foreground left the pop-up no harder a way in than a lifetime of 36 timer ticks";
+  pc.WriteByte(psp, 0x103, 1);
+  auto r = pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_GT(pc.ReadDword(psp, 0x104), 100u);
 }
 
 // A disk BIOS that calls its own vector again: the inner call goes straight on, the bit stays

@@ -124,8 +124,9 @@ TEST(HotKeyWindow, ReleaseWhileTheRequestWaitsStartsNoPopupInsideItsInterrupt) {
 }
 
 // A driver that never ends its interrupt leaves IRQ 6 in service for good. The request waits
-// as it would for a busy service and runs out, rather than holding every later hot key; once
-// the interrupt has ended, nothing opens by itself, and the next hot key opens the dialog.
+// as it would for a busy service and runs out after about two seconds, rather than holding
+// every later hot key; once the interrupt has ended, nothing opens by itself, and the next
+// hot key opens the dialog.
 TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
   HotKeyAgainstTimer run;
   run.Start("STUCKIRQ");
@@ -135,7 +136,7 @@ TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
   const std::vector<uint8_t> hotKey = {kScanAlt, kScanLeftShift, kScanL, kScanL | 0x80,
                                        kScanLeftShift | 0x80, kScanAlt | 0x80};
   pc.SendScanCodes(hotKey);
-  pc.RunFor(300);
+  pc.RunFor(2200);
   EXPECT_FALSE(run.DialogOpen());
   pc.WriteByte(psp, 0x103, 1);
   ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x104) == 1; }, 100));

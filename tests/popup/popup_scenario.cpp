@@ -13,7 +13,7 @@ uint16_t Symbol(const std::string& program, const std::string& name) {
 }
 
 uint8_t Resident::Byte(const std::string& symbol, int index) const {
-  return pc_.ReadByte(psp_, uint16_t(Symbol("POPTEST", symbol) + index));
+  return pc_.ReadByte(psp_, uint16_t(Symbol(program_, symbol) + index));
 }
 
 std::set<int> Resident::Vectors() const {

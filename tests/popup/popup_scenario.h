@@ -28,8 +28,8 @@ inline constexpr uint8_t KeyForeignHalt = 0x2D;   // X: ends it from a foreign s
 class Resident {
  public:
   Resident(pcsim::Machine& pc, const std::string& program, uint16_t psp)
-      : pc_(pc), psp_(psp), state_(Symbol(program, "ManagerState")),
-        probe_(program == "POPTEST" ? Symbol(program, "Probe") : 0) {}
+      : pc_(pc), program_(program), psp_(psp), state_(Symbol(program, "ManagerState")),
+        probe_(program.rfind("POP", 0) == 0 ? Symbol(program, "Probe") : 0) {}
   uint16_t Psp() const { return psp_; }
   ManagerCodeState State() const {
     ManagerCodeState s;
@@ -52,6 +52,7 @@ class Resident {
     std::memcpy(out, bytes.data(), n);
   }
   pcsim::Machine& pc_;
+  std::string program_;
   uint16_t psp_;
   uint16_t state_, probe_;
 };
@@ -62,11 +63,13 @@ std::vector<pcsim::FarPtr> VectorTable(const pcsim::Machine& pc);
 }  // namespace popup_scenario
 
 namespace popup_scenario {
-// Loads the test program at the prompt; it stays resident.
-inline Resident LoadPoptest(pcsim::Machine& pc, const std::string& tail = "") {
-  auto r = pc.Run("POPTEST", tail);
-  if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("POPTEST: " + pc.Fault());
-  return Resident(pc, "POPTEST", r.psp);
+// Loads the test program at the prompt; it stays resident. POPSLOW is the same program with
+// the timer left at the PC's own rate.
+inline Resident LoadPoptest(pcsim::Machine& pc, const std::string& tail = "",
+                            const std::string& program = "POPTEST") {
+  auto r = pc.Run(program, tail);
+  if (r.type != pcsim::ExitType::Resident) throw std::runtime_error(program + ": " + pc.Fault());
+  return Resident(pc, program, r.psp);
 }
 
 // The canary in the foreground: started, then left running until Stop.
