@@ -314,18 +314,20 @@ void Torture::OnStart() {
 }
 
 // A hot key held down files a new request each time the last one lapses, so a request's
-// life starts at the countdown that finds the full timeout.
+// life starts at the countdown that finds the full timeout. A request's life is in BIOS ticks:
+// only the first countdown within a tick of the BIOS clock takes one off.
 void Torture::OnCountDown() {
   uint16_t ticks = ManagerWord(MANAGER_PENDING_TICKS);
   uint32_t busy = ManagerWord(MANAGER_BUSY_FLAGS);
   if (!busy && (pc_->InService(0) || pc_->InService(1))) busy = 1u << InServiceBit;
   uint16_t timeout = ManagerWord(MANAGER_REQUEST_TIMEOUT);
   if (!ticks) return;
+  if (!busy) Difference("the request was counted down while no guarded service was busy and no interrupt in service");
+  if (uint16_t(pc_->BiosTicks()) == ManagerWord(MANAGER_COUNTED_TICK)) return;
   if (ticks == timeout) countdowns_ = 0;
   busyThroughout_ = countdowns_ ? busyThroughout_ & busy : busy;
   busySeen_ = countdowns_ ? busySeen_ | busy : busy;
   ++countdowns_;
-  if (!busy) Difference("the request was counted down while no guarded service was busy and no interrupt in service");
   if (ticks > 1) return;
   // Named by what was busy at every one of its ticks, else by everything that was.
   uint32_t why = busyThroughout_ ? busyThroughout_ : busySeen_;
@@ -337,7 +339,7 @@ void Torture::OnCountDown() {
   lapsed_ = true;
   if (countdowns_ != timeout) {
     char b[120];
-    std::snprintf(b, sizeof b, "the request lapsed after %d busy ticks, not %u", countdowns_, timeout);
+    std::snprintf(b, sizeof b, "the request lapsed after %d busy BIOS ticks, not %u", countdowns_, timeout);
     Difference(b);
   }
   if (options_.verbose)
