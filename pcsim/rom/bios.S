@@ -310,9 +310,17 @@ int23:
     TRAP(T_CTRL_C)
     iret
 
+// The interpreter's critical-error handler: the answer chosen for the run, or (CF=1) the
+// question at the console, read through DOS until the key is one of the answers offered.
 int24:
     TRAP(T_CRIT_DEFAULT)
-    iret
+    jnc 2f
+1:  TRAP(T_CRIT_ASK)
+    mov ah, 0x01
+    int 0x21
+    TRAP(T_CRIT_KEY)                // ZF=1: ask again; otherwise AL the answer
+    jz 1b
+2:  iret
 
 // Absolute disk read and write return by far return with the flags left on the stack.
 int25:

@@ -67,3 +67,5 @@
 #define T_DOS_BREAK 37
 #define T_DOS_POLLED 38
 #define T_DOS_TAKEN 39
+#define T_CRIT_ASK 40
+#define T_CRIT_KEY 41

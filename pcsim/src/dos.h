@@ -31,6 +31,13 @@ struct OpenFile {
   int handles = 1;  // job file table entries that lead here (21h/45h and 46h add some)
 };
 
+// The stacks DOS runs its calls on. The console functions (01h-0Ch) run on the console stack,
+// or on the critical-error stack while a handler runs; every other call runs on the disk stack
+// and ends the critical-error mode. DOS 3 and later serve a few calls (30h, 33h, 50h, 51h, 59h,
+// 62h) on the caller's stack; DOS 2 counts 50h and 51h with the console functions. A call made
+// on a stack that an unfinished call still holds overwrites that call's frames.
+enum class DosStack : uint8_t { Caller, Console, CritError, Disk };
+
 // State of one DOS call that waits for keys or calls a critical-error handler.
 struct DosCall {
   uint8_t function = 0;
@@ -44,6 +51,8 @@ struct DosCall {
   // critical error
   uint8_t critAh = 0, critAl = 0, critCode = 0, answer = 0;
   uint8_t savedInDos = 0;
+  DosStack stack = DosStack::Caller;
+  int overwrittenBy = -1;        // the function of a call made on this call's stack meanwhile
 };
 
 // What the command interpreter hears of the programs it runs.
@@ -79,6 +88,13 @@ struct Dos : CoreAccess {
   std::string conLine;         // what the last line read from the console (3Fh) has left
   void GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count);
 
+  // ---- DOS's own stacks (dos_stacks.cpp) ----
+  DosStack StackFor(uint8_t fn) const;
+  void EnterStack(uint8_t fn);
+  void OpenCall(DosCall c);  // a call that waits or calls out: it keeps its stack meanwhile
+  bool Lost();               // the innermost open call's frames were overwritten: DOS is lost
+  DosStack enteredStack = DosStack::Caller;
+
   // ---- the calls (dos_calls.cpp) ----
   void DosEnter();
   void DosBreak();
@@ -93,6 +109,11 @@ struct Dos : CoreAccess {
   void DosOk();
   void CtrlCDefault();
   void CritDefault();
+  void CritAsk();
+  void CritKey();
+  uint16_t askAx = 0;  // what the interpreter's handler was given: AH the offers, AL the drive
+  uint8_t askCode = 0;
+  bool askShown = false;
 
   // Console output: queued by the traps, then written through 29h by the ROM's drain, which
   // a trap that leaves output behind is sent through on its way back; the InDOS counts of

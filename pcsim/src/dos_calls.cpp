@@ -3,6 +3,7 @@
 // through 29h), vectors, PSP and DTA, memory blocks, process end and the version-dependent
 // details.
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include "dos.h"
@@ -66,10 +67,63 @@ void Dos::CtrlCDefault() {
   Terminate(0, ExitType::CtrlC);
 }
 
+// T_CRIT_DEFAULT: the interpreter's handler. CF=1 back: it asks at the console, as the real
+// one does (the ROM reads each answer through 21h/01h).
 void Dos::CritDefault() {
   uint8_t answer = cfg.defaultCritAnswer;
+  bool ask = answer == kCritAskUser;
+  SetFlag(CF, ask);
+  if (ask) {
+    askAx = AX();
+    askCode = uint8_t(Reg(UC_X86_REG_EDI));
+    askShown = false;
+    return;
+  }
   if (cfg.dosMajor < 3 && answer == 3) answer = 2;
   SetAL(answer);
+}
+
+namespace {
+struct CritChoice {
+  char key;
+  const char* word;
+  uint8_t answer, allowedBit;  // the bit of AH that offers it from DOS 3 on; abort always is
+};
+constexpr CritChoice kCritChoices[] = {
+    {'A', "Abort", 2, 0x00}, {'R', "Retry", 1, 0x10}, {'I', "Ignore", 0, 0x20}, {'F', "Fail", 3, 0x08}};
+
+// DOS 2 offers abort, retry and ignore; later versions say in AH what they offer.
+bool Offered(const CritChoice& c, uint8_t ah, bool dos3) {
+  return c.allowedBit == 0 || (dos3 ? (ah & c.allowedBit) != 0 : c.answer != 3);
+}
+}  // namespace
+
+// T_CRIT_ASK: the error, once, then the question.
+void Dos::CritAsk() {
+  uint8_t ah = uint8_t(askAx >> 8);
+  if (!askShown) {
+    const char* what = askCode == 0x00 ? "Write protect error" : askCode == 0x02 ? "Not ready" : "General failure";
+    DosWriteString(std::string("\r\n") + what + ((ah & 1) ? " writing" : " reading") + " drive " +
+                   char('A' + uint8_t(askAx)) + "\r\n");
+    askShown = true;
+  }
+  std::string question;
+  for (const CritChoice& c : kCritChoices)
+    if (Offered(c, ah, cfg.dosMajor >= 3)) question += (question.empty() ? "" : ", ") + std::string(c.word);
+  DosWriteString(question + "?");
+}
+
+// T_CRIT_KEY: AL the key 21h/01h read and echoed. ZF=1 back: not an answer offered, ask again.
+void Dos::CritKey() {
+  char key = char(std::toupper(AL()));
+  DosWriteString("\r\n");
+  for (const CritChoice& c : kCritChoices)
+    if (c.key == key && Offered(c, uint8_t(askAx >> 8), cfg.dosMajor >= 3)) {
+      SetAL(c.answer);
+      SetFlag(ZF, false);
+      return;
+    }
+  SetFlag(ZF, true);
 }
 
 // DOS looks for a waiting Ctrl-C (or the 0000h of Ctrl-Break) before the console functions,
@@ -86,6 +140,7 @@ bool Dos::ChecksCtrlC(uint8_t fn) const {
 // T_DOS_ENTER: InDOS up; ZF=0 sends the ROM to the keyboard service for a waiting Ctrl-C.
 void Dos::DosEnter() {
   ++InDosByte();
+  EnterStack(AH());
   SetFlag(ZF, !ChecksCtrlC(AH()));
 }
 
@@ -103,12 +158,12 @@ void Dos::Call() {
   uint16_t bx = BX(), dx = DX();
   uint16_t ds = Seg(UC_X86_REG_DS);
   auto waitForKey = [&](DosCall c) {
-    calls.push_back(c);
+    OpenCall(c);
     JumpTo(LABEL_DOS_KEY_WAIT);
   };
   auto pollKeyboard = [&](DosCall c) {
     c.function = fn;
-    calls.push_back(c);
+    OpenCall(c);
     JumpTo(LABEL_DOS_CON_POLL);
   };
   switch (fn) {
@@ -349,7 +404,7 @@ void Dos::Call() {
 
 // T_DOS_POLLED: AX and ZF as 16h/01h returned them. ZF=1 back when the call needs no key read.
 void Dos::DosPolled() {
-  if (calls.empty()) return;
+  if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
   bool waiting = !(Flags() & ZF);
   if (c.function == 0x0B) c.key = waiting ? 0xFF : 0x00;
@@ -362,7 +417,7 @@ void Dos::DosPolled() {
 
 // T_DOS_TAKEN: AX the key word 16h/00h returned. ZF=0 back asks for another look (a flush).
 void Dos::DosTaken() {
-  if (calls.empty()) return;
+  if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
   uint16_t w = AX();
   if (c.function == 0x06) {
@@ -375,7 +430,7 @@ void Dos::DosTaken() {
 // T_DOS_KEY: AX is the key word the ROM loop just read; [SS:SP] the caller's AX. ZF=1 asks for
 // another key.
 void Dos::DosKey() {
-  if (calls.empty()) return;
+  if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
   uint16_t w = AX();
   uint8_t ch = uint8_t(w);
@@ -436,12 +491,13 @@ void Dos::GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count) {
 
 // T_DOS_DONE: the caller's registers are back; deliver the result.
 void Dos::DosDone() {
-  if (calls.empty()) return;
+  if (calls.empty() || Lost()) return;
   DosCall c = calls.back();
   calls.pop_back();
   if (c.function == 0x0C) {  // the flush and the function after it are one call
     uint8_t then = c.then;
     if (then == 0x01 || then == 0x06 || then == 0x07 || then == 0x08 || then == 0x0A) {
+      enteredStack = c.stack;
       SetAH(then);
       Call();
     } else {

@@ -82,7 +82,7 @@ bool Dos::DriveAccess(int drive, bool write, uint8_t area) {
   c.critCode = code;
   c.critAl = 0;
   c.critAh = uint8_t((write ? 1 : 0) | (area << 1) | (cfg.dosMajor >= 3 ? 0x38 : 0x00));
-  calls.push_back(c);
+  OpenCall(c);
   JumpTo(LABEL_DOS_CRIT);
   return false;
 }
@@ -107,7 +107,9 @@ void Dos::CritSetup() {
   critErrors.push_back(r);
 }
 
+// T_CRIT_ANSWER: DOS goes on with the failed call, on the stack it was left on.
 void Dos::CritAnswer() {
+  if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
   c.answer = AL();
   if (!critErrors.empty()) critErrors.back().answer = c.answer;
@@ -118,6 +120,7 @@ void Dos::CritAnswer() {
 // T_CRIT_RESUME: the caller's registers are back. Answers the caller may not give are
 // turned into the next stronger one, as DOS does.
 void Dos::CritResume() {
+  if (calls.empty() || Lost()) return;
   DosCall c = calls.back();
   calls.pop_back();
   uint8_t a = c.answer;
@@ -218,7 +221,7 @@ bool Dos::DosFileCall(uint8_t fn) {
         c.ds = ds;
         c.dx = dx;
         c.count = cx;
-        calls.push_back(c);
+        OpenCall(c);
         JumpTo(LABEL_DOS_KEY_WAIT);
         return false;
       }

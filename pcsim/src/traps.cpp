@@ -49,6 +49,8 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_DIVIDE: dos.DivideOverflow(); break;
     case T_CTRL_C: dos.CtrlCDefault(); break;
     case T_CRIT_DEFAULT: dos.CritDefault(); break;
+    case T_CRIT_ASK: dos.CritAsk(); break;
+    case T_CRIT_KEY: dos.CritKey(); break;
     case T_TSR27: dos.KeepResident27(); break;
     // the command interpreter
     case T_SHELL_NEXT: shell.Next(); break;

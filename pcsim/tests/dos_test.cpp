@@ -3,6 +3,8 @@
 // state, and InDOS while DOS waits for the keyboard.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "pcsim/machine.h"
 #include "test_support.h"
 
@@ -54,11 +56,12 @@ struct CritRun {
   uint16_t di;
 };
 
-CritRun RunCrit(Machine& pc, uint8_t answer, uint8_t function = 0x3D) {
+CritRun RunCrit(Machine& pc, uint8_t answer, uint8_t function = 0x3D, uint8_t handlersCall = 0) {
   EXPECT_TRUE(pc.Start("PC_crit"));
   uint16_t psp = pc.CurrentPsp();
   pc.WriteByte(psp, 0x103, answer);
   pc.WriteByte(psp, 0x10D, function);
+  pc.WriteByte(psp, 0x10E, handlersCall);
   CritRun r;
   r.result = pc.WaitForExit(2000);
   r.carry = pc.ReadByte(psp, 0x104);
@@ -140,6 +143,58 @@ TEST(CriticalError, Dos2HasNoFail) {
   EXPECT_EQ(r.ah, 0x04);
   EXPECT_EQ(r.result.type, ExitType::CriticalError);
   EXPECT_EQ(pc.CritErrors()[0].critErr, 1);
+}
+
+// A handler may call the console functions, which DOS then runs on a stack of their own, and
+// those DOS serves on the caller's stack. Any other call runs on the disk stack, where the
+// failed call waits for the answer: DOS is lost when that call goes on.
+TEST(CriticalError, HandlerThatMakesADiskCallLosesDos) {
+  struct Case {
+    uint8_t major, function;
+    bool lost;
+  };
+  const Case cases[] = {{5, 0x0B, false}, {5, 0x30, false}, {5, 0x51, false},
+                        {5, 0x19, true},  {5, 0x35, true},  {2, 0x19, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "DOS " << int(c.major) << ", handler calls " << std::hex << int(c.function));
+    Config cfg;
+    cfg.dosMajor = c.major;
+    Machine pc(cfg);
+    pc.SetDriveA(DriveState::NotReady);
+    CritRun r = RunCrit(pc, 2, 0x3D, c.function);
+    EXPECT_EQ(r.result.finished, !c.lost);
+    EXPECT_EQ(pc.Fault().find("DOS lost: call 3Dh") == 0, c.lost) << pc.Fault();
+    if (!c.lost) {
+      EXPECT_EQ(r.result.type, ExitType::CriticalError) << "aborted as the handler answered";
+    }
+  }
+}
+
+// The interpreter's own handler asks, as a real one does, and reads the answer through DOS
+// console input: InDOS 1 and the critical-error byte set while DOS waits and issues 28h. A key
+// it does not offer gets the question again.
+TEST(CriticalError, InterpretersHandlerAsksAtTheConsole) {
+  Config cfg;
+  cfg.defaultCritAnswer = pcsim::kCritAskUser;
+  Machine pc(cfg);
+  pc.SetDriveA(DriveState::NotReady);
+  std::set<std::pair<int, int>> atIdle;
+  pc.Watch(pc.RomEntry(0x28).Linear(), [&] { atIdle.insert({pc.InDos(), pc.CritErr()}); });
+  ASSERT_TRUE(pc.Start("PC_crit"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.WriteByte(psp, 0x103, 0xFF);
+  ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500)) << pc.ScreenDump();
+  pc.RunFor(20);
+  EXPECT_EQ(atIdle, (std::set<std::pair<int, int>>{{1, 1}}));
+  pc.TypeText("xf");
+  ASSERT_TRUE(pc.WaitForExit(500).finished) << pc.ScreenDump();
+  EXPECT_NE(pc.ScreenDump().find("Not ready reading drive A\n"
+                                 "Abort, Retry, Ignore, Fail?x\n"
+                                 "Abort, Retry, Ignore, Fail?f\n"),
+            std::string::npos)
+      << pc.ScreenDump();
+  EXPECT_EQ(pc.ReadByte(psp, 0x104), 1);
+  EXPECT_EQ(pc.ReadWord(psp, 0x105), 0x53);
 }
 
 TEST(CriticalError, ReadyDriveRaisesNothing) {

@@ -48,6 +48,9 @@ inline constexpr uint16_t kDosDataSegment = 0x0080;
 
 enum class DriveState : uint8_t { Ready, NotReady, WriteProtected };
 
+// Config::defaultCritAnswer: the interpreter's critical-error handler asks at the console.
+inline constexpr uint8_t kCritAskUser = 0xFF;
+
 struct Config {
   // DOS version reported by 21h/30h (AL major, AH minor); any pair, e.g. 2.11, 3.00, 3.30, 10.00.
   uint8_t dosMajor = 5;
@@ -62,7 +65,11 @@ struct Config {
   uint16_t memoryKb = 640;       // conventional memory, word at 0040:0013
   // Folders searched for programs after drive C:. Empty: kDosBinDir.
   std::vector<std::string> searchPath;
-  // Answer of the default critical-error handler (24h): 0 ignore, 1 retry, 2 abort, 3 fail.
+  // Answer of the default critical-error handler (24h): 0 ignore, 1 retry, 2 abort, 3 fail;
+  // or kCritAskUser: the interpreter's handler asks as a real one does ("Not ready reading
+  // drive A", "Abort, Retry, Ignore, Fail?" with what DOS offers) and reads each answer
+  // through 21h/01h, so DOS waits for it with InDOS 1 and the critical-error byte set,
+  // issuing 28h meanwhile.
   uint8_t defaultCritAnswer = 3;
   // Emulated milliseconds between two scan-code bytes from the keyboard controller.
   double keyByteGapMs = 1.0;
@@ -330,7 +337,9 @@ class Machine {
   void WatchInterruptsOff(uint32_t begin, uint32_t end);
   InterruptsOffStretch LongestInterruptsOff() const;
 
-  // The last fault (unhandled CPU error) as text, empty if none.
+  // The last fault as text, empty if none: an unhandled CPU error, or DOS lost because a call
+  // went on after another call had overwritten its frames on DOS's stack (a console function
+  // called from 28h, a disk function from a critical-error handler). The run stops there.
   std::string Fault() const;
 
   struct Impl;
