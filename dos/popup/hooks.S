@@ -248,7 +248,10 @@ QuerySecond:
     iret
 
 // DOS idle (28h): while DOS waits at its prompt, InDOS is 1 and the dispatcher's own test
-// would refuse, so a pending pop-up is started from here once the chain below has run.
+// would refuse, so a pending pop-up is started from here once the chain below has run. Some
+// kernels issue 28h also while a critical-error handler reads its answer through DOS: the
+// failed call then waits on DOS's disk stack, which any DOS call of ours would overwrite, so
+// a pop-up that uses DOS waits there as it does for a busy DOS.
     .globl IdleHook
 IdleHook:
     cli
@@ -261,9 +264,15 @@ IdleHook:
     push bx
     lds bx, STATE(MANAGER_IN_DOS_PTR)
     cmp byte ptr ds:[bx], 2
-    pop bx
+    jae IdleRefused
+    movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
+    cmp byte ptr cs:[PopupUsesDos + bx], 0
+    je 1f
+    lds bx, STATE(MANAGER_CRIT_ERR_PTR)
+    cmp byte ptr ds:[bx], 0
+    jne IdleRefused
+1:  pop bx
     pop ds
-    jae IdleDirectCli
     cli
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     PASS_ON Hook28
@@ -279,7 +288,9 @@ IdleHeld:                           // a handler below has not ended its interru
 IdleDone:
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     iret
-IdleDirectCli:
+IdleRefused:
+    pop bx
+    pop ds
     cli
 IdleDirect:
     jmp dword ptr PREV(Hook28)

@@ -181,6 +181,43 @@ TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
   }
 }
 
+// The interpreter's critical-error handler asks at the console and reads the answer through
+// DOS, which meanwhile issues 28h with InDOS 1 and the critical-error byte set. A pop-up that
+// uses DOS must not start there: its DOS calls would run on the stack where the failed call
+// waits for the answer. The request waits; the answer is taken, the program gets its failure,
+// and the dialog comes at the prompt (or the request has lapsed).
+TEST(Dispatch, HotKeyAtTheInterpretersCriticalErrorPromptWaitsForTheAnswer) {
+  pcsim::Config config;
+  config.defaultCritAnswer = pcsim::kCritAskUser;
+  pcsim::Machine pc(config);
+  ASSERT_EQ(pc.Run("TALLEX.COM").type, pcsim::ExitType::Resident);
+  pc.SetDriveA(pcsim::DriveState::NotReady);
+  ASSERT_TRUE(pc.Start("FLOPOPEN"));
+  ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500)) << pc.ScreenDump();
+  auto closeDialog = [&] {
+    pc.TypeText("\r");
+    ASSERT_TRUE(pc.WaitForText("Do Another?", 500)) << pc.ScreenDump();
+    pc.TypeText("n");
+  };
+
+  pc.PressHotKey(pcsim::kAlt | pcsim::kLeftShift, 0x26);
+  bool insideTheError = pc.WaitForText("Enter below the string", 100);
+  EXPECT_FALSE(insideTheError) << "the dialog opened while DOS waited for the answer";
+  if (insideTheError) closeDialog();
+  pc.TypeText("f");
+  auto r = pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished) << pc.Fault() << "\n" << pc.ScreenDump();
+  EXPECT_EQ(r.code, 0x53) << "fail";
+  EXPECT_NE(pc.ScreenDump().find("Abort, Retry, Ignore, Fail?f"), std::string::npos) << pc.ScreenDump();
+
+  if (pc.WaitForText("Enter below the string", 200)) closeDialog();
+  pc.RunFor(50);
+  EXPECT_TRUE(pc.AtPrompt());
+  EXPECT_EQ(pc.InDos(), 1);
+  EXPECT_EQ(pc.CritErr(), 0);
+  EXPECT_EQ(pc.Fault(), "");
+}
+
 // A pop-up that ends its own program, on the program's stack or on a stack in another
 // segment: the resident copy is removed and the interrupted program carries on unharmed.
 TEST(Dispatch, ProgramEndingInsideItsPopupIsRemovedAndTheInterruptedOneCarriesOn) {
