@@ -6,9 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "link_map.h"
 #include "pcsim/machine.h"
@@ -96,11 +98,19 @@ struct Moment {
   uint16_t inService = 0;  // the slave 8259's in-service register in the high byte
 };
 
+// One machine of the run: its pop-ups and everything it saw. The machine draws from a
+// generator of its own, seeded from the run's seed and its place in the run, so that what it
+// does does not depend on which machines ran before it or beside it.
 class Torture {
  public:
-  explicit Torture(const Options& options) : options_(options), rng_(options.seed) {}
-  Report Go();
-  void RunMachine(int popupsAtEnd);
+  Torture(const Options& options, int machine, int popupBase)
+      : options_(options), popupBase_(popupBase) {
+    std::seed_seq seeds{options.seed, uint32_t(machine)};
+    rng_.seed(seeds);
+  }
+  void RunMachine(int popups);
+  const Report& Result() const { return report_; }
+  bool Aborted() const { return aborted_; }
 
  private:
   uint32_t Below(uint32_t n) { return n ? uint32_t(rng_() % n) : 0; }
@@ -142,6 +152,7 @@ class Torture {
   Report report_;
   std::unique_ptr<Machine> pc_;
   bool aborted_ = false;
+  int popupBase_ = 0;  // pop-ups of the machines before this one
 
   uint16_t tallexPsp_ = 0, tsrPsp_ = 0, workPsp_ = 0;
   uint16_t managerState_ = 0, board_ = 0, tsrCounts_ = 0, tsrPrevious_ = 0;
@@ -169,7 +180,7 @@ class Torture {
 
 void Torture::Difference(const std::string& what) {
   char where[96];
-  std::snprintf(where, sizeof where, "pop-up %d at %.3f ms: ", report_.popups + 1, pc_->NowMs());
+  std::snprintf(where, sizeof where, "pop-up %d at %.3f ms: ", popupBase_ + report_.popups + 1, pc_->NowMs());
   report_.differences.push_back(where + what);
   if (options_.verbose) std::fprintf(stderr, "DIFFERENCE %s%s\n", where, what.c_str());
 }
@@ -613,12 +624,10 @@ void Torture::HotKeyRound(bool duringCritError) {
     return;
   }
   ++report_.popups;
-  if (options_.progressEvery && report_.popups % options_.progressEvery == 0)
-    std::fprintf(stderr, "%d pop-ups, %d lapses, %.0f s emulated, %zu differences\n", report_.popups,
-                 report_.Lapses(), report_.emulatedSeconds + pc_->NowMs() / 1000, report_.differences.size());
   AfterPopup();
   if (options_.verbose)
-    std::fprintf(stderr, "pop-up %d at %.1f ms%s\n", report_.popups, pc_->NowMs(), atStart_.inDos ? " (idle)" : "");
+    std::fprintf(stderr, "pop-up %d at %.1f ms%s\n", popupBase_ + report_.popups, pc_->NowMs(),
+                 atStart_.inDos ? " (idle)" : "");
 }
 
 void Torture::AfterPopup() {
@@ -703,27 +712,9 @@ void Torture::CritRound() {
   pc_->SetDriveA(pcsim::DriveState::Ready);
 }
 
-// A fresh machine, its DOS version drawn from the seed, for every so many pop-ups.
-Report Torture::Go() {
-  auto hostStart = std::chrono::steady_clock::now();
-  report_.seed = options_.seed;
-  while (report_.popups < options_.popups && !Stopped())
-    RunMachine(std::min(options_.popups, report_.popups + std::max(1, options_.popupsPerMachine)));
-  // Each request opened the dialog or lapsed: none went missing in between.
-  if (report_.differences.empty() && report_.requests != report_.popups + report_.Lapses()) {
-    char b[120];
-    std::snprintf(b, sizeof b, "%d requests filed, but %d pop-ups and %d lapses", report_.requests, report_.popups,
-                  report_.Lapses());
-    Difference(b);
-  }
-  report_.hostSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
-  return report_;
-}
-
-void Torture::RunMachine(int popupsAtEnd) {
+void Torture::RunMachine(int popups) {
   Setup();
-  while (report_.popups < popupsAtEnd && !Stopped()) {
+  while (report_.popups < popups && !Stopped()) {
     uint32_t disk = Below(10);
     pc_->SetDiskBusy(disk < 5 ? 0 : disk < 8 ? 1 + Below(10) : 30 + Below(50));
     if (Board().WantKeys && Below(3)) {
@@ -762,8 +753,95 @@ void Torture::RunMachine(int popupsAtEnd) {
   report_.instructions += pc_->InstructionsExecuted();
 }
 
+void Add(Report& total, const Report& part) {
+  total.dosVersions.insert(total.dosVersions.end(), part.dosVersions.begin(), part.dosVersions.end());
+  total.requests += part.requests;
+  total.popups += part.popups;
+  total.passes += part.passes;
+  total.idleStarts += part.idleStarts;
+  for (const auto& [reason, count] : part.lapses) total.lapses[reason] += count;
+  total.dialogKeys += part.dialogKeys;
+  total.dialogStorms += part.dialogStorms;
+  total.hotKeyRepeats += part.hotKeyRepeats;
+  total.foregroundKeys += part.foregroundKeys;
+  total.foregroundStorms += part.foregroundStorms;
+  total.critArmed += part.critArmed;
+  total.popupsPendingInCritError += part.popupsPendingInCritError;
+  total.heldByDos += part.heldByDos;
+  total.longestWaitMs = std::max(total.longestWaitMs, part.longestWaitMs);
+  total.emulatedSeconds += part.emulatedSeconds;
+  total.instructions += part.instructions;
+  total.workloadRounds += part.workloadRounds;
+  total.workloadCritErrors = uint16_t(total.workloadCritErrors + part.workloadCritErrors);
+  total.workloadDiskGiveUps = uint16_t(total.workloadDiskGiveUps + part.workloadDiskGiveUps);
+  total.differences.insert(total.differences.end(), part.differences.begin(), part.differences.end());
+}
+
 }  // namespace
 
-Report Run(const Options& options) { return Torture(options).Go(); }
+// A fresh machine for every so many pop-ups, each independent of the others, so they run
+// side by side on `jobs` threads. The report adds them up in the machines' order, up to the
+// first one that stopped the run (too many differences, or one it could not go on from):
+// what a run reports is the same whatever the number of jobs.
+Report Run(const Options& options) {
+  auto hostStart = std::chrono::steady_clock::now();
+  const int perMachine = std::max(1, options.popupsPerMachine);
+  const int machines = (std::max(0, options.popups) + perMachine - 1) / perMachine;
+  struct Outcome {
+    Report report;
+    bool stops = false;
+    bool done = false;
+  };
+  std::vector<Outcome> outcomes(size_t(machines), Outcome{});
+  std::mutex lock;
+  int next = 0;
+  int stopAt = machines;  // the first machine that stops the run, once known
+  int popupsDone = 0;
+  auto work = [&] {
+    for (;;) {
+      int i;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        if (next >= stopAt) return;
+        i = next++;
+      }
+      Torture machine(options, i, i * perMachine);
+      machine.RunMachine(std::min(perMachine, options.popups - i * perMachine));
+      std::lock_guard<std::mutex> hold(lock);
+      Outcome& o = outcomes[size_t(i)];
+      o.report = machine.Result();
+      o.stops = machine.Aborted();
+      o.done = true;
+      // Differences counted over the machines in order, as far as all of them have ended.
+      int differences = 0;
+      for (int m = 0; m < stopAt && outcomes[size_t(m)].done; ++m) {
+        differences += int(outcomes[size_t(m)].report.differences.size());
+        if (differences >= options.maxDifferences || outcomes[size_t(m)].stops) stopAt = m + 1;
+      }
+      const int before = popupsDone;
+      popupsDone += o.report.popups;
+      if (options.progressEvery && popupsDone / options.progressEvery != before / options.progressEvery)
+        std::fprintf(stderr, "%d pop-ups, machine %d of %d done, %zu differences on it\n", popupsDone, i + 1,
+                     machines, o.report.differences.size());
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < std::max(1, options.jobs); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+
+  Report report;
+  report.seed = options.seed;
+  for (int m = 0; m < stopAt; ++m) Add(report, outcomes[size_t(m)].report);
+  // Each request opened the dialog or lapsed: none went missing in between.
+  if (report.differences.empty() && report.requests != report.popups + report.Lapses()) {
+    char b[120];
+    std::snprintf(b, sizeof b, "%d requests filed, but %d pop-ups and %d lapses", report.requests, report.popups,
+                  report.Lapses());
+    report.differences.push_back(b);
+  }
+  report.hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+  return report;
+}
 
 }  // namespace torture

@@ -22,6 +22,7 @@ struct Options {
   bool verbose = false;         // one line per pop-up on standard error
   int progressEvery = 0;        // a line on standard error after every so many pop-ups
   int maxDifferences = 20;      // the run stops after this many
+  int jobs = 1;                 // machines run side by side on this many threads
 };
 
 struct Report {

@@ -25,4 +25,21 @@ TEST(Torture, ShortRunLeavesNoTrace) {
   EXPECT_GT(report.idleStarts, 0) << "no pop-up came through DOS's idle interrupt";
 }
 
+// Machines run side by side give the run that one job gives, figure for figure: each one draws
+// from its own part of the seed, and the report adds them up in order.
+TEST(Torture, JobsGiveTheRunOfOneJob) {
+  for (uint32_t seed : {0x0000B0B5u, 0x5EED0002u}) {
+    torture::Options options;
+    options.seed = seed;
+    options.popups = 24;
+    options.popupsPerMachine = 6;
+    torture::Report one = torture::Run(options);
+    options.jobs = 3;
+    torture::Report three = torture::Run(options);
+    one.hostSeconds = three.hostSeconds = 0;
+    EXPECT_EQ(one.Summary(), three.Summary()) << "seed " << torture::SeedText(seed);
+    EXPECT_EQ(one.dosVersions.size(), 4u);
+  }
+}
+
 }  // namespace
