@@ -37,7 +37,38 @@ class TrapHandler {
   ~TrapHandler() = default;
 };
 
-struct Core {
+// What the processor's side of the machine is, apart from the processor's registers and the
+// memory: emulated time, the chips and their counts. A snapshot copies it whole, so every
+// field of the machine's state belongs here (Core's own fields are the emulator's plumbing and
+// the scenario's watch points and counters, which a snapshot leaves alone).
+struct CoreState {
+  // ---- time and the run loop ----
+  uint64_t cycles = 0;        // emulated time at the start of the current slice
+  uint64_t executed = 0;      // instructions executed
+  uint64_t sliceStartExec = 0;
+  uint64_t deadline = 0;      // stop before the instruction that would make executed exceed it
+  uint32_t pc = 0;            // linear address of the next instruction
+  bool halted = false;
+  bool stopRequested = false;  // a trap or the shell asked the loop to return to the scenario
+  bool inSlice = false;
+  std::string fault;
+  std::array<uint64_t, 16> irqCount{};
+  std::array<uint64_t, 256> intCount{};
+
+  // ---- chips ----
+  Pit pit;
+  Pic pic;
+  Pic slavePic;
+  Kbc kbc;
+  Drives drives;
+  std::vector<Tone> tones;
+  uint8_t port61 = 0;
+  uint8_t crtcIndex = 0;
+  std::array<uint8_t, 32> crtc{};
+  uint8_t statusToggle = 0;
+};
+
+struct Core : CoreState {
   Core(const Config& config, TrapHandler& traps);
   ~Core();
   Core(const Core&) = delete;
@@ -71,18 +102,7 @@ struct Core {
     return h;
   }
 
-  // ---- time and the run loop ----
-  uint64_t cycles = 0;        // emulated time at the start of the current slice
-  uint64_t executed = 0;      // instructions executed
-  uint64_t sliceStartExec = 0;
-  uint64_t deadline = 0;      // stop before the instruction that would make executed exceed it
-  uint32_t pc = 0;            // linear address of the next instruction
-  bool halted = false;
-  bool stopRequested = false;  // a trap or the shell asked the loop to return to the scenario
-  bool inSlice = false;
-  std::string fault;
-  std::array<uint64_t, 16> irqCount{};
-  std::array<uint64_t, 256> intCount{};
+  // ---- the scenario's callbacks and counters ----
   std::vector<std::function<void(int)>> irqCallbacks;
   std::vector<RangeCounter> counters;
   std::vector<std::unique_ptr<uint64_t>> counterStore;
@@ -165,25 +185,17 @@ struct Core {
   uint16_t Pop16();
   std::string ReadAsciiz(uint16_t seg, uint16_t off, size_t max = 128) const;
 
-  // ---- chips ----
-  Pit pit;
-  Pic pic;
-  Pic slavePic;
-  Kbc kbc;
-  Drives drives;
-  std::vector<Tone> tones;
-  uint8_t port61 = 0;
-  uint8_t crtcIndex = 0;
-  std::array<uint8_t, 32> crtc{};
-  uint8_t statusToggle = 0;
   void SpeakerUpdate();
   void QueueBytes(const std::vector<uint8_t>& bytes);  // to the keyboard controller
 };
 
 // The processor's registers and memory as the BIOS, DOS and the interpreter use them, by the
-// same names as in Core.
+// same names as in Core. A part is copied with its state (a snapshot) but keeps its own
+// machine: assignment leaves these links alone.
 struct CoreAccess {
   explicit CoreAccess(Core& c) : core(c), cfg(c.cfg), mem(c.mem) {}
+  CoreAccess(const CoreAccess&) = default;
+  CoreAccess& operator=(const CoreAccess&) { return *this; }
   Core& core;
   const Config& cfg;
   std::vector<uint8_t>& mem;

@@ -25,7 +25,7 @@ class DiskStore {
   bool Read(uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t* out) const;
   bool Write(uint16_t cylinder, uint8_t head, uint8_t sector, const uint8_t* in);
 
-  const DiskGeometry geometry;
+  DiskGeometry geometry;
 
  private:
   bool Lba(uint16_t cylinder, uint8_t head, uint8_t sector, uint32_t& lba) const;

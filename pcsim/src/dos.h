@@ -64,10 +64,18 @@ class ProcessEvents {
   ~ProcessEvents() = default;
 };
 
-struct Dos : CoreAccess {
-  Dos(Core& c, ProcessEvents& e) : CoreAccess(c), events(e) {}
-  void Init();
+// Whom DOS tells of a program's end: the interpreter of its own machine, whatever state a
+// snapshot copies in.
+struct DosLinks {
+  explicit DosLinks(ProcessEvents& to) : events(to) {}
+  DosLinks(const DosLinks&) = default;
+  DosLinks& operator=(const DosLinks&) { return *this; }
   ProcessEvents& events;
+};
+
+struct Dos : CoreAccess, DosLinks {
+  Dos(Core& c, ProcessEvents& e) : CoreAccess(c), DosLinks{e} {}
+  void Init();
 
   uint16_t inDosOff = 0x321, critErrOff = 0x320;
   uint8_t& InDosByte() { return B(Lin(kDosDataSegment, inDosOff)); }

@@ -10,9 +10,16 @@
 
 namespace pcsim {
 
-struct Shell : CoreAccess, ProcessEvents {
-  Shell(Core& c, Dos& d) : CoreAccess(c), dos(d) {}
+// The DOS of the interpreter's own machine, whatever state a snapshot copies in.
+struct ShellLinks {
+  explicit ShellLinks(Dos& to) : dos(to) {}
+  ShellLinks(const ShellLinks&) = default;
+  ShellLinks& operator=(const ShellLinks&) { return *this; }
   Dos& dos;
+};
+
+struct Shell : CoreAccess, ProcessEvents, ShellLinks {
+  Shell(Core& c, Dos& d) : CoreAccess(c), ShellLinks{d} {}
 
   struct Command { std::string program, tail; };
   std::deque<Command> commandQueue;

@@ -180,6 +180,9 @@ struct InterruptsOffStretch {
   uint32_t first = 0, last = 0;  // linear addresses of its first and last watched instruction
 };
 
+// The whole machine at one moment (Machine::Save).
+struct Snapshot;
+
 class Machine {
  public:
   explicit Machine(const Config& config = Config());
@@ -336,6 +339,17 @@ class Machine {
   // is slower; the first call costs a translation flush.
   void WatchInterruptsOff(uint32_t begin, uint32_t end);
   InterruptsOffStretch LongestInterruptsOff() const;
+
+  // ---- Snapshots -----------------------------------------------------------------------
+  // The whole PC as it is now: the processor (every 32-bit register, the flags, the segments),
+  // memory, both 8259s, the 8253, the keyboard controller and its queue, the speaker, the
+  // drives and their sectors, the BIOS, DOS and the interpreter, and emulated time. Restored
+  // into this machine or another one made with the same Config, the run goes on exactly as it
+  // went on from the moment it was taken. Watch points, counters, OnIrq callbacks and the
+  // interrupts-off watch are the scenario's and stay as they are. Both are called between
+  // runs, never from a watch point's callback.
+  std::shared_ptr<const Snapshot> Save() const;
+  void Restore(const Snapshot& snapshot);
 
   // The last fault as text, empty if none: an unhandled CPU error, or DOS lost because a call
   // went on after another call had overwritten its frames on DOS's stack (a console function

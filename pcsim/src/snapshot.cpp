@@ -1,0 +1,54 @@
+// Snapshots: the whole machine copied at one moment and put back later, here or into another
+// machine made with the same Config. The processor is Unicorn's own saved context (every
+// register, the flags and the segments with their hidden parts); the memory, the chips and the
+// BIOS, DOS and interpreter are plain values copied whole, so a field added to any of them is
+// in the snapshot without a line here. Translated code is thrown away on restore: the memory
+// it came from may have held other code.
+#include <stdexcept>
+
+#include "emulator.h"
+
+namespace pcsim {
+
+struct Snapshot {
+  explicit Snapshot(const Machine::Impl& m)
+      : config(m.cfg), core(m.core), memory(m.core.mem), bios(m.bios), dos(m.dos), shell(m.shell) {
+    if (uc_context_alloc(m.core.uc, &cpu) != UC_ERR_OK || uc_context_save(m.core.uc, cpu) != UC_ERR_OK)
+      throw std::runtime_error("pcsim: the processor's state cannot be saved");
+  }
+  ~Snapshot() { uc_context_free(cpu); }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+  Config config;
+  CoreState core;
+  std::vector<uint8_t> memory;
+  uc_context* cpu = nullptr;
+  // Copies of the parts; their links lead into the machine they were taken from and are never
+  // followed from here.
+  Bios bios;
+  Dos dos;
+  Shell shell;
+};
+
+std::shared_ptr<const Snapshot> Machine::Save() const {
+  if (impl_->core.inSlice) throw std::logic_error("pcsim: a snapshot is taken between runs, not inside one");
+  return std::make_shared<const Snapshot>(*impl_);
+}
+
+void Machine::Restore(const Snapshot& s) {
+  Impl& m = *impl_;
+  if (m.core.inSlice) throw std::logic_error("pcsim: a snapshot is restored between runs, not inside one");
+  if (uc_context_restore(m.core.uc, s.cpu) != UC_ERR_OK)
+    throw std::runtime_error("pcsim: the processor's state cannot be restored");
+  m.cfg = s.config;
+  static_cast<CoreState&>(m.core) = s.core;
+  std::copy(s.memory.begin(), s.memory.end(), m.core.mem.begin());  // Unicorn runs on this buffer
+  m.bios = s.bios;
+  m.dos = s.dos;
+  m.shell = s.shell;
+  uc_ctl_flush_tlb(m.core.uc);
+  m.core.FlushCode(0, kMemSize);
+}
+
+}  // namespace pcsim
