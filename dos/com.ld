@@ -47,8 +47,9 @@ SECTIONS {
   } >resident
   HeapParagraphs = (StackTop + 15) >> 4;
 
-  /* The paragraph that holds the allocation pointer counts as in use, then the kept heap.
-     These come from the run time's start-up code; programs without it have none. */
+  /* The paragraph that holds the allocation pointer counts as in use, then the kept heap,
+     which the program names (runtime/memory_layout.h). The start-up stack and the move come
+     from the run time's start-up code; programs without it have none. */
   PROVIDE(KeptHeapParagraphs = 0);
   PROVIDE(StartupStackSize = 0);
   PROVIDE(MoveStartupPart = StartupBase);

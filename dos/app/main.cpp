@@ -21,7 +21,9 @@ STARTUP_DATA constexpr PLiteral LoadedText{" Loaded, press \"<Alt> + <LeftShift>
 STARTUP_DATA constexpr PLiteral EllipsisText{"..."};
 
 // The heap room kept when going resident: the pop-up's 1,600-byte screen save and spare.
-constexpr uint16_t ResidentHeapParagraphs = KeptHeapParagraphs;
+#define RESIDENT_HEAP_PARAGRAPHS 384
+RUNTIME_KEEPS_HEAP(RESIDENT_HEAP_PARAGRAPHS);
+constexpr uint16_t ResidentHeapParagraphs = RESIDENT_HEAP_PARAGRAPHS;
 // The pop-up runs on our start-up stack below the point where it is defined. Between
 // PopupsOn and the keep call the main body still runs on that stack, and a hot key may start
 // the pop-up then; its frames must not land on ours. Those last calls reach about 200 bytes

@@ -5,7 +5,7 @@
 #include "popup/popup_table.h"
 #include "runtime/pstring.h"
 
-extern PLiteral<7> ProgramName;      // "TALLEX"
+extern "C" PLiteral<7> ProgramName;  // "TALLEX", also the run time's name for us
 // The hot key sits between two texts of odd length; at a word's alignment it would leave a
 // gap byte behind the name, so it is kept in a record of byte alignment.
 struct [[gnu::packed]] PackedHotKey {

@@ -3,7 +3,13 @@
 #include <stdint.h>
 #include "platform/farptr.h"
 #include "platform/asm_linkage.h"
+#include "runtime/pstring.h"
 #include "runtime/saved_vector_list.h"
+
+// Every program names itself for the run time's refusals at entry ("NAME needs an 80386 or
+// later processor.", "Not enough memory to run NAME."): it defines ProgramName, a
+// length-prefixed text with C linkage, as RUNTIME_PROGRAM_NAME("NAME") does.
+#define RUNTIME_PROGRAM_NAME(text) extern "C" constinit const PLiteral ProgramName{text}
 
 // An exit procedure is a near function of ours; the chain stores it as a far code address
 // (offset, our segment), nil when the chain is empty.

@@ -8,9 +8,8 @@
     .intel_syntax noprefix
     .code16
 
-    // Read by the linker script: where the start-up part runs, and the stack it is moved on.
-    .globl KeptHeapParagraphs, StartupStackSize
-    .set KeptHeapParagraphs, RUNTIME_KEPT_HEAP_PARAGRAPHS
+    // Read by the linker script: the stack the start-up part is moved on.
+    .globl StartupStackSize
     .set StartupStackSize, 256
 
     // All that stays resident of the entry: the jump DOS enters at 100h.
@@ -48,13 +47,34 @@ MoveStartupPart:
     jmp ax
 
 NoMemory:
-    mov dx, offset NeedMemoryText
-    sub dx, offset StartupBase
-    add dx, offset StartupLoad
-    mov ah, 0x09
-    int 0x21
+    mov bp, offset StartupLoad
+    sub bp, offset StartupBase
+    mov si, offset NeedMemoryText
+    call WriteRefusal
+    mov si, offset ProgramName
+    call WriteRefusal
+    mov si, offset FullStopText
+    call WriteRefusal
     mov ax, 0x4C01
     int 0x21
+
+    // Writes the length-prefixed text whose linked address is SI to standard output; the
+    // program names itself in the refusals with ProgramName (runtime/runtime.h). A text in the
+    // start-up part is read BP bytes from where it is linked: where DOS loaded it before the
+    // move, BP 0 after. Clobbers AX, BX, CX, DX, SI.
+WriteRefusal:
+    cmp si, offset StartupBase
+    jb 1f
+    add si, bp
+1:  cld
+    xor cx, cx
+    lodsb
+    mov cl, al
+    mov dx, si
+    mov bx, 1
+    mov ah, 0x40
+    int 0x21
+    ret
 
     // The start-up part begins here; the modules' start-up calls and the main body's follow.
     .section .text.start.begin, "ax"
@@ -84,9 +104,11 @@ StartupEntry:
 
 NoCpu386:
     popf
-    mov dx, offset NeedCpuText
-    mov ah, 0x09
-    int 0x21
+    xor bp, bp
+    mov si, offset ProgramName
+    call WriteRefusal
+    mov si, offset NeedCpuText
+    call WriteRefusal
     mov ax, 0x4C01
     int 0x21
 
@@ -112,9 +134,17 @@ Cpu386Found:
 
     .section .startup.data.start, "a"
 NeedCpuText:
-    .ascii "TALLEX needs an 80386 or later processor.\r\n$"
+    .byte 1f - 0f
+0:  .ascii " needs an 80386 or later processor.\r\n"
+1:
 NeedMemoryText:
-    .ascii "Not enough memory to run TALLEX.\r\n$"
+    .byte 1f - 0f
+0:  .ascii "Not enough memory to run "
+1:
+FullStopText:
+    .byte 1f - 0f
+0:  .ascii ".\r\n"
+1:
 
     .section .stack, "aw", @nobits
     .balign 4

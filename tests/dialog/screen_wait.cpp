@@ -49,6 +49,8 @@ void PlaceCursor() {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("SCRNWAIT");
+
 void ProgramMain() {
   Paint();
   PlaceCursor();

@@ -53,7 +53,7 @@ TEST(RuntimeEnd, EachEndRunsTheChainNewestFirstWithItsExitCode) {
       {"DIVIDE", std::string(ChainOutput) + expectedError, 200},
       {"BREAK", ChainOutput, 255},
       {"AFTER", ChainOutput, 7},
-      {"SMALL", "Not enough memory to run TALLEX.\r\n", 1},
+      {"SMALL", "Not enough memory to run EXITTEST.\r\n", 1},
       {"ROOMY", ChainOutput, 7},
   };
   for (const Case& c : cases) {

@@ -31,6 +31,8 @@ uint16_t FirstBlock() {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("MCBWALK");
+
 void ProgramMain() {
   char name[64];
   FirstArgument(name, sizeof name);

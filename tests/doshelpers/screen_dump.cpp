@@ -11,6 +11,8 @@ namespace {
 uint8_t Row[2 * 255];
 }
 
+RUNTIME_PROGRAM_NAME("SCRDUMP");
+
 void ProgramMain() {
   char name[64];
   FirstArgument(name, sizeof name);

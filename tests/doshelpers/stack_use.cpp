@@ -36,6 +36,8 @@ uint16_t FindBlock(const char* name) {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("STACKUSE");
+
 void ProgramMain() {
   char name[9], file[64];
   Argument(0, name, sizeof name);

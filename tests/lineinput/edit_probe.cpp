@@ -81,6 +81,8 @@ constexpr uint8_t Prompt[] = {6, 'E', 'd', 'i', 't', ':', ' '};
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("EDITTEST");
+
 void ProgramMain() {
   SetTextWindow(1, 1, uint8_t(ScreenColumns), ScreenRows);
   TextAttribute = 0x07;

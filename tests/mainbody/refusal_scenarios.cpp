@@ -69,4 +69,23 @@ TEST(Refusals, LeaveVectorsAndMemoryAsTheyWere) {
   }
 }
 
+// Before all of these, the run time refuses a block too small for the start-up part where it
+// runs, above the resident block, and names the program in its message.
+TEST(Refusals, ABlockTooSmallForTheStartUpPartAtEntry) {
+  const auto resident = LinkMap("TALLEX").Symbol("ResidentParagraphs");
+  ASSERT_TRUE(resident.has_value());
+  Machine pc;
+  const auto vectors = Vectors(pc);
+  ASSERT_TRUE(pc.Start("TALLEX.COM"));
+  const uint16_t psp = pc.CurrentPsp();
+  const uint16_t end = uint16_t(psp + *resident);
+  pc.WriteMem(uint32_t(psp) * 16 + 2, {uint8_t(end), uint8_t(end >> 8)});
+  const pcsim::RunResult run = pc.WaitForExit();
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.code, 1);
+  const std::string screen = pc.ScreenDump();
+  EXPECT_NE(screen.find("Not enough memory to run TALLEX.\n"), std::string::npos) << screen;
+  EXPECT_EQ(Vectors(pc), vectors);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "runtime/pstring.h"
+#include "runtime/memory_layout.h"
 #include "runtime/runtime.h"
 #include "platform/startup.h"
 
@@ -99,6 +100,10 @@ char CommandLetter() {
   return 0;
 }
 }  // namespace
+
+RUNTIME_PROGRAM_NAME("MONPROBE");
+// The heap case's 1,000-byte block.
+RUNTIME_KEEPS_HEAP(63);
 
 STARTUP_CODE void ProgramMain() {
   WriteCStr("probe start: ");

@@ -25,6 +25,7 @@
 #include "screen/screen_internal.h"
 #include "runtime/mem_functions.h"
 #include "runtime/pstring.h"
+#include "runtime/memory_layout.h"
 #include "runtime/runtime.h"
 #include "../doshelpers/command_line.h"
 #include "platform/startup.h"
@@ -64,6 +65,10 @@ void WriteShapes() {
 }
 
 }  // namespace
+
+RUNTIME_PROGRAM_NAME("PLATEST");
+// The move case writes 304 bytes from the heap's start.
+RUNTIME_KEEPS_HEAP(19);
 
 STARTUP_CODE void ProgramMain() {
   switch (CommandLetter()) {

@@ -23,6 +23,8 @@ void ExitC() { ExitChainHead = Saved[2]; Say("exit procedure C\r\n"); }
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("EXITTEST");
+
 STARTUP_CODE void ProgramMain() {
   Saved[0] = LinkExitProc(ExitA);
   Saved[1] = LinkExitProc(ExitB);

@@ -25,6 +25,8 @@ void SayNumber(uint16_t v) {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("KEYTEST");
+
 void ProgramMain() {
   FarPtr previousIdle = GetVector(0x28);
   SetVector(0x28, NearToFar(reinterpret_cast<const void*>(IdleEntry)));

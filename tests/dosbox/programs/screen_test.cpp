@@ -74,6 +74,8 @@ void DrawPicture() {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("SCRTEST");
+
 void ProgramMain() {
   switch (CommandLetter()) {
     case 'B': RaiseBreak(true); break;

@@ -30,6 +30,8 @@ Regs Dos(uint8_t ah) {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("SQUEEZE");
+
 void ProgramMain() {
   uint16_t paragraphs = HexArgument(0);
   Argument(1, Program, sizeof Program);

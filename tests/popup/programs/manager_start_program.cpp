@@ -37,6 +37,8 @@ bool SameTable(const uint32_t* before) {
 uint32_t Table[256];
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("MGRSTART");
+
 STARTUP_CODE void ProgramMain() {
   uint8_t mode = PeekB(FarPtr{0x82, PrefixSegment});
   for (int v = 0; v < 256; ++v) Table[v] = PeekD(InterruptTableEntry(uint8_t(v)));

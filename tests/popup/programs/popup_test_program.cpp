@@ -7,6 +7,7 @@
 #include "popup/machine_state.h"
 #include "popup/module_registry.h"
 #include "platform/dos_services.h"
+#include "runtime/memory_layout.h"
 #include "runtime/runtime.h"
 #include "platform/startup.h"
 
@@ -79,6 +80,10 @@ ASM_LINKAGE void HaltPopup(FarPtr) {
 
 // Ends the program from a stack in another segment, through the run time's Ctrl-Break entry.
 extern "C" ASM_LINKAGE void ForeignStackHaltPopup(FarPtr);
+
+RUNTIME_PROGRAM_NAME("POPTEST");
+// The foreign stack's 512 bytes and the 16 paragraphs kept above the paragraphs in use.
+RUNTIME_KEEPS_HEAP(48);
 
 STARTUP_CODE void ProgramMain() {
   uint8_t tailLength = PeekB(FarPtr{0x80, PrefixSegment});

@@ -305,6 +305,8 @@ void Polls() {
 
 }  // namespace
 
+RUNTIME_PROGRAM_NAME("WORKLOAD");
+
 void ProgramMain() {
   State = SeedFromTail();
   Regs r{};
