@@ -14,7 +14,7 @@ struct PString {
 };
 static_assert(sizeof(PString<255>) == 256);
 
-// A length-prefixed literal built at compile time: `constexpr PLiteral kTitle{"TALLEX"};`
+// A length-prefixed literal built at compile time: `constexpr PLiteral kTitle{"Title"};`
 template <size_t N>
 struct PLiteral {
   uint8_t Len;

@@ -83,14 +83,14 @@ TEST(PStrAppend, CutsAt255) {
 }
 
 TEST(PStrCopyAndEqual, LengthAndBytesBothCount) {
-  Buf a = Make("TALLEX"), d{};
+  Buf a = Make("MODULE"), d{};
   PStrCopy(d.b, a.b);
-  EXPECT_EQ(Text(d.b), "TALLEX");
+  EXPECT_EQ(Text(d.b), "MODULE");
   const struct {
     const char* x;
     const char* y;
     bool eq;
-  } cases[] = {{"TALLEX", "TALLEX", true}, {"TALLEX", "tallex", false}, {"TALLEX", "TALLE", false},
+  } cases[] = {{"MODULE", "MODULE", true}, {"MODULE", "module", false}, {"MODULE", "MODUL", false},
                {"", "", true},             {"A", "B", false}};
   for (const auto& c : cases) {
     Buf x = Make(c.x), y = Make(c.y);
