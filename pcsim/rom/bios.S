@@ -38,7 +38,7 @@ entries:
     .fill 256 - 0x78, 2, 0
 labels:
     .word plain_iret, dos_key_wait, dos_crit, int21, shell, shell_return, dos_ctrlc, 0
-    .word windows, windows_end, dos_con_poll, con_drain, kw_idle, 0
+    .word windows, windows_end, dos_con_poll, con_drain, kw_idle, key_intercept_call
 
 plain_iret:
     iret
@@ -64,15 +64,24 @@ int08:
     pop ax
     iret
 
-// IRQ 1. The emulator turns the scan code into shift flags and key words; AH comes back with
-// bit 0 for Ctrl-Break (issue 1Bh) and bit 1 for Print Screen (issue 05h). The loop stands for
-// the rest of a real BIOS's work on the key, done with interrupts enabled before the EOI.
+// IRQ 1. The scan code is offered to the keyboard intercept first (15h, AH = 4Fh, carry set;
+// carry clear on return: taken, AL: the code to go on with), where the machine has one (the
+// emulator turns the int into two nops where it has not). The emulator turns the code into
+// shift flags and key words; AH comes back with bit 0 for Ctrl-Break (issue 1Bh) and bit 1
+// for Print Screen (issue 05h). The loop stands for the rest of a real BIOS's work on the
+// key, done with interrupts enabled before the EOI.
 int09:
     WINDOW
     push ax
     in al, 0x60
+    mov ah, 0x4F
+    stc
+key_intercept_call:
+    int 0x15
+    mov ah, 0
+    jnc 4f
     TRAP(T_KEY)
-    push cx
+4:  push cx
     mov cx, KEY_WORK_LOOPS
 3:  loop 3b
     pop cx

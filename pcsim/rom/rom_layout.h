@@ -23,6 +23,7 @@
 #define LABEL_DOS_CON_POLL 10
 #define LABEL_CON_DRAIN 11
 #define LABEL_DOS_KEY_IDLE 12
+#define LABEL_KEY_INTERCEPT 13  // IRQ 1's int 15h
 #define LABEL_COUNT 14
 
 // Iterations of the loop that stands for a real keyboard BIOS's work on a key.

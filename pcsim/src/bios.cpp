@@ -21,6 +21,17 @@ void Bios::Init() {
   SetVideoMode(cfg.videoMode);
   // The model byte at F000:FFFE: an AT.
   Wb(0xFFFFE, 0xFC);
+  // 15h/C0h's configuration table, where the AT keeps it: length 8, model, submodel,
+  // revision, feature byte 1 (bit 6 a second 8259, bit 4 IRQ 1 calls the keyboard
+  // intercept), feature bytes 2 to 5.
+  const uint8_t configuration[10] = {8, 0, 0xFC, 0x01, 0x00,
+                                     uint8_t(0x40 | (cfg.keyboardIntercept ? 0x10 : 0)), 0, 0, 0, 0};
+  for (int i = 0; i < 10; ++i) Wb(Lin(ROM_SEGMENT, uint16_t(kConfigurationTable + i)), configuration[i]);
+  if (!cfg.keyboardIntercept) {
+    uint32_t call = Lin(ROM_SEGMENT, RomLabel(LABEL_KEY_INTERCEPT));
+    Wb(call, 0x90);
+    Wb(call + 1, 0x90);
+  }
   if (!cfg.biosInterruptWindows)
     for (uint16_t at = RomLabel(LABEL_WINDOWS); at < RomLabel(LABEL_WINDOWS_END); at += 2)
       Wb(Lin(ROM_SEGMENT, Rw(Lin(ROM_SEGMENT, at))), 0x90);  // sti -> nop
@@ -188,6 +199,12 @@ void Bios::System() {
   switch (fn) {
     case 0x4F:  // keyboard intercept: pass the scan code on unchanged
       SetCallerFlag(0x01, true);
+      break;
+    case 0xC0:
+      SetSeg(UC_X86_REG_ES, ROM_SEGMENT);
+      SetBX(kConfigurationTable);
+      SetAH(0);
+      SetCallerFlag(0x01, false);
       break;
     case 0x88:
       SetAX(0);

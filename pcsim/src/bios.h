@@ -11,6 +11,8 @@ namespace pcsim {
 // BIOS data: the drives' interrupt flags, set by their IRQ handlers for the waiting disk call.
 inline constexpr uint16_t kFloppyDone = 0x3E;     // bit 7
 inline constexpr uint16_t kFixedDiskDone = 0x8E;  // FFh
+// Where in the ROM segment 15h/C0h's configuration table lies.
+inline constexpr uint16_t kConfigurationTable = 0xE6F5;
 
 struct Bios : CoreAccess {
   explicit Bios(Core& c) : CoreAccess(c) {}

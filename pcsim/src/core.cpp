@@ -59,6 +59,7 @@ Core::Core(const Config& config, TrapHandler& t) : cfg(config), traps(t), mem(kM
 
   std::memcpy(&mem[Lin(ROM_SEGMENT, 0)], kRomImage, sizeof kRomImage);
   kbc.gap = MsToCycles(cfg.keyByteGapMs);
+  kbc.atOnce = cfg.keyBytesAtOnce;
   pit.Reset(0);
   slavePic.vectorBase = 0x70;
 }
@@ -350,8 +351,15 @@ uint32_t Core::OnIn(uint32_t port, int) {
     case 0x41:
     case 0x42:
       return pit.Read(uint16_t(port), now);
-    case 0x60:
-      return kbc.ReadData(now);
+    case 0x60: {
+      bool latched;
+      uint8_t v = kbc.ReadData(now, latched);
+      if (latched) {
+        pic.Raise(1);
+        StopSoon();
+      }
+      return v;
+    }
     case 0x61:
       return port61;
     case 0x64:
@@ -394,6 +402,10 @@ void Core::OnOut(uint32_t port, int size, uint32_t value) {
         SpeakerUpdate();
         StopSoon();
       }
+      break;
+    case 0x64:
+      kbc.Command(v);
+      StopSoon();  // AEh may let the next byte in
       break;
     case 0x61: {
       if ((v & 0x80) && !(port61 & 0x80)) kbc.Acknowledge(now);

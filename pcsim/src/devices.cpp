@@ -151,24 +151,36 @@ uint8_t Pic::Read(uint16_t port) const {
 }
 
 bool Kbc::Tick(uint64_t now) {
-  if (full || queue.empty() || now < nextLatch) return false;
+  if (full || disabled || queue.empty() || now < nextLatch) return false;
   out = queue.front();
   queue.pop_front();
   full = true;
   return true;
 }
 
-uint8_t Kbc::ReadData(uint64_t now) {
+// A read of an empty buffer gives the last byte again.
+uint8_t Kbc::ReadData(uint64_t now, bool& latched) {
+  latched = false;
+  uint8_t value = out;
   if (full) {
     full = false;
     nextLatch = now + gap;
+    if (atOnce) {
+      nextLatch = now;
+      latched = Tick(now);
+    }
   }
-  return out;
+  return value;
+}
+
+void Kbc::Command(uint8_t command) {
+  if (command == 0xAD) disabled = true;
+  if (command == 0xAE) disabled = false;
 }
 
 void Kbc::Acknowledge(uint64_t now) {
   ++acks;
-  if (full) {
+  if (full && !atOnce) {
     full = false;
     nextLatch = now + gap;
   }

@@ -62,13 +62,17 @@ class Kbc {
   uint8_t out = 0;
   bool full = false;
   uint64_t nextLatch = 0;
-  uint64_t gap = 4773;  // cycles between bytes
-  uint64_t acks = 0;    // port 61h bit 7 pulses
+  uint64_t gap = 4773;    // cycles between bytes
+  bool atOnce = false;    // the next byte is latched by the read of the previous one
+  bool disabled = false;  // 8042 command ADh: no byte is latched until AEh
+  uint64_t acks = 0;      // port 61h bit 7 pulses
 
   // Presents the next byte when it is due; true when a byte was latched (raise IRQ 1).
   bool Tick(uint64_t now);
-  uint8_t ReadData(uint64_t now);
+  // Sets `latched` when the read put the next byte in at once (raise IRQ 1).
+  uint8_t ReadData(uint64_t now, bool& latched);
   uint8_t Status() const { return uint8_t((full ? 0x01 : 0) | 0x14); }
+  void Command(uint8_t command);
   void Acknowledge(uint64_t now);
   bool Idle() const { return queue.empty() && !full; }
   uint64_t NextEvent() const { return (!full && !queue.empty()) ? nextLatch : UINT64_MAX; }

@@ -73,6 +73,16 @@ struct Config {
   uint8_t defaultCritAnswer = 3;
   // Emulated milliseconds between two scan-code bytes from the keyboard controller.
   double keyByteGapMs = 1.0;
+  // The keyboard controller puts the next queued byte into port 60h the moment the previous
+  // one is read, and raises IRQ 1 for it, as QEMU's does by default (and as some BIOSes'
+  // USB keyboard emulation does), instead of keyByteGapMs after the read. Port 61h's bit-7
+  // acknowledge then leaves the buffer alone, as on an AT. In either mode, 8042 command ADh
+  // on port 64h holds the next byte back until AEh.
+  bool keyBytesAtOnce = false;
+  // The BIOS's IRQ 1 handler offers each scan code to the keyboard intercept (15h, AH = 4Fh,
+  // carry set; a handler that returns carry clear takes the key), and 15h/C0h's feature
+  // byte 1 says so in bit 4, as AT-class BIOSes do. Off: an older BIOS without either.
+  bool keyboardIntercept = true;
   // A 16h status call (01h/11h) that finds no key halts until the next interrupt before it
   // returns, as power-saving keyboard drivers do. Programs that poll for keys then cost
   // (almost) no host time while they wait; instruction counts of such waits change.
