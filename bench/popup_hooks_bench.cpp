@@ -15,7 +15,7 @@ struct Tallex {
   uint16_t psp = 0;
   uint32_t At(const std::string& symbol) { return (uint32_t(psp) << 4) + Symbol("TALLEX", symbol); }
   int Counter(const std::string& from, const std::string& to) { return pc.AddCounter(At(from), At(to)); }
-  Tallex() {
+  explicit Tallex(const pcsim::Config& config = pcsim::Config()) : pc(config) {
     auto r = pc.Run("TALLEX");
     if (r.type != pcsim::ExitType::Resident) {
       fprintf(stderr, "TALLEX did not stay resident: %s\n", pc.Fault().c_str());
@@ -26,6 +26,29 @@ struct Tallex {
 };
 
 void Row(const char* what, double value, const char* unit) { printf("  %-70s %10.2f %s\n", what, value, unit); }
+
+// The keyboard path, per IRQ 1 of ten keys typed with no shift key and ten with Shift held:
+// everything from KeyboardHook up to KeyServiceHook (the 09h hooks, the 8042 commands, the
+// keyboard intercept's hook and the hot-key test).
+void KeyboardRows(bool intercept) {
+  pcsim::Config config;
+  config.keyboardIntercept = intercept;
+  Tallex t(config);
+  int path = t.Counter("KeyboardHook", "KeyServiceHook");
+  int passOn = t.Counter("KeyPassOn", "ShiftHeld");
+  for (bool shift : {false, true}) {
+    if (shift) t.pc.KeyDown(0x2A);  // Left Shift
+    t.pc.ResetCounter(path);
+    t.pc.ResetCounter(passOn);
+    uint64_t irq1 = t.pc.IrqCount(1);
+    for (int i = 0; i < 10; ++i) t.pc.PressKey(0x10);  // q or Q
+    double keys = double(t.pc.IrqCount(1) - irq1);
+    std::string what = std::string(shift ? "Shift held" : "no shift key") + ": all their instructions";
+    Row(what.c_str(), t.pc.InstructionCount(path) / keys, "per IRQ 1");
+    if (!shift) Row("  of which the tracked pass-on of 09h around the BIOS", t.pc.InstructionCount(passOn) / keys, "per IRQ 1");
+    if (shift) t.pc.KeyUp(0x2A);
+  }
+}
 
 struct Latency {
   double Microseconds = -1;
@@ -76,21 +99,16 @@ int main() {
     Row("TimerHook: all its instructions", t.pc.InstructionCount(timerAll) / ticks, "per tick");
     Row("IdleHook: instructions to the jump to the previous handler", t.pc.InstructionCount(idle) / idles, "per call");
 
-    int decide = t.Counter("KeyboardHook", "KeyPassOn");
-    int passOn = t.Counter("KeyPassOn", "ShiftHeld");
-    uint64_t irq1 = t.pc.IrqCount(1);
-    for (int i = 0; i < 10; ++i) t.pc.PressKey(0x10);  // q, no shift key held
-    double keys = double(t.pc.IrqCount(1) - irq1);
-    Row("KeyboardHook, no shift key: instructions to the pass-on", t.pc.InstructionCount(decide) / keys, "per IRQ 1");
-    Row("KeyboardHook, no shift key: the tracked pass-on around the BIOS",
-        t.pc.InstructionCount(passOn) / keys, "per IRQ 1");
-
     int service = t.Counter("KeyServiceHook", "IdleHook");
     int dispatch = t.Counter("TryDispatch", "StartPopup");
     t.pc.Run("KEYPOLL");
     Row("KeyServiceHook pass-on of function 01h: hook instructions", t.pc.InstructionCount(service) / 1000.0, "per call");
     Row("  plus the dispatcher's refusal after it", t.pc.InstructionCount(dispatch) / 1000.0, "per call");
   }
+  printf("\nKeyboard hooks, BIOS with the keyboard intercept (15h/4Fh hooked, 09h only tracked)\n");
+  KeyboardRows(true);
+  printf("\nKeyboard hooks, BIOS without it (09h peeks at port 60h with the interface held)\n");
+  KeyboardRows(false);
   printf("\nA hot key while InDOS stays 1 over a computing program (a long DOS call, as TALLEX sees it), 1 s\n");
   {
     Tallex t;

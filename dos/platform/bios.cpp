@@ -13,12 +13,29 @@ void PutBiosInsert(bool on) {
   RestoreFlags(flags);
 }
 
-STARTUP_CODE bool HasSecondInterruptController() {
+namespace {
+constexpr uint16_t FeatureByte1 = 5;
+
+// Feature byte 1 of the configuration the BIOS reports (15h/C0h); false where it has none.
+STARTUP_CODE bool BiosFeatures(uint8_t* features) {
   Regs r{};
   r.ah = 0xC0;
   IntCall(0x15, r);
-  if (!(r.flags & FlagCarry) && r.ah == 0) return PeekB(FarPtr{uint16_t(r.bx + 5), r.es}) & 0x40;
+  if ((r.flags & FlagCarry) || r.ah != 0) return false;
+  *features = PeekB(FarPtr{uint16_t(r.bx + FeatureByte1), r.es});
+  return true;
+}
+}  // namespace
+
+STARTUP_CODE bool HasSecondInterruptController() {
+  uint8_t features;
+  if (BiosFeatures(&features)) return features & 0x40;
   return PeekB(BiosModelByte) == ModelAt;
+}
+
+STARTUP_CODE bool BiosCallsKeyIntercept() {
+  uint8_t features;
+  return BiosFeatures(&features) && (features & 0x10);
 }
 
 uint16_t BiosReadKey() {

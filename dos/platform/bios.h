@@ -33,6 +33,9 @@ inline constexpr uint8_t ModelAt = 0xFC;
 // (15h/C0h, feature byte 1 bit 6), or where the BIOS knows no such call, from the model byte
 // (an AT). On a PC or XT, port A0h is the NMI mask: writing it there is harmful.
 bool HasSecondInterruptController();
+// Whether the BIOS's keyboard interrupt offers each scan code to the keyboard intercept
+// (15h function 4Fh): feature byte 1 bit 4 of its configuration; false where it reports none.
+bool BiosCallsKeyIntercept();
 
 // Interrupt 16h keyboard service.
 uint16_t BiosReadKey();          // AH=00h, waits

@@ -4,9 +4,11 @@
 // PrevHandler, the save slots and the BusyFlags bits (a hook's bit number is its index);
 // `handle` is the vector registry handle it is taken over under, `handler` its entry in
 // hooks.S, and `when` the condition for taking it over: Always, MouseDriver (vector 33h not
-// null) or Os2 (a DOS major version of 10 or more, which only OS/2's DOS sessions report).
-// Start-up takes over the Always hooks, then the MouseDriver one, then the Os2 ones, each
-// group in this order. Handle 12 is not used.
+// null), Os2 (a DOS major version of 10 or more, which only OS/2's DOS sessions report) or
+// KeyIntercept (the BIOS reports that its keyboard interrupt calls 15h function 4Fh; 09h then
+// gets KeyPassOn in place of KeyboardHook). Start-up takes over the Always hooks, then the
+// MouseDriver one, then the Os2 ones, then the KeyIntercept one, each group in this order.
+// Handle 12 is not used.
 #pragma once
 
 #define MANAGER_HOOKS(X)                            \
@@ -21,7 +23,8 @@
   X(25, 0x25, 9, BusyHook25, Always)                \
   X(26, 0x26, 10, BusyHook26, Always)               \
   X(28, 0x28, 11, IdleHook, Always)                 \
-  X(33, 0x33, 13, BusyHook33, MouseDriver)
+  X(33, 0x33, 13, BusyHook33, MouseDriver)         \
+  X(15, 0x15, 14, KeyInterceptHook, KeyIntercept)
 
 #define MANAGER_HOOK_ONE(...) +1
 #define MANAGER_HOOK_COUNT (0 MANAGER_HOOKS(MANAGER_HOOK_ONE))

@@ -100,7 +100,13 @@ CountDownRequest:
     sti
     ret
 
-// Keyboard hardware (09h). The port is read only while a shift key is held.
+// Keyboard hardware (09h). Where the BIOS calls the keyboard intercept, start-up puts
+// KeyPassOn itself into the vector and the hot key is recognised in KeyInterceptHook, from the
+// scan code the BIOS has read: port 60h is never touched. Elsewhere the port is peeked at
+// while a shift key is held, with the keyboard interface held (8042 command ADh) from before
+// that read until the BIOS below has read the byte too. A controller that hands over its next
+// byte the moment one is read (QEMU's, a BIOS's USB keyboard emulation) then has no next
+// byte to hand over, and the BIOS reads the byte it was interrupted for.
     .globl KeyboardHook
 KeyboardHook:
     sti
@@ -111,38 +117,38 @@ KeyboardHook:
     pop ds
     BUSY_HOOK KeyPassOn, Hook09
 
+// Re-entered (a key that came in while the BIOS below had this hook's previous key, once it
+// had read it), the hook still looks at the key; it passes it on by an ordinary call, since
+// the save slot is in use.
     .globl ShiftHeld
 ShiftHeld:
     push ax
-    push bx
-    mov ah, ds:[BIOS_DATA_SHIFT_FLAGS]
-    and ah, 0x0F
-    in al, 0x60
-    cmp al, 0x53                    // releases, the E0h prefix and keys past Del never fire
-    ja NotHotKey
-    movzx bx, al
-    mov al, cs:[HandleByScan + bx]
-    test al, al
-    jz NotHotKey
-    cmp ah, cs:[ShiftByScan + bx]   // the held shift keys must be exactly the mask
-    jne NotHotKey
     cli
-    cmp byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
-    jne SwallowKey
-    movzx bx, al
-    cmp byte ptr cs:[PopupPending + bx], 0
-    jne SwallowKey
-    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
-    jne SwallowKey
-    mov byte ptr cs:[PopupPending + bx], 1
-    mov STATE(MANAGER_REQUESTED_POPUP), al
-    mov ax, STATE(MANAGER_REQUEST_TIMEOUT)
-    mov STATE(MANAGER_PENDING_TICKS), ax
+    mov ah, 0xAD
+    call KeyboardCommand
+    in al, 0x60
+    call HotKeyCheck
+    jc ShiftHeldTake
+    pop ax
+    pop ds
+    bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook09
+    jc ShiftHeldReentered
+    PASS_ON Hook09
+    call KeyboardOn
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook09
+    iret
+ShiftHeldReentered:
+    pushf
+    call dword ptr PREV(Hook09)
+    cli
+    call KeyboardOn
+    iret
 // Still with interrupts disabled: from here the keystroke's interrupt ends before any other
-// can come in. Before the cli above, interrupts were on inside it; a dispatch chance that
-// falls there finds IRQ 1 in service at the controller and lets the request wait (a pop-up
-// started there would hold back every later key).
-SwallowKey:
+// can come in. A dispatch chance that fell inside it before would find IRQ 1 in service at
+// the controller and let the request wait (a pop-up started there would hold back every
+// later key).
+ShiftHeldTake:
+    call KeyboardOn
     in al, 0x61                     // acknowledge the keystroke to the keyboard
     mov ah, al
     or al, 0x80
@@ -153,15 +159,93 @@ SwallowKey:
     jmp 3f
 3:  mov al, 0x20
     out 0x20, al
-    pop bx
     pop ax
     pop ds
     iret
-NotHotKey:
-    pop bx
+
+KeyboardOn:
+    push ax
+    mov ah, 0xAE
+    call KeyboardCommand
     pop ax
+    ret
+
+// AH to the 8042's command port, once its input buffer is empty or after 65,536 looks.
+// Takes AL.
+KeyboardCommand:
+    push cx
+    xor cx, cx
+1:  in al, 0x64
+    test al, 0x02
+    loopnz 1b
+    mov al, ah
+    out 0x64, al
+    pop cx
+    ret
+
+// Keyboard intercept (15h, AH = 4Fh, AL the scan code, carry set), which the BIOS's IRQ 1
+// handler calls for every scan code it reads. Returning carry clear takes the key: the BIOS
+// then ends the interrupt without acting on it, so a hot key never reaches it. The handler
+// below gets every other call, and every other key, with the caller's flags as they came.
+    .globl KeyInterceptHook
+KeyInterceptHook:
+    pushf
+    cmp ah, 0x4F
+    jne InterceptPassOn
+    push ds
+    mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
+    test byte ptr ds:[BIOS_DATA_SHIFT_FLAGS], 0x0F
+    jz InterceptNoHotKey
+    call HotKeyCheck
+    jc InterceptTake
+InterceptNoHotKey:
     pop ds
-    jmp KeyPassOn
+InterceptPassOn:
+    popf
+    jmp dword ptr PREV(Hook15)
+InterceptTake:
+    pop ds
+    popf
+    push bp
+    mov bp, sp
+    and byte ptr ss:[bp + 6], 0xFE  // the caller's carry: clear
+    pop bp
+    iret
+
+// AL a scan code, DS the BIOS data, a shift key held. Carry set: a pop-up's hot key with
+// exactly its shift keys held; interrupts are then disabled, and the request is filed where
+// one may be. Keeps every register.
+HotKeyCheck:
+    push ax
+    push bx
+    cmp al, 0x53                    // releases, the E0h prefix and keys past Del never fire
+    ja 1f
+    movzx bx, al
+    mov al, cs:[HandleByScan + bx]
+    test al, al
+    jz 1f
+    mov ah, ds:[BIOS_DATA_SHIFT_FLAGS]
+    and ah, 0x0F
+    cmp ah, cs:[ShiftByScan + bx]   // the held shift keys must be exactly the mask
+    jne 1f
+    cli
+    cmp byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
+    jne 2f
+    movzx bx, al
+    cmp byte ptr cs:[PopupPending + bx], 0
+    jne 2f
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
+    jne 2f
+    mov byte ptr cs:[PopupPending + bx], 1
+    mov STATE(MANAGER_REQUESTED_POPUP), al
+    mov ax, STATE(MANAGER_REQUEST_TIMEOUT)
+    mov STATE(MANAGER_PENDING_TICKS), ax
+2:  stc
+    jmp 3f
+1:  clc
+3:  pop bx
+    pop ax
+    ret
 
 // Keyboard service (16h): the module registry's answer first, then a blocking read turned
 // into a polling loop that offers the dispatcher a chance at every poll.

@@ -5,7 +5,8 @@
 extern "C" {
 extern const uint8_t BusyHook05[], BusyHook10[], BusyHook13[], BusyHook14[], BusyHook17[],
     BusyHook25[], BusyHook26[], BusyHook33[];
-extern const uint8_t TimerHook[], KeyboardHook[], KeyServiceHook[], IdleHook[];
+extern const uint8_t TimerHook[], KeyboardHook[], KeyPassOn[], KeyServiceHook[], IdleHook[],
+    KeyInterceptHook[];
 }
 
 // Takes over the manager's vectors once; a refused take-over ends the program (exit code 1).

@@ -19,7 +19,7 @@
 #include "platform/startup.h"
 
 namespace {
-enum class HookWhen : uint8_t { Always, MouseDriver, Os2 };
+enum class HookWhen : uint8_t { Always, MouseDriver, Os2, KeyIntercept };
 struct HookEntry {
   uint8_t Vector;
   uint8_t Handle;
@@ -27,15 +27,18 @@ struct HookEntry {
   const uint8_t* Handler;
 };
 constexpr uint8_t MouseVector = 0x33;
+constexpr uint8_t KeyboardVector = 0x09;
 
 STARTUP_DATA constexpr HookEntry Hooks[] = {
 #define HOOK_ENTRY(name, vector, handle, handler, when) {vector, handle, HookWhen::when, handler},
     MANAGER_HOOKS(HOOK_ENTRY)};
 
-STARTUP_CODE void TakeOverHooks(HookWhen when) {
+// With the BIOS's keyboard intercept hooked, the keyboard interrupt is only tracked.
+STARTUP_CODE void TakeOverHooks(HookWhen when, bool keyIntercept) {
   for (const HookEntry& e : Hooks) {
     if (e.When != when) continue;
-    if (!TakeOverVector(e.Vector, e.Handle, NearToFar(e.Handler))) {
+    const uint8_t* handler = e.Vector == KeyboardVector && keyIntercept ? KeyPassOn : e.Handler;
+    if (!TakeOverVector(e.Vector, e.Handle, NearToFar(handler))) {
       WriteCStr("Unable to install TSR manager");
       WriteLn();
       Halt(1);
@@ -49,10 +52,12 @@ STARTUP_CODE void InstallHooks() {
   SidekickProblem = SidekickTestAndPatch(TimerHandlerBelowSampler());
   ClearPopupTable();
   CaptureMachineState();
-  TakeOverHooks(HookWhen::Always);
+  const bool keyIntercept = BiosCallsKeyIntercept();
+  TakeOverHooks(HookWhen::Always, keyIntercept);
   // No mouse driver ever loaded leaves the vector null; the table entry is read directly.
-  if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOverHooks(HookWhen::MouseDriver);
-  if ((DosVersion >> 8) >= Os2DosMajor) TakeOverHooks(HookWhen::Os2);
+  if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOverHooks(HookWhen::MouseDriver, keyIntercept);
+  if ((DosVersion >> 8) >= Os2DosMajor) TakeOverHooks(HookWhen::Os2, keyIntercept);
+  if (keyIntercept) TakeOverHooks(HookWhen::KeyIntercept, keyIntercept);
   HooksInstalled = true;
 }
 

@@ -24,10 +24,10 @@
 #define MANAGER_CRIT_ERR_PTR 28
 #define MANAGER_SCRATCH_ESP 32
 #define MANAGER_PREV_HANDLER 36
-#define MANAGER_RUNTIME_VECTORS 84
-#define MANAGER_SAVE_SLOTS 140
-#define MANAGER_COUNTED_TICK 188
-#define MANAGER_STATE_SIZE 190
+#define MANAGER_RUNTIME_VECTORS 88
+#define MANAGER_SAVE_SLOTS 144
+#define MANAGER_COUNTED_TICK 196
+#define MANAGER_STATE_SIZE 198
 
 // The hooks' indices (PrevHandler, SaveSlots, BusyFlags bits), and the run time's vectors,
 // part of which RuntimeVectors holds.
@@ -72,7 +72,7 @@ struct [[gnu::packed]] ManagerCodeState {
   FarPtr InDosPtr;
   FarPtr CritErrPtr;
   uint32_t ScratchEsp;       // only used with interrupts disabled, while returning from a pop-up
-  FarPtr PrevHandler[HookCount];          // indexed by Hook05..Hook33
+  FarPtr PrevHandler[HookCount];          // indexed by Hook05..Hook15
   FarPtr RuntimeVectors[RuntimeVectorCount];  // by RuntimeVectorNumbers
   uint32_t SaveSlots[HookCount];          // the caller's return address during a pass-on
   uint16_t CountedTick;      // low word of the BIOS tick count at the last countdown

@@ -12,22 +12,28 @@ using pcsim::kAlt;
 using pcsim::kCtrl;
 using pcsim::kLeftShift;
 
+// Seen in the keyboard intercept, or where the BIOS has none, in the keyboard interrupt.
 TEST(HotKey, FiresWithCapsLockAndOnlyForItsExactShiftKeys) {
-  pcsim::Machine pc;
-  Resident tsr = LoadPoptest(pc);
-  Canary canary(pc);
-  pc.WriteByte(0x40, 0x17, uint8_t(pc.ShiftFlags() | 0x40));  // Caps Lock on
-  pc.PressHotKey(AltLeftShift, KeyPlainPopup);
-  pc.RunFor(20);
-  EXPECT_EQ(tsr.Probe().Runs[2], 1);
+  for (bool intercept : {true, false}) {
+    SCOPED_TRACE(intercept ? "intercept" : "no intercept");
+    pcsim::Config config;
+    config.keyboardIntercept = intercept;
+    pcsim::Machine pc(config);
+    Resident tsr = LoadPoptest(pc);
+    Canary canary(pc);
+    pc.WriteByte(0x40, 0x17, uint8_t(pc.ShiftFlags() | 0x40));  // Caps Lock on
+    pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+    pc.RunFor(20);
+    EXPECT_EQ(tsr.Probe().Runs[2], 1);
 
-  pc.PressHotKey(AltLeftShift | kCtrl, KeyPlainPopup);  // one shift key too many
-  pc.PressHotKey(kAlt, 0x57);                           // Alt+F11: scan code past 53h
-  pc.PressKey(0x2C);                                    // Z, defined with shift mask 0
-  pc.RunFor(20);
-  EXPECT_EQ(tsr.Probe().Runs[2], 1);
-  EXPECT_EQ(tsr.State().PendingTicks, 0);
-  EXPECT_EQ(canary.Stop(), 0);
+    pc.PressHotKey(AltLeftShift | kCtrl, KeyPlainPopup);  // one shift key too many
+    pc.PressHotKey(kAlt, 0x57);                           // Alt+F11: scan code past 53h
+    pc.PressKey(0x2C);                                    // Z, defined with shift mask 0
+    pc.RunFor(20);
+    EXPECT_EQ(tsr.Probe().Runs[2], 1);
+    EXPECT_EQ(tsr.State().PendingTicks, 0);
+    EXPECT_EQ(canary.Stop(), 0);
+  }
 }
 
 TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {

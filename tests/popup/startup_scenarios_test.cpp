@@ -8,7 +8,8 @@ namespace {
 using namespace popup_scenario;
 
 TEST(ManagerStart, RecordsTheBusyFlagsAndTakesTheVectorsForEachDosVersion) {
-  const std::set<int> always = {0x05, 0x08, 0x09, 0x13, 0x16, 0x25, 0x26, 0x28};
+  // 15h: pcsim's BIOS calls the keyboard intercept.
+  const std::set<int> always = {0x05, 0x08, 0x09, 0x13, 0x15, 0x16, 0x25, 0x26, 0x28};
   struct Case {
     uint8_t major, minor;
     int inDos;
@@ -49,6 +50,25 @@ TEST(ManagerStart, RecordsTheBusyFlagsAndTakesTheVectorsForEachDosVersion) {
     EXPECT_EQ(tsr.Vectors(), expected);
     EXPECT_EQ(s.BusyFlags, 0);
     EXPECT_EQ(s.OwnPsp, r.psp);
+  }
+}
+
+// Where the BIOS calls the keyboard intercept, the hot key is seen there and the keyboard
+// interrupt is only tracked; elsewhere the keyboard interrupt's own hook looks at the key.
+TEST(ManagerStart, KeyboardHooksFollowTheBiosKeyboardIntercept) {
+  for (bool intercept : {false, true}) {
+    SCOPED_TRACE(intercept ? "intercept" : "no intercept");
+    pcsim::Config config;
+    config.keyboardIntercept = intercept;
+    pcsim::Machine pc(config);
+    auto r = pc.Run("POPTEST");
+    ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.Fault();
+    Resident tsr(pc, "POPTEST", r.psp);
+    EXPECT_EQ(tsr.Vectors().count(0x15), intercept ? 1u : 0u);
+    EXPECT_EQ(pc.Vector(0x09).offset, Symbol("POPTEST", intercept ? "KeyPassOn" : "KeyboardHook"));
+    if (intercept) {
+      EXPECT_EQ(pc.Vector(0x15).offset, Symbol("POPTEST", "KeyInterceptHook"));
+    }
   }
 }
 

@@ -210,9 +210,14 @@ void Torture::Setup() {
   config.mouse = Below(2);
   config.videoMode = Below(3) ? 3 : 7;
   config.entryHighBits = uint16_t(rng_());
-  char text[32];
-  std::snprintf(text, sizeof text, "%u.%02u%s%s", v[0], v[1], config.mouse ? "+mouse" : "",
-                config.videoMode == 7 ? "+mono" : "");
+  // A keyboard controller that hands over each byte of a burst the moment the one before is
+  // read, as QEMU's does; one BIOS in four without the keyboard intercept, as before 1986.
+  config.keyBytesAtOnce = Below(2);
+  config.keyboardIntercept = Below(4) != 0;
+  char text[48];
+  std::snprintf(text, sizeof text, "%u.%02u%s%s%s%s", v[0], v[1], config.mouse ? "+mouse" : "",
+                config.videoMode == 7 ? "+mono" : "", config.keyBytesAtOnce ? "+keys at once" : "",
+                config.keyboardIntercept ? "" : "+no intercept");
   report_.dosVersions.push_back(text);
   pc_ = std::make_unique<Machine>(config);
   tallexHooks_.clear();
