@@ -1,41 +1,50 @@
 # The DOS side: g++ -m16 objects compiled as a whole at link time and linked by ld into flat
-# tiny-model .COM images. The flags were chosen for size: docs/DEVELOPING.md has the figures
-# (paragraphs of the resident block), scripts/measure-flags.sh measures them.
-# Compiled code is emitted in AT&T syntax: with -masm=intel, GNU as 2.40 in .code16gcc mode
-# encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate, which corrupts the
-# instruction stream. Inline assembly is therefore written in AT&T syntax; .S files use
-# Intel syntax.
-# -freg-struct-return: FarPtr and other 4-byte results come back in EAX rather than through a
-# hidden pointer. No assembly routine returns a struct or takes a struct result from C++;
-# keep it that way, or follow this convention there.
-# -malign-data=abi: globals get their type's own alignment, not the 32 bytes gcc gives larger
-# arrays for cache lines we do not have. Records other programs or the image rely on are
-# packed structs, so their layout does not depend on it.
-# -mregparm=3: compiled code passes its first three arguments in EAX, EDX and ECX. Assembly
-# keeps 4-byte stack slots: whatever it calls or implements with arguments is ASM_LINKAGE
-# (platform/asm_linkage.h), except memcpy and its kin, which the compiler calls on its own and
-# which therefore take the register convention.
-# -mrtd: a routine with more arguments than registers pops them itself; ASM_LINKAGE keeps the
-# caller popping, as assembly does. With -flto the two save 4 paragraphs, 47 without it: the
-# whole-program compiler already passes arguments in registers where it sees every call.
-# -Oz rather than -Os: 7 paragraphs.
-# -fno-move-loop-invariants -fno-forward-propagate: 7 paragraphs; what they would buy in speed
-# no loop of ours needs.
-# -flto -flto-partition=one: the program is compiled as a whole at link time, which inlines and
-# drops across files: 122 paragraphs. One partition keeps every symbol under its own name.
-# Whole-program compiling shares one copy of a string among all the functions that use it, so
-# start-up code keeps its strings and jump tables with the resident ones (platform/startup.h);
-# -fno-jump-tables keeps a resident table from pointing into start-up code, for nothing.
+# tiny-model .COM images. Each flag's reason is written beside it, here and nowhere else; what
+# the size-chosen ones buy, `cmake --build build --target flag-sizes` prints
+# (scripts/measure-flags.sh builds TALLEX.COM once per variant).
 # Appended last, so a flag given here wins over the list: scripts/measure-flags.sh uses it.
 set(DOS_EXTRA_CXX_FLAGS "" CACHE STRING "extra compiler flags for the DOS side")
 separate_arguments(DOS_EXTRA_CXX_FLAGS)
 set(DOS_CXX_FLAGS
-  -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-exceptions -fno-rtti
+  # Real-mode code for the 80386 with no floating point; nothing of a hosted run time.
+  -m16 -march=i386 -ffreestanding -fno-pic -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
-  -mno-80387 -mno-mmx -mno-sse -mpreferred-stack-boundary=2 -fomit-frame-pointer
-  -fno-builtin-printf -ffunction-sections -fdata-sections -freg-struct-return
-  -malign-data=abi -mregparm=3 -mrtd -fno-move-loop-invariants -fno-forward-propagate
-  -fno-jump-tables -flto -flto-partition=one
+  -mno-80387 -mno-mmx -mno-sse -fno-builtin-printf
+  # The smallest program: -Os, -O1 and -O2 inline and unroll at a cost in bytes.
+  -Oz
+  # With the linker's --gc-sections: every function and table nothing calls or reads is dropped.
+  -ffunction-sections -fdata-sections
+  # The stack at 4-byte alignment: the default of 16 pads every frame.
+  -mpreferred-stack-boundary=2
+  # -m16 keeps a frame pointer otherwise.
+  -fomit-frame-pointer
+  # FarPtr and other small records come back in EAX (EDX:EAX for eight bytes) rather than
+  # through a hidden pointer. No assembly routine returns a record or takes one back from C++;
+  # keep it that way, or follow this convention there.
+  -freg-struct-return
+  # Each global at its type's own alignment, not the 32 bytes gcc gives larger arrays for cache
+  # lines we do not have. Records other programs or the image rely on are packed structs.
+  -malign-data=abi
+  # The first three arguments in EAX, EDX and ECX; a routine with more pops the rest itself.
+  # Assembly passes and takes 4-byte stack slots that the caller pops: whatever it calls or
+  # implements with arguments is ASM_LINKAGE (platform/asm_linkage.h), except memcpy and its
+  # kin, which the compiler calls on its own and which take this convention. flag-sizes'
+  # -mregparm=0 variant keeps those taking registers, so it leaves out what they would cost
+  # taking their arguments from the stack.
+  -mregparm=3 -mrtd
+  # Optimisations that cost bytes here; what they would buy in speed no loop of ours needs.
+  -fno-move-loop-invariants -fno-forward-propagate
+  # The whole program compiled at link time shares one copy of a string among all the
+  # functions that use it, so start-up code keeps its strings with the resident ones
+  # (platform/startup.h); no jump tables, so no resident table points into start-up code.
+  -fno-jump-tables
+  # The program compiled as a whole at link time, which inlines and drops across files; one
+  # partition keeps every symbol under its own name. The link goes through the compiler with
+  # these flags.
+  -flto -flto-partition=one
+  # Compiled code is emitted in AT&T syntax, the default: with -masm=intel, GNU as in
+  # .code16gcc mode encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate. Inline
+  # assembly is therefore AT&T syntax; .S files are Intel syntax.
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
 set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)

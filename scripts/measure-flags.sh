@@ -21,7 +21,7 @@ variants=(
   "-fmove-loop-invariants"
   "-fforward-propagate"
   "-fno-if-conversion"
-  "-mregparm=0"                                  # arguments on the stack (gcc's default)
+  "-mregparm=0"                                  # arguments on the stack; memcpy and kin keep registers
   "-mno-rtd"                                     # the caller pops stack arguments (the default)
   "-fno-lto"                                     # each file compiled on its own
 )
