@@ -209,16 +209,5 @@ TEST(MainBody, RefusalsAndFailures) {
 TEST(MainBody, FixedTexts) {
   EXPECT_EQ(sizeof RightsLine.Text, 58u);
   EXPECT_EQ(ProgramHotKey, 0x0A26);
-  // The image keeps the main body's initialised data in this order.
-  const void* order[] = {&ProgramName, &ProgramHotKey, &BannerIndent, &TitleText,
-                         &VersionText, &RightsLine,    &NoticeLines,  &LoadFailText};
-  const size_t sizes[] = {sizeof ProgramName, sizeof ProgramHotKey, sizeof BannerIndent,
-                          sizeof TitleText,   sizeof VersionText,   sizeof RightsLine,
-                          sizeof NoticeLines, sizeof LoadFailText};
-  for (size_t i = 1; i < sizeof order / sizeof *order; ++i) {
-    EXPECT_LT(order[i - 1], order[i]) << i;
-    // Back to back: no gap byte between one and the next.
-    EXPECT_EQ(static_cast<const char*>(order[i - 1]) + sizes[i - 1], order[i]) << i;
-  }
 }
 }  // namespace

@@ -1,4 +1,4 @@
-// Initialised data of the main body, in the order the program image keeps it.
+// Initialised data of the main body: resident what the pop-up shows too, the rest start-up data.
 #include "app/program_texts.h"
 #include "platform/startup.h"
 
@@ -14,7 +14,7 @@ static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice 
 }  // namespace
 
 constinit PLiteral<7> ProgramName{"TALLEX"};
-STARTUP_DATA constinit PackedHotKey ProgramHotKey{0x0A26};
+STARTUP_DATA constinit HotKey ProgramHotKey = 0x0A26;
 STARTUP_DATA constinit PLiteral<4> BannerIndent{"   "};
 constinit PLiteral<35> TitleText{": Quick String length counting TSR"};
 STARTUP_DATA constinit PLiteral<9> VersionText{"v. 1.10a"};

@@ -6,13 +6,7 @@
 #include "runtime/pstring.h"
 
 extern "C" PLiteral<7> ProgramName;  // "TALLEX", also the run time's name for us
-// The hot key sits between two texts of odd length; at a word's alignment it would leave a
-// gap byte behind the name, so it is kept in a record of byte alignment.
-struct [[gnu::packed]] PackedHotKey {
-  HotKey Value;
-  constexpr operator HotKey() const { return Value; }
-};
-extern PackedHotKey ProgramHotKey;   // Alt + Left Shift + L
+extern HotKey ProgramHotKey;         // Alt + Left Shift + L
 extern PLiteral<4> BannerIndent;     // three spaces
 extern PLiteral<35> TitleText;       // ": Quick String length counting TSR"
 extern PLiteral<9> VersionText;      // "v. 1.10a"

@@ -2,6 +2,7 @@
 #include "platform/dos_services.h"
 #include "popup/going_resident.h"
 #include "popup/popup_table.h"
+#include "popup/manager_state.h"
 #include "runtime/runtime.h"
 #include "platform/startup.h"
 

@@ -127,10 +127,14 @@ static_assert(offsetof(PopupResumeRecord, Ss) == POPUP_RESUME_SS);
 static_assert(offsetof(PopupResumeRecord, Sp) == POPUP_RESUME_SP);
 static_assert(offsetof(PopupResumeRecord, Resume) == POPUP_RESUME_POINT);
 
-// State in the program's data.
+// State in the program's data; all the manager's but SidekickProblem, which the application
+// reads and popup_table.h declares with the rest of its interface.
 extern bool HooksInstalled;
-extern uint8_t SidekickPattern[5];
 extern uint16_t DosVersion;            // major in the high byte
+extern FarPtr PopupsEnabledPtr;        // far address of the code-kept PopupsEnabled byte
+extern bool OverlayVectorCaptured;
+extern bool IsResident;
+extern FarPtr HeapTopAtStart;
 extern "C" bool DosContextActive;
 extern "C" PopupResumeRecord PopupResume;
 extern FarPtr PreviousExitProc;

@@ -1,5 +1,6 @@
 // The pop-up table and the operations that fill it and switch pop-ups on and off.
 #include "popup/popup_table.h"
+#include "popup/manager_state.h"
 #include "popup/machine_state.h"
 #include "platform/startup.h"
 

@@ -27,10 +27,8 @@ extern uint8_t HandleByScan[ScanTableSize];
 extern uint8_t ShiftByScan[ScanTableSize];
 }
 
-extern FarPtr PopupsEnabledPtr;    // far address of the code-kept PopupsEnabled byte
-extern bool OverlayVectorCaptured;
-extern bool IsResident;
-extern FarPtr HeapTopAtStart;
+// Set by the manager's start-up when a SideKick is resident that it could not patch; the
+// application reads it before it goes on.
 extern bool SidekickProblem;
 
 // Empties every slot and scan-code entry; the manager's start-up does it once (inline: it has

@@ -1,5 +1,6 @@
 #include "popup/going_resident.h"
 #include "popup/popup_table.h"
+#include "popup/manager_state.h"
 #include "popup/machine_state.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "popup/sidekick.h"
-#include "popup/manager_state.h"
 #include "platform/machine.h"
 #include "platform/startup.h"
 
@@ -10,6 +9,12 @@ constexpr uint8_t FarReturn = 0xCB;         // in front of the signature in vers
 constexpr uint8_t JumpIfEqual = 0x74;
 constexpr uint8_t JumpShort = 0xEB;
 constexpr int ScanPasses = 101;
+// What SideKick's timer handler does just before the jump that keeps others from popping up.
+STARTUP_DATA constexpr uint8_t SidekickPattern[] = {
+    0x1F,        // pop ds
+    0x8C, 0xCB,  // mov bx, cs
+    0x3B, 0xC3,  // cmp ax, bx
+};
 
 FarPtr At(FarPtr entry, int delta) { return FarPtr{uint16_t(entry.Offset + delta), entry.Segment}; }
 }  // namespace
@@ -22,7 +27,8 @@ STARTUP_CODE bool SidekickTestAndPatch(FarPtr entry) {
   FarPtr p = entry;
   for (int pass = 0; pass < ScanPasses; ++pass) {
     bool match = true;
-    for (int i = 0; i < 5 && match; ++i) match = PeekB(At(p, i)) == SidekickPattern[i];
+    for (int i = 0; i < int(sizeof SidekickPattern) && match; ++i)
+      match = PeekB(At(p, i)) == SidekickPattern[i];
     if (match) {
       p = At(p, 5);
       uint8_t jump = PeekB(p);

@@ -4,6 +4,7 @@
 #include "platform/farptr.h"
 
 // Looks at the timer handler at `entry`: when it carries SideKick's signature, patches every
-// occurrence of SidekickPattern followed by a conditional or short jump in the 101 bytes from
+// occurrence of its `pop ds; mov bx, cs; cmp ax, bx` followed by a conditional or short jump
+// in the 101 bytes from
 // the entry on. True when SideKick is there and nothing could be patched.
 bool SidekickTestAndPatch(FarPtr entry);
