@@ -80,26 +80,26 @@ void DrawDialogFrame() {
   DrawFramedBox(DialogLeft, DialogTop, DialogRight, DialogBottom, BoxAttr, FieldAttr, header);
 }
 
-void BlankField(uint8_t row, uint8_t column, uint8_t width, uint8_t attr) {
+void BlankField(uint8_t column, uint8_t row, uint8_t width, uint8_t attr) {
   uint8_t spaces[256];
   RepeatChar(spaces, ' ', width);
   MoveCursor(column, row);
-  WriteAt(spaces, row, column, attr);
+  WriteAt(spaces, column, row, attr);
 }
 
 void AskForText() {
   uint8_t note[1 + MaxLengthNoteWidth];
   CentreText(note, MaxLengthNote.Bytes(), MaxLengthNoteWidth);
-  WriteAt(note, 3, TextColumn, BoxAttr);
-  WriteAt(EnterNote.Bytes(), 4, TextColumn, NoteAttr);
-  EditString(EmptyPrompt.Bytes(), 5, TextColumn, MaxTextLength, BoxAttr, FieldAttr, FieldAttr,
+  WriteAt(note, TextColumn, 3, BoxAttr);
+  WriteAt(EnterNote.Bytes(), TextColumn, 4, NoteAttr);
+  EditString(EmptyPrompt.Bytes(), TextColumn, 5, MaxTextLength, BoxAttr, FieldAttr, FieldAttr,
              EditCancelled, InputText.Bytes());
 }
 
 // Out of line, so that the row buffer is off the stack again before the prompt runs below
 // the dialog's frame.
 [[gnu::noinline]] void ClearResultRows() {
-  for (uint8_t row = 6; row <= 8; ++row) BlankField(row, 2, 78, NoteAttr);
+  for (uint8_t row = 6; row <= 8; ++row) BlankField(2, row, 78, NoteAttr);
 }
 
 void ShowCount() {
@@ -108,7 +108,7 @@ void ShowCount() {
   uint8_t line[1 + sizeof CountText.Text + sizeof digits];
   PStrCopy(line, CountText.Bytes());
   PStrAppend(line, digits);
-  WriteAt(line, 7, TextColumn, BoxAttr);
+  WriteAt(line, TextColumn, 7, BoxAttr);
 }
 
 void CountingDialog() {
@@ -124,7 +124,7 @@ void CountingDialog() {
     CharCount = InputText.Len;
     ClearResultRows();
     ShowCount();
-    DoAnother = AskYesNo(AnotherQuestion.Bytes(), 9, TextColumn, FieldAttr, 'N');
+    DoAnother = AskYesNo(AnotherQuestion.Bytes(), TextColumn, 9, FieldAttr, 'N');
   } while (DoAnother);
   CursorNormal();
 }

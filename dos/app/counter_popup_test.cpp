@@ -111,9 +111,9 @@ TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
     fake::EditScript = {{c.Cancel, std::string(c.Result)}};
     CounterPopup(FarPtr{});
     ASSERT_EQ(AskCalls.size(), 1u);
-    EXPECT_EQ(Text(AskCalls[0].At, 7, 3, 38 + int(c.Shown.size())),
+    EXPECT_EQ(Text(AskCalls[0].At, 3, 7, 38 + int(c.Shown.size())),
               Cat({"The # of characters in the string is: ", c.Shown}));
-    EXPECT_EQ(Text(AskCalls[0].At, 7, 41 + int(c.Shown.size()), 1), " ");
+    EXPECT_EQ(Text(AskCalls[0].At, 41 + int(c.Shown.size()), 7, 1), " ");
     EXPECT_EQ(CharCount, std::stoi(std::string(c.Shown)));
   }
 }
@@ -137,7 +137,7 @@ TEST(CountingDialog, EveryPassStartsFromThePreviousTextAndResetsTheEditorOptions
     EXPECT_EQ(e.CursorPastEnd, 0);
     EXPECT_EQ(e.WindowRelative, 1);
   }
-  EXPECT_EQ(Text(AskCalls[1].At, 7, 3, 39), "The # of characters in the string is: 5");
+  EXPECT_EQ(Text(AskCalls[1].At, 3, 7, 39), "The # of characters in the string is: 5");
   EXPECT_FALSE(EditCancelled);  // reset at the start of the pass that followed the cancel
   EXPECT_FALSE(DoAnother);
 

@@ -48,7 +48,7 @@ void DrawField(uint8_t stringAttr, uint8_t ctrlAttr) {
         if (o.ShowControlLetters) c = uint8_t(c + 0x40);
       }
     }
-    PlaceChar(c, Edit.Row, uint8_t(col), attr);
+    PlaceChar(c, uint8_t(col), Edit.Row, attr);
   }
 }
 }  // namespace
@@ -61,5 +61,5 @@ void ClampScrollAndDraw(uint8_t stringAttr, uint8_t ctrlAttr) {
 
 void PlaceEditCursor() {
   uint16_t col = uint16_t(Edit.FieldCol + Edit.Pos - 1 - Edit.FieldOffset);
-  if (col <= Edit.LastCol) PlaceCursor(Edit.Row, uint8_t(col));
+  if (col <= Edit.LastCol) PlaceCursor(uint8_t(col), Edit.Row);
 }

@@ -67,7 +67,7 @@ void StoreResult(uint8_t* s) {
 }
 }  // namespace
 
-void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
+void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen,
                 uint8_t promptAttr, uint8_t stringAttr, uint8_t ctrlAttr, bool& escaped,
                 uint8_t* s) {
   StartSession(row, uint16_t(col + prompt[0]), maxLen);
@@ -79,7 +79,7 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
   BreakCheck = false;
 
   escaped = false;
-  PlaceText(prompt, row, col, promptAttr);
+  PlaceText(prompt, col, row, promptAttr);
 
   TakeStartingString(Edit, s);
   Edit.FirstKey = true;

@@ -42,9 +42,9 @@ extern uint16_t LastEditKey;         // the most recent key word read
 // Code page 437 upper case: ASCII letters and the accented lower-case letters.
 uint8_t UpcaseIntl(uint8_t c);
 
-// Edits s (length-prefixed, capacity 255) in a field at (row, col + length(prompt)), behind
+// Edits s (length-prefixed, capacity 255) in a field at (col + length(prompt), row), behind
 // the prompt. maxLen above 254 acts as 254; callers pass 1 to 254. escaped is set only when
 // the edit is cancelled, and then s comes back as it was passed in (cut and trimmed).
-void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
+void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen,
                 uint8_t promptAttr, uint8_t stringAttr, uint8_t ctrlAttr, bool& escaped,
                 uint8_t* s);

@@ -22,12 +22,12 @@ TEST_F(EditorTest, ShowsPromptAndStringAndRestoresCursorAndBreakCheck) {
   RunEdit({.Start = "abc", .Keys = {Enter}, .MaxLen = 10, .Prompt = "Name: "});
   ASSERT_EQ(Snaps.size(), 1u);
   const Snap& s = Snaps[0];
-  EXPECT_EQ(fake::Text(5, 3, 6), "Name: ");
-  EXPECT_EQ(fake::Attrs(5, 3, 6), std::vector<uint8_t>(6, PromptAttr));
+  EXPECT_EQ(fake::Text(3, 5, 6), "Name: ");
+  EXPECT_EQ(fake::Attrs(3, 5, 6), std::vector<uint8_t>(6, PromptAttr));
   // Field: 11 cells from column 9 (MaxLen + 1 with CursorPastEnd), padded with spaces.
-  EXPECT_EQ(fake::Text(5, 9, 11), "abc        ");
-  EXPECT_EQ(fake::Attrs(5, 9, 11), std::vector<uint8_t>(11, StringAttr));
-  EXPECT_EQ(fake::Attrs(5, 20, 1)[0], 0x07) << "nothing drawn behind the field";
+  EXPECT_EQ(fake::Text(9, 5, 11), "abc        ");
+  EXPECT_EQ(fake::Attrs(9, 5, 11), std::vector<uint8_t>(11, StringAttr));
+  EXPECT_EQ(fake::Attrs(20, 5, 1)[0], 0x07) << "nothing drawn behind the field";
   EXPECT_EQ(s.CursorX, 12);
   EXPECT_EQ(s.CursorY, 5);
   EXPECT_EQ(s.Shape, fake::ShapeTall);
@@ -127,7 +127,7 @@ TEST_F(EditorTest, CancelBringsBackTheStartingStringCutAndTrimmed) {
     EXPECT_TRUE(Escaped);
     EXPECT_EQ(LastEditCommand, CmdCancel);
     EXPECT_EQ(LastEditKey, cancel);
-    EXPECT_EQ(fake::Text(5, 3, 9), " hello w ") << "the field shows the starting string again";
+    EXPECT_EQ(fake::Text(3, 5, 9), " hello w ") << "the field shows the starting string again";
     EXPECT_TRUE(BreakCheck);
   }
 }
@@ -166,7 +166,7 @@ class Scrolling : public EditorTest {
     EditOptions.CursorPastEnd = 0;
   }
   // The 70 cells of the field on row 5 from column 3, and what they should show.
-  string Field() { return fake::Text(5, 3, 70); }
+  string Field() { return fake::Text(3, 5, 70); }
   static string Expect(const string& text, int offset) {
     string s = text.size() > size_t(offset) ? text.substr(size_t(offset), 70) : "";
     return s + string(70 - s.size(), ' ');
@@ -316,12 +316,12 @@ TEST_F(EditorTest, LiteralEntersAnyKeyWithABlockCursorWhileWaiting) {
   EXPECT_EQ(Result, string("\x01\x00\x0D", 3)) << "a literal first key clears like a character";
   EXPECT_EQ(Snaps[1].Shape, fake::ShapeBlock);
   EXPECT_EQ(Snaps[2].Shape, fake::ShapeTall);
-  EXPECT_EQ(fake::Text(5, 3, 3), "A@M");
-  EXPECT_EQ(fake::Attrs(5, 3, 4), (std::vector<uint8_t>{CtrlAttr, CtrlAttr, CtrlAttr, StringAttr}));
+  EXPECT_EQ(fake::Text(3, 5, 3), "A@M");
+  EXPECT_EQ(fake::Attrs(3, 5, 4), (std::vector<uint8_t>{CtrlAttr, CtrlAttr, CtrlAttr, StringAttr}));
   EditOptions.ShowControlLetters = 0;
   RunEdit({.Start = string("\x01", 1), .Keys = {Enter}});
-  EXPECT_EQ(fake::Text(5, 3, 1), "\x01");
-  EXPECT_EQ(fake::Attrs(5, 3, 1)[0], CtrlAttr);
+  EXPECT_EQ(fake::Text(3, 5, 1), "\x01");
+  EXPECT_EQ(fake::Attrs(3, 5, 1)[0], CtrlAttr);
 }
 
 TEST_F(EditorTest, LiteralInOvertypeGoesBackToTheNormalCursor) {
@@ -389,13 +389,13 @@ TEST_F(EditorTest, OvertypeByDefaultClearsAStaleInsertBit) {
 TEST_F(EditorTest, DisplayOptions) {
   EditOptions.PadChar = '.';
   RunEdit({.Start = string("a\x01z", 3), .Keys = {Enter}, .MaxLen = 5});
-  EXPECT_EQ(fake::Text(5, 3, 6), "aAz...");
-  EXPECT_EQ(fake::Attrs(5, 3, 3), (std::vector<uint8_t>{StringAttr, CtrlAttr, StringAttr}));
+  EXPECT_EQ(fake::Text(3, 5, 6), "aAz...");
+  EXPECT_EQ(fake::Attrs(3, 5, 3), (std::vector<uint8_t>{StringAttr, CtrlAttr, StringAttr}));
 
   EditOptions.MaskInput = 1;
   RunEdit({.Start = "secret", .Keys = {Enter}, .MaxLen = 8});
-  EXPECT_EQ(fake::Text(5, 3, 9), "\x07\x07\x07\x07\x07\x07...");
-  EXPECT_EQ(fake::Attrs(5, 3, 9), std::vector<uint8_t>(9, StringAttr));
+  EXPECT_EQ(fake::Text(3, 5, 9), "\x07\x07\x07\x07\x07\x07...");
+  EXPECT_EQ(fake::Attrs(3, 5, 9), std::vector<uint8_t>(9, StringAttr));
   EXPECT_EQ(Result, "secret");
 }
 
@@ -407,14 +407,14 @@ TEST_F(EditorTest, MaskedFieldScrolledShowsMasksOnlyWhereCharactersAre) {
   // behind the string.
   RunEdit({.Start = "abcdefghijklmno", .Keys = {Enter}, .MaxLen = 20});
   EXPECT_EQ(Snaps[0].FieldOffset, 6);
-  EXPECT_EQ(fake::Text(5, 3, 10), string(9, '\x07') + ".");
+  EXPECT_EQ(fake::Text(3, 5, 10), string(9, '\x07') + ".");
 }
 
 TEST_F(EditorTest, WindowRelativePlacesFieldAndCursorInTheWindow) {
   SetTextWindow(11, 3, 70, 12);
   EditOptions.WindowRelative = 1;
   RunEdit({.Start = "ab", .Keys = {Enter}, .MaxLen = 5, .Prompt = ">"});
-  EXPECT_EQ(fake::Text(7, 13, 4), ">ab ");
+  EXPECT_EQ(fake::Text(13, 7, 4), ">ab ");
   EXPECT_EQ(Snaps[0].CursorX, 16);
   EXPECT_EQ(Snaps[0].CursorY, 7);
 }
@@ -462,7 +462,7 @@ TEST_F(EditorTest, FieldPastTheRightEdgeIsCutToTheRow) {
   EXPECT_EQ(Snaps[0].FieldWidth, 21);
   EXPECT_EQ(Snaps.back().FieldOffset, 31 - 21);
   EXPECT_EQ(Snaps.back().CursorX, 80);
-  EXPECT_EQ(fake::Text(6, 1, 5), "     ");
+  EXPECT_EQ(fake::Text(1, 6, 5), "     ");
   EXPECT_EQ(fake::TheScreen.WritesOffScreen, 0);
   EXPECT_EQ(Result, string(30, 'k'));
 }

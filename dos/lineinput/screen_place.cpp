@@ -3,19 +3,19 @@
 #include "lineinput/line_editor.h"
 #include "screen/screen.h"
 
-void PlaceText(const uint8_t* s, uint8_t row, uint8_t col, uint8_t attr) {
+void PlaceText(const uint8_t* s, uint8_t col, uint8_t row, uint8_t attr) {
   if (EditOptions.WindowRelative)
-    WriteAtInWindow(s, row, col, attr);
+    WriteAtInWindow(s, col, row, attr);
   else
-    WriteAt(s, row, col, attr);
+    WriteAt(s, col, row, attr);
 }
 
-void PlaceChar(uint8_t c, uint8_t row, uint8_t col, uint8_t attr) {
+void PlaceChar(uint8_t c, uint8_t col, uint8_t row, uint8_t attr) {
   const uint8_t one[2] = {1, c};
-  PlaceText(one, row, col, attr);
+  PlaceText(one, col, row, attr);
 }
 
-void PlaceCursor(uint8_t row, uint8_t col) {
+void PlaceCursor(uint8_t col, uint8_t row) {
   if (EditOptions.WindowRelative)
     MoveCursor(col, row);
   else

@@ -3,6 +3,6 @@
 #pragma once
 #include <stdint.h>
 
-void PlaceText(const uint8_t* s, uint8_t row, uint8_t col, uint8_t attr);
-void PlaceChar(uint8_t c, uint8_t row, uint8_t col, uint8_t attr);
-void PlaceCursor(uint8_t row, uint8_t col);
+void PlaceText(const uint8_t* s, uint8_t col, uint8_t row, uint8_t attr);
+void PlaceChar(uint8_t c, uint8_t col, uint8_t row, uint8_t attr);
+void PlaceCursor(uint8_t col, uint8_t row);

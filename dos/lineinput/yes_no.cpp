@@ -14,7 +14,7 @@ uint8_t ChoiceCodeOf(uint16_t key) {
 }
 }  // namespace
 
-void GetChoice(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr,
+void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr,
                const ChoiceSet& accept, uint8_t& ch) {
   const ChoiceSet set = accept;
   uint16_t cursorPos, cursorShape;
@@ -22,14 +22,14 @@ void GetChoice(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr,
   bool savedBreakCheck = BreakCheck;
   BreakCheck = false;
 
-  PlaceText(prompt, row, col, attr);
+  PlaceText(prompt, col, row, attr);
   uint8_t answerCol = uint8_t(col + prompt[0]);
-  PlaceChar(' ', row, answerCol, attr);
+  PlaceChar(' ', answerCol, row, attr);
   if (EditOptions.HideChoiceCursor) {
     CursorHidden();
   } else {
     CursorNormal();
-    PlaceCursor(row, answerCol);
+    PlaceCursor(answerCol, row);
   }
 
   uint8_t c;
@@ -37,7 +37,7 @@ void GetChoice(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr,
     LastEditKey = GetKeyHook();
     c = ChoiceCodeOf(LastEditKey);
     if (uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice && set.Has(c))
-      PlaceChar(c, row, answerCol, attr);
+      PlaceChar(c, answerCol, row, attr);
   } while (!set.Has(c));
   ch = c;
 
@@ -45,7 +45,7 @@ void GetChoice(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr,
   PutCursorState(cursorPos, cursorShape);
 }
 
-bool AskYesNo(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr, uint8_t deflt) {
+bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uint8_t deflt) {
   PString<255> p;
   PStrCopy(p.Bytes(), prompt);
   uint8_t savedEcho = EditOptions.EchoChoice;
@@ -62,10 +62,10 @@ bool AskYesNo(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr, uin
     accept.Add(0x0D);
   }
   uint8_t ch;
-  GetChoice(p.Bytes(), row, col, attr, accept, ch);
+  GetChoice(p.Bytes(), col, row, attr, accept, ch);
   if (hasDefault && ch == 0x0D) ch = d;
 
   EditOptions.EchoChoice = savedEcho;
-  if (savedEcho) PlaceChar(ch, row, uint8_t(col + p.Len), attr);
+  if (savedEcho) PlaceChar(ch, uint8_t(col + p.Len), row, attr);
   return ch == 'Y';
 }

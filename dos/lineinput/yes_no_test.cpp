@@ -32,7 +32,7 @@ class YesNo : public ::testing::Test {
     PutCursorState(0x1428, 0x0D0E);
     fake::OnKeyRead([this] {
       waits.push_back(Wait{fake::TheScreen.CursorX, fake::TheScreen.CursorY, fake::TheScreen.Shape,
-                           BreakCheck, fake::Text(9, 3, 20)});
+                           BreakCheck, fake::Text(3, 9, 20)});
     });
   }
   void TearDown() override {
@@ -45,7 +45,7 @@ class YesNo : public ::testing::Test {
     waits.clear();
     bool answer = false;
     try {
-      answer = AskYesNo(Question, 9, 3, Attr, deflt);
+      answer = AskYesNo(Question, 3, 9, Attr, deflt);
     } catch (fake::KeysExhausted&) {
       ADD_FAILURE() << "still waiting after the last key";
     }
@@ -95,8 +95,8 @@ TEST_F(YesNo, ShowsTheDefaultAndWaitsBehindIt) {
   Ask('N', {Ch('n')});
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0].Row, "Do Another? [N]     ");
-  EXPECT_EQ(fake::Attrs(9, 3, 17), std::vector<uint8_t>(17, Attr));
-  EXPECT_EQ(fake::Attrs(9, 20, 1)[0], 0x07);
+  EXPECT_EQ(fake::Attrs(3, 9, 17), std::vector<uint8_t>(17, Attr));
+  EXPECT_EQ(fake::Attrs(20, 9, 1)[0], 0x07);
   EXPECT_EQ(waits[0].CursorX, 19);
   EXPECT_EQ(waits[0].CursorY, 9);
   EXPECT_EQ(waits[0].Shape, fake::ShapeNormal);
@@ -114,11 +114,11 @@ TEST_F(YesNo, EchoWritesTheFinalAnswerOnceAfterTheDefault) {
   EditOptions.EchoChoice = 1;
   EXPECT_FALSE(Ask('N', {Ch('x'), Enter}));
   EXPECT_EQ(waits[1].Row.substr(16, 1), " ") << "nothing echoed while waiting";
-  EXPECT_EQ(fake::Text(9, 19, 1), "N");
+  EXPECT_EQ(fake::Text(19, 9, 1), "N");
   EXPECT_EQ(EditOptions.EchoChoice, 1);
 
   EXPECT_TRUE(Ask('N', {Ch('y')}));
-  EXPECT_EQ(fake::Text(9, 19, 1), "Y");
+  EXPECT_EQ(fake::Text(19, 9, 1), "Y");
 }
 
 TEST_F(YesNo, HiddenCursorStaysWhereItWasAndComesBack) {
@@ -136,7 +136,7 @@ TEST_F(YesNo, WindowRelativeCountsFromTheWindow) {
   EditOptions.WindowRelative = 1;
   PutCursorState(0x1428, 0x0D0E);
   Ask('N', {Ch('n')});
-  EXPECT_EQ(fake::Text(10, 7, 16), "Do Another? [N] ");
+  EXPECT_EQ(fake::Text(7, 10, 16), "Do Another? [N] ");
   EXPECT_EQ(waits[0].CursorX, 4 + 19);
   EXPECT_EQ(waits[0].CursorY, 10);
 }
@@ -149,7 +149,7 @@ class Choice : public YesNo {
     waits.clear();
     const uint8_t prompt[] = {4, 'P', 'i', 'c', 'k'};
     uint8_t ch = 0;
-    GetChoice(prompt, 9, 3, Attr, set, ch);
+    GetChoice(prompt, 3, 9, Attr, set, ch);
     EXPECT_EQ(fake::KeysLeft(), 0u);
     return ch;
   }
@@ -170,7 +170,7 @@ TEST_F(Choice, EchoesOnlyAcceptedCharacters) {
   set.Add('A');
   EXPECT_EQ(Get(set, {Ch('x'), Ch('a')}), 'A');
   EXPECT_EQ(waits[1].Row.substr(0, 5), "Pick ");
-  EXPECT_EQ(fake::Text(9, 3, 5), "PickA") << "written over the space";
+  EXPECT_EQ(fake::Text(3, 9, 5), "PickA") << "written over the space";
   ExpectCursorRestored();
 }
 

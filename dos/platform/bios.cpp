@@ -22,7 +22,7 @@ STARTUP_CODE bool BiosFeatures(uint8_t* features) {
   r.ah = 0xC0;
   IntCall(0x15, r);
   if ((r.flags & FlagCarry) || r.ah != 0) return false;
-  *features = PeekB(FarPtr{uint16_t(r.bx + FeatureByte1), r.es});
+  *features = PeekB(MakeFar(r.es, uint16_t(r.bx + FeatureByte1)));
   return true;
 }
 }  // namespace

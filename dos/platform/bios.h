@@ -4,7 +4,7 @@
 #include "platform/bios_data.h"
 #include "platform/farptr.h"
 
-constexpr FarPtr BiosData(uint16_t offset) { return FarPtr{offset, BIOS_DATA_SEGMENT}; }
+constexpr FarPtr BiosData(uint16_t offset) { return MakeFar(BIOS_DATA_SEGMENT, offset); }
 inline constexpr FarPtr BiosShiftFlags = BiosData(BIOS_DATA_SHIFT_FLAGS);
 inline constexpr FarPtr BiosVideoMode = BiosData(BIOS_DATA_VIDEO_MODE);
 inline constexpr FarPtr BiosColumns = BiosData(BIOS_DATA_COLUMNS);
@@ -19,14 +19,14 @@ inline FarPtr BiosCursorPosition(uint8_t page) {
 }
 inline constexpr uint8_t ShiftInsertBit = 0x80;
 
-inline FarPtr InterruptTableEntry(uint8_t vector) { return FarPtr{uint16_t(vector * 4), 0}; }
+inline FarPtr InterruptTableEntry(uint8_t vector) { return MakeFar(0, uint16_t(vector * 4)); }
 
 // The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow. The setter
 // changes only that bit, with interrupts held off against the keyboard handler's own updates.
 bool BiosInsertOn();
 void PutBiosInsert(bool on);
 
-inline constexpr FarPtr BiosModelByte{0xFFFE, 0xF000};
+inline constexpr FarPtr BiosModelByte = MakeFar(0xF000, 0xFFFE);
 inline constexpr uint8_t ModelAt = 0xFC;
 
 // Whether a second 8259 is cascaded at ports A0h/A1h: from the configuration the BIOS reports

@@ -20,7 +20,7 @@ int32_t ResultOrError(const Regs& r) { return (r.flags & FlagCarry) ? -int32_t(r
 FarPtr FarResult(uint8_t ah, uint8_t al = 0) {
   Regs r = DosCall(ah, al);
   IntCall(0x21, r);
-  return FarPtr{r.bx, r.es};
+  return MakeFar(r.es, r.bx);
 }
 
 // The functions that take a far pointer in DS:DX.

@@ -39,4 +39,4 @@ uint16_t OwnSegment() {
   return seg;
 }
 
-FarPtr NearToFar(const void* p) { return FarPtr{uint16_t(uintptr_t(p)), OwnSegment()}; }
+FarPtr NearToFar(const void* p) { return MakeFar(OwnSegment(), uint16_t(uintptr_t(p))); }

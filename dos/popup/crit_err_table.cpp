@@ -11,7 +11,7 @@
 #include "platform/startup.h"
 
 STARTUP_CODE FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
-  auto at = [&](uint16_t offset) { return FarPtr{offset, inDos.Segment}; };
+  auto at = [&](uint16_t offset) { return MakeFar(inDos.Segment, offset); };
   if (dosVersion < Dos200) return NilPtr;
   if (dosVersion < Dos300) return at(inDos.Offset + 1);
   if (dosVersion == Dos300)

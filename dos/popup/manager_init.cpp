@@ -63,7 +63,7 @@ STARTUP_CODE void InstallHooks() {
 
 extern "C" STARTUP_CODE void ManagerInit() {
   memset(&OwnModule, 0, sizeof OwnModule);
-  HeapTopAtStart = FarPtr{0, uint16_t(FreeListPtr.Segment + 0x1000)};
+  HeapTopAtStart = MakeFar(uint16_t(FreeListPtr.Segment + 0x1000), 0);
   ManagerState.DataSegment = OwnSegment();
   InstallHooks();
   PreviousExitProc = LinkExitProc(ManagerExit);

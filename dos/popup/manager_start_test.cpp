@@ -30,7 +30,7 @@ TEST(CritErrPtr, FollowsTheDosVersionTable) {
       {0x0A00, 0x0321, 0x0320, false},  // major 10
   };
   for (const Case& c : cases) {
-    FarPtr got = CritErrPtrFor(c.version, FarPtr{c.inDos, 0x0080});
+    FarPtr got = CritErrPtrFor(c.version, MakeFar(0x0080, c.inDos));
     if (c.nil) {
       EXPECT_TRUE(IsNil(got)) << std::hex << c.version;
     } else {
@@ -48,7 +48,7 @@ const std::vector<uint8_t> Pattern = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
 class Sidekick : public ::testing::Test {
  protected:
   void SetUp() override { ResetHostMemory(); InterruptsOffDepth = 0; }
-  uint8_t& At(int delta) { return *HostAddress(FarPtr{uint16_t(Entry + delta), Seg}); }
+  uint8_t& At(int delta) { return *HostAddress(MakeFar(Seg, uint16_t(Entry + delta))); }
   void PlantSignature(uint8_t before = 0x90) {
     At(-5) = before;
     const uint8_t sig[] = {0x53, 0x4B, 0x42, 0x49};
@@ -58,7 +58,7 @@ class Sidekick : public ::testing::Test {
     for (size_t i = 0; i < Pattern.size(); ++i) At(offset + int(i)) = Pattern[i];
     At(offset + 5) = after;
   }
-  bool Run() { return SidekickTestAndPatch(FarPtr{Entry, Seg}); }
+  bool Run() { return SidekickTestAndPatch(MakeFar(Seg, Entry)); }
 };
 }  // namespace
 

@@ -13,7 +13,12 @@ uint8_t DefaultServiceEntry = 0xCF;  // IRET
 namespace {
 constexpr uint8_t KeyboardService = 0x16;
 
-FarPtr Field(FarPtr record, uint16_t offset) { return FarAdd(record, offset); }
+// Another program's record is reached field by field, at the field's place in the struct;
+// the fields read and written so are the far pointers.
+FarPtr PeekLink(FarPtr record, size_t offset) { return PeekFar(FarAdd(record, uint16_t(offset))); }
+void PokeLink(FarPtr record, size_t offset, FarPtr value) {
+  PokeFar(FarAdd(record, uint16_t(offset)), value);
+}
 }  // namespace
 
 STARTUP_CODE FarPtr FirstModule() {
@@ -42,7 +47,7 @@ STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
   if (IsRegistered) return;
   // Still unregistered here, so our own responder passes the query on to an older module.
   FarPtr head = FirstModule();
-  if (!IsNil(head)) PokeFar(Field(head, MODULE_RECORD_PREV), NearToFar(&OwnModule));
+  if (!IsNil(head)) PokeLink(head, offsetof(ModuleRecord, Prev), NearToFar(&OwnModule));
   OwnModule.Next = head;
   OwnModule.Name = name;
   OwnModule.Prev = NilPtr;
@@ -55,15 +60,15 @@ STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
 
 void UnregisterModule() {
   if (!IsRegistered) return;
-  if (!IsNil(OwnModule.Next)) PokeFar(Field(OwnModule.Next, MODULE_RECORD_PREV), OwnModule.Prev);
-  if (!IsNil(OwnModule.Prev)) PokeFar(Field(OwnModule.Prev, MODULE_RECORD_NEXT), OwnModule.Next);
+  if (!IsNil(OwnModule.Next)) PokeLink(OwnModule.Next, offsetof(ModuleRecord, Prev), OwnModule.Prev);
+  if (!IsNil(OwnModule.Prev)) PokeLink(OwnModule.Prev, offsetof(ModuleRecord, Next), OwnModule.Next);
   IsRegistered = false;
 }
 
 STARTUP_CODE FarPtr FindModule(const uint8_t* name) {
   for (FarPtr record = FirstModule(); !IsNil(record);
-       record = PeekFar(Field(record, MODULE_RECORD_NEXT))) {
-    FarPtr other = PeekFar(Field(record, MODULE_RECORD_NAME));
+       record = PeekLink(record, offsetof(ModuleRecord, Next))) {
+    FarPtr other = PeekLink(record, offsetof(ModuleRecord, Name));
     uint16_t i = 0;
     while (i <= name[0] && PeekB(FarAdd(other, i)) == name[i]) ++i;
     if (i > name[0]) return record;

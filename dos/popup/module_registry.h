@@ -3,7 +3,8 @@
 // newest registered program that still holds interrupt 16h answers the query for the head.
 #pragma once
 
-// Shared with the interrupt 16h responder in assembly.
+// Shared with the interrupt 16h responder in assembly, which reads our own record; other
+// programs' records are read through the struct.
 #define MODULE_QUERY_FIRST 0xF0F0      // in AX, ES:DI = 0000:0000; answer 0F0Fh, ES:DI = record
 #define MODULE_ANSWER_FIRST 0x0F0F
 #define MODULE_QUERY_SECOND 0xE0E0     // answer 1F1Fh, record address in 0040:00F0

@@ -32,7 +32,7 @@ void Answer(Regs* r, FarPtr record, bool secondForm) {
     r->es = record.Segment;
     r->di = record.Offset;
   }
-  PokeFar(FarAdd(record, MODULE_RECORD_PREV), NilPtr);
+  PokeFar(FarAdd(record, offsetof(ModuleRecord, Prev)), NilPtr);
 }
 }  // namespace
 
@@ -90,19 +90,19 @@ class ModuleRegistry : public ::testing::Test {
     PokeB(text, uint8_t(name.size()));
     for (size_t i = 0; i < name.size(); ++i) PokeB(FarAdd(text, uint16_t(1 + i)), uint8_t(name[i]));
     FarPtr head = FirstModule();
-    if (!IsNil(head)) PokeFar(FarAdd(head, MODULE_RECORD_PREV), record);
-    PokeFar(FarAdd(record, MODULE_RECORD_NAME), text);
-    PokeW(FarAdd(record, MODULE_RECORD_FIXED_WORD), ModuleFixedWordValue);
-    PokeFar(FarAdd(record, MODULE_RECORD_NEXT), head);
-    PokeFar(FarAdd(record, MODULE_RECORD_PREV), NilPtr);
+    if (!IsNil(head)) PokeFar(FarAdd(head, offsetof(ModuleRecord, Prev)), record);
+    PokeFar(FarAdd(record, offsetof(ModuleRecord, Name)), text);
+    PokeW(FarAdd(record, offsetof(ModuleRecord, FixedWord)), ModuleFixedWordValue);
+    PokeFar(FarAdd(record, offsetof(ModuleRecord, Next)), head);
+    PokeFar(FarAdd(record, offsetof(ModuleRecord, Prev)), NilPtr);
     Hook h{false, record, true, answers};
     auto own = hooks.begin();
     while (!own->own) ++own;
     hooks.insert(afterUs ? hooks.begin() : own + 1, h);
     return {record, name};
   }
-  static FarPtr NextOf(FarPtr r) { return PeekFar(FarAdd(r, MODULE_RECORD_NEXT)); }
-  static FarPtr PrevOf(FarPtr r) { return PeekFar(FarAdd(r, MODULE_RECORD_PREV)); }
+  static FarPtr NextOf(FarPtr r) { return PeekFar(FarAdd(r, offsetof(ModuleRecord, Next))); }
+  static FarPtr PrevOf(FarPtr r) { return PeekFar(FarAdd(r, offsetof(ModuleRecord, Prev))); }
   static FarPtr Own() { return NearToFar(&OwnModule); }
   static FarPtr Find(const std::string& name) {
     uint8_t b[256] = {uint8_t(name.size())};
@@ -138,7 +138,7 @@ TEST_F(ModuleRegistry, NotRegisteredWeDoNotFindOurselves) {
 TEST_F(ModuleRegistry, RegisteringOnTopOfTwoOlderModules) {
   Other a = AddOther("ALPHA");
   Other b = AddOther("BETA");
-  FarPtr entry{0x0777, 0x0BAD};
+  FarPtr entry = MakeFar(0x0BAD, 0x0777);
   RegisterModule(NearToFar(&OwnName), entry);
   EXPECT_EQ(OwnModule.ServiceEntry, entry);
   EXPECT_EQ(OwnModule.Next, b.record);
@@ -176,13 +176,13 @@ TEST_F(ModuleRegistry, RepeatedCallsDoNothing) {
   Register();
   ModuleRecord first = OwnModule;
   queries = 0;
-  RegisterModule(FarPtr{1, 2}, FarPtr{3, 4});
+  RegisterModule(MakeFar(2, 1), MakeFar(4, 3));
   EXPECT_EQ(queries, 0);
   EXPECT_EQ(memcmp(&first, &OwnModule, sizeof first), 0);
   UnregisterModule();
-  PokeFar(FarAdd(a.record, MODULE_RECORD_PREV), FarPtr{5, 6});  // as if someone newer came
+  PokeFar(FarAdd(a.record, offsetof(ModuleRecord, Prev)), MakeFar(6, 5));  // as if someone newer came
   UnregisterModule();
-  EXPECT_EQ(PrevOf(a.record), (FarPtr{5, 6}));
+  EXPECT_EQ(PrevOf(a.record), (MakeFar(6, 5)));
 }
 
 TEST_F(ModuleRegistry, NamesMatchExactly) {

@@ -48,7 +48,7 @@ class Definitions : public ::testing::Test {
   void SetUp() override {
     ResetHostMemory();
     ClearPopupTable();
-    PopupsEnabledPtr = FarPtr{0x0123, 0x2000};
+    PopupsEnabledPtr = MakeFar(0x2000, 0x0123);
     OverlayVectorCaptured = false;
     overlayCaptures = 0;
   }
@@ -61,7 +61,7 @@ TEST_F(Definitions, ScanCodeRange) {
   } cases[] = {{0, false}, {1, true}, {83, true}, {84, true}, {134, true}, {135, false}, {255, false}};
   for (const auto& c : cases) {
     ClearPopupTable();
-    EXPECT_EQ(DefinePopup(HotKey(0x0A00 | c.scan), Proc1, FarPtr{0x0800, 0x1000}, true), c.accepted)
+    EXPECT_EQ(DefinePopup(HotKey(0x0A00 | c.scan), Proc1, MakeFar(0x1000, 0x0800), true), c.accepted)
         << int(c.scan);
     if (c.accepted) {
       EXPECT_EQ(HandleByScan[c.scan], 1);
@@ -75,10 +75,10 @@ TEST_F(Definitions, ScanCodeRange) {
 
 TEST_F(Definitions, FillsTheFirstFreeSlot) {
   PopupPending[1] = true;  // stale: a definition starts with no request pending
-  ASSERT_TRUE(DefinePopup(0x0A26, Proc1, FarPtr{0x0900, 0x1234}, true));
-  ASSERT_TRUE(DefinePopup(0x0000 | 0x3B, Proc2, FarPtr{0x0400, 0x1234}, false));  // mask 0 is kept
+  ASSERT_TRUE(DefinePopup(0x0A26, Proc1, MakeFar(0x1234, 0x0900), true));
+  ASSERT_TRUE(DefinePopup(0x0000 | 0x3B, Proc2, MakeFar(0x1234, 0x0400), false));  // mask 0 is kept
   EXPECT_EQ(PopupProcs[1], CodeOf(Proc1));
-  EXPECT_EQ(PopupStacks[1], (FarPtr{0x0900, 0x1234}));
+  EXPECT_EQ(PopupStacks[1], (MakeFar(0x1234, 0x0900)));
   EXPECT_EQ(PopupPending[1], 0);
   EXPECT_EQ(PopupUsesDos[1], 1);
   EXPECT_EQ(PopupProcs[2], CodeOf(Proc2));
@@ -89,16 +89,16 @@ TEST_F(Definitions, FillsTheFirstFreeSlot) {
 }
 
 TEST_F(Definitions, ATakenScanCodeIsRefusedWhateverTheMask) {
-  ASSERT_TRUE(DefinePopup(0x0A26, Proc1, FarPtr{0x0900, 0x1234}, true));
-  EXPECT_FALSE(DefinePopup(0x0426, Proc2, FarPtr{0x0100, 0x1234}, false));
+  ASSERT_TRUE(DefinePopup(0x0A26, Proc1, MakeFar(0x1234, 0x0900), true));
+  EXPECT_FALSE(DefinePopup(0x0426, Proc2, MakeFar(0x1234, 0x0100), false));
   EXPECT_EQ(ShiftByScan[0x26], 0x0A);
   EXPECT_TRUE(IsNil(PopupProcs[2]));
 }
 
 TEST_F(Definitions, TheNinthDefinitionIsRefused) {
-  for (uint8_t i = 1; i <= 8; ++i) ASSERT_TRUE(DefinePopup(HotKey(0x0800 | (0x10 + i)), Proc1, FarPtr{i, 1}, true));
+  for (uint8_t i = 1; i <= 8; ++i) ASSERT_TRUE(DefinePopup(HotKey(0x0800 | (0x10 + i)), Proc1, MakeFar(1, i), true));
   for (uint8_t i = 1; i <= 8; ++i) EXPECT_EQ(HandleByScan[0x10 + i], i);
-  EXPECT_FALSE(DefinePopup(0x0820, Proc2, FarPtr{9, 1}, true));
+  EXPECT_FALSE(DefinePopup(0x0820, Proc2, MakeFar(1, 9), true));
   EXPECT_EQ(HandleByScan[0x20], 0);
   EXPECT_EQ(ShiftByScan[0x20], 0);
 }

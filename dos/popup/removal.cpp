@@ -31,7 +31,7 @@ bool RemoveResident() {
   RestoreAllVectors();
   UnregisterModule();
   for (uint16_t handle = 0; handle < HandlesToClose; ++handle) CloseHandle(handle);
-  FreeMemoryBlock(PeekW(FarPtr{EnvironmentSegmentOffset, PrefixSegment}));
+  FreeMemoryBlock(PeekW(MakeFar(PrefixSegment, EnvironmentSegmentOffset)));
   FreeMemoryBlock(PrefixSegment);
   return true;
 }

@@ -39,8 +39,8 @@ bool PopupRunning() { return Running; }
 void AbandonPopup() { throw Abandoned{}; }
 
 namespace {
-constexpr FarPtr Ours(uint16_t offset) { return FarPtr{offset, 0x1000}; }
-constexpr FarPtr Theirs{0x0040, 0x2000};
+constexpr FarPtr Ours(uint16_t offset) { return MakeFar(0x1000, offset); }
+constexpr FarPtr Theirs = MakeFar(0x2000, 0x0040);
 
 class Removal : public ::testing::Test {
  protected:
@@ -54,7 +54,7 @@ class Removal : public ::testing::Test {
     IsRegistered = true;
     EnabledByte = 1;
     PopupsEnabledPtr = NearToFar(&EnabledByte);
-    PokeW(FarPtr{0x2C, PrefixSegment}, 0x0F00);  // environment segment
+    PokeW(MakeFar(PrefixSegment, 0x2C), 0x0F00);  // environment segment
   }
   void Take(uint8_t handle, uint8_t vector, uint16_t handler) {
     ASSERT_TRUE(TakeOverVector(vector, handle, Ours(handler)));
@@ -129,7 +129,7 @@ TEST_F(Removal, ExitProcedureWithoutARunningPopupLetsTheEndGoOn) {
     SetUp();
     Take(2, 0x08, 0x200);
     IsResident = resident;
-    PreviousExitProc = FarPtr{0x1234, 0x1000};
+    PreviousExitProc = MakeFar(0x1000, 0x1234);
     EXPECT_NO_THROW(ManagerExit());
     EXPECT_EQ(ExitChainHead, PreviousExitProc);
     EXPECT_FALSE(IsRegistered);

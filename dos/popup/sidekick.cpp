@@ -16,7 +16,7 @@ STARTUP_DATA constexpr uint8_t SidekickPattern[] = {
     0x3B, 0xC3,  // cmp ax, bx
 };
 
-FarPtr At(FarPtr entry, int delta) { return FarPtr{uint16_t(entry.Offset + delta), entry.Segment}; }
+FarPtr At(FarPtr entry, int delta) { return MakeFar(entry.Segment, uint16_t(entry.Offset + delta)); }
 }  // namespace
 
 STARTUP_CODE bool SidekickTestAndPatch(FarPtr entry) {

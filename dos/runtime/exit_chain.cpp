@@ -12,7 +12,7 @@ FarPtr ErrorAddr;
 
 STARTUP_CODE FarPtr LinkExitProc(ExitProc proc) {
   FarPtr previous = ExitChainHead;
-  ExitChainHead = FarPtr{uint16_t(uintptr_t(proc)), OwnSegment()};
+  ExitChainHead = MakeFar(OwnSegment(), uint16_t(uintptr_t(proc)));
   return previous;
 }
 
@@ -63,9 +63,9 @@ void RunError(uint8_t errorCode, FarPtr address) {
   // Counted from the paragraph after the PSP, as a linker map of the program shows addresses.
   uint16_t imageSegment = uint16_t(PrefixSegment + 0x10);
   if (address.Segment == PrefixSegment && address.Offset >= 0x100)
-    ErrorAddr = FarPtr{uint16_t(address.Offset - 0x100), 0};
+    ErrorAddr = MakeFar(0, uint16_t(address.Offset - 0x100));
   else
-    ErrorAddr = FarPtr{address.Offset, uint16_t(address.Segment - imageSegment)};
+    ErrorAddr = MakeFar(uint16_t(address.Segment - imageSegment), address.Offset);
   ErrorCode = errorCode;
   ExitCode = errorCode;
   Terminate();

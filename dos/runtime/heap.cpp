@@ -11,16 +11,16 @@ FarPtr HeapAllocPtr;
 FarPtr FreeListPtr;
 
 STARTUP_CODE void InitHeap(uint16_t firstHeapSegment, uint16_t topSegment) {
-  HeapOrigin = FarPtr{0, firstHeapSegment};
+  HeapOrigin = MakeFar(firstHeapSegment, 0);
   HeapAllocPtr = HeapOrigin;
-  FreeListPtr = FarPtr{0, uint16_t(topSegment - 0x1000)};
+  FreeListPtr = MakeFar(uint16_t(topSegment - 0x1000), 0);
 }
 
 namespace {
 
 // Records are reached through linear addresses: FreeListPtr's segment lies 64 KB below the
 // top and, for a heap ending below that, is not a usable base by itself.
-FarPtr FromLinear(uint32_t linear) { return FarPtr{uint16_t(linear & 15), uint16_t(linear >> 4)}; }
+FarPtr FromLinear(uint32_t linear) { return MakeFar(uint16_t(linear >> 4), uint16_t(linear & 15)); }
 
 uint32_t HeapTopLinear() { return uint32_t(uint16_t(FreeListPtr.Segment + 0x1000)) << 4; }
 uint16_t FreeRecordCount() {

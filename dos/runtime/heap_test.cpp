@@ -22,7 +22,7 @@ class Heap : public ::testing::Test {
   void SetUp() override { Start(0x3000); }
   FreeBlock Record(int i) {
     FreeBlock b;
-    FarRead(&b, FarPtr{uint16_t(FreeListPtr.Offset + 8 * i), FreeListPtr.Segment}, sizeof b);
+    FarRead(&b, MakeFar(FreeListPtr.Segment, uint16_t(FreeListPtr.Offset + 8 * i)), sizeof b);
     return b;
   }
   int Records() { return FreeListPtr.Offset == 0 ? 0 : (0x10000 - FreeListPtr.Offset) / 8; }
@@ -30,9 +30,9 @@ class Heap : public ::testing::Test {
 };
 
 TEST_F(Heap, StartsEmptyWithTheListPointer64KBelowTheTop) {
-  EXPECT_EQ(HeapOrigin, (FarPtr{0, Origin}));
+  EXPECT_EQ(HeapOrigin, (MakeFar(Origin, 0)));
   EXPECT_EQ(HeapAllocPtr, HeapOrigin);
-  EXPECT_EQ(FreeListPtr, (FarPtr{0, 0x2000}));
+  EXPECT_EQ(FreeListPtr, (MakeFar(0x2000, 0)));
 }
 
 TEST_F(Heap, AllocationsRoundUpAndKeepTheEdgeNormalised) {

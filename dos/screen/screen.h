@@ -21,8 +21,8 @@ void MoveCursor(uint8_t x, uint8_t y);     // in the window
 void MoveCursorAbs(uint8_t x, uint8_t y);
 uint8_t CursorX();                         // in the window
 uint8_t CursorY();
-void WriteAt(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr);          // absolute
-void WriteAtInWindow(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr);  // maps mono attrs
+void WriteAt(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr);          // absolute
+void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr);  // maps mono attrs
 void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
                    uint8_t headerAttr, const uint8_t* header);
 bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate,

@@ -9,7 +9,7 @@ extern uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;  // inclusive
 extern uint8_t ActivePage;
 
 inline FarPtr CellAt(uint8_t x, uint8_t y) {
-  return FarPtr{uint16_t((uint16_t(y) * ScreenColumns + x) * 2), VideoSegment};
+  return MakeFar(VideoSegment, uint16_t((uint16_t(y) * ScreenColumns + x) * 2));
 }
 inline uint16_t Cell(uint8_t ch, uint8_t attr) { return uint16_t(ch | attr << 8); }
 

@@ -70,7 +70,7 @@ void MoveRectRows(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, FarPtr buffer,
 
 }  // namespace
 
-void WriteAt(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
+void WriteAt(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
   uint16_t cells = uint16_t(ScreenColumns * ScreenRows);
   uint16_t first = uint16_t((y - 1) * ScreenColumns + (x - 1));
   if (x < 1 || y < 1 || first >= cells) return;
@@ -78,7 +78,7 @@ void WriteAt(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
 }
 
 // Clipped at the window's right edge: a window write never reaches outside the window.
-void WriteAtInWindow(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
+void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
   unsigned ax = WindowLeft + x - 1u, ay = WindowTop + y - 1u;
   if (x < 1 || y < 1 || ax > WindowRight || ay > WindowBottom) return;
   StoreText(s, uint8_t(ax), uint8_t(ay), MonoAttribute(attr), uint16_t(WindowRight - ax + 1));

@@ -28,13 +28,13 @@ FarPtr ExitChainHead;
 FarPtr LinkExitProc(ExitProc proc) {
   FarPtr previous = ExitChainHead;
   linkedProc = proc;
-  ExitChainHead = FarPtr{0x1234, 0x5678};  // stands for "our procedure"
+  ExitChainHead = MakeFar(0x5678, 0x1234);  // stands for "our procedure"
   return previous;
 }
 
 namespace {
-constexpr FarPtr Original(uint8_t v) { return FarPtr{uint16_t(0x100 + v), 0xF000}; }
-constexpr FarPtr Ours(uint8_t n) { return FarPtr{uint16_t(0x200 + n), 0x0BAD}; }
+constexpr FarPtr Original(uint8_t v) { return MakeFar(0xF000, uint16_t(0x100 + v)); }
+constexpr FarPtr Ours(uint8_t n) { return MakeFar(0x0BAD, uint16_t(0x200 + n)); }
 
 class VectorRegistry : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ class VectorRegistry : public ::testing::Test {
 
 TEST_F(VectorRegistry, InitClearsEverySlotAndLinksTheExitProcedure) {
   VectorSlots[7] = VectorSlot{0x16, Ours(1), Ours(2), true};
-  FarPtr earlier{0x0042, 0x0100};
+  FarPtr earlier = MakeFar(0x0100, 0x0042);
   ExitChainHead = earlier;
   VectorRegistryInit();
   for (const VectorSlot& s : VectorSlots) {
@@ -111,7 +111,7 @@ TEST_F(VectorRegistry, RestoreOfAFreeHandleWritesNoVector) {
 
 TEST_F(VectorRegistry, RestorePutsTheSavedValueBackEvenAfterARehook) {
   ASSERT_TRUE(TakeOverVector(0x09, 3, Ours(3)));
-  FarPtr later{0x0010, 0x3000};  // another resident program hooked in front of us
+  FarPtr later = MakeFar(0x3000, 0x0010);  // another resident program hooked in front of us
   SetVector(0x09, later);
   RestoreVector(3);
   EXPECT_EQ(Vec(0x09), Original(0x09));

@@ -25,14 +25,14 @@ void Paint() {
     for (uint16_t x = 0; x < columns; ++x) {
       uint8_t ch = uint8_t('!' + (y * 7 + x) % 90);
       uint8_t attr = uint8_t((y + x) % 127 + 1);
-      PokeW(FarPtr{uint16_t((y * columns + x) * 2), segment}, uint16_t(ch | attr << 8));
+      PokeW(MakeFar(segment, uint16_t((y * columns + x) * 2)), uint16_t(ch | attr << 8));
     }
 }
 
 bool HideCursorAsked() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t length = PeekB(MakeFar(PrefixSegment, 0x80));
   for (uint8_t i = 0; i < length; ++i)
-    if ((PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}) & ~0x20) == 'H') return true;
+    if ((PeekB(MakeFar(PrefixSegment, uint16_t(0x81 + i))) & ~0x20) == 'H') return true;
   return false;
 }
 

@@ -3,11 +3,11 @@
 #include "runtime/runtime.h"
 
 namespace {
-char TailChar(uint8_t i) { return char(PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment})); }
+char TailChar(uint8_t i) { return char(PeekB(MakeFar(PrefixSegment, uint16_t(0x81 + i)))); }
 }  // namespace
 
 void Argument(uint8_t index, char* out, uint8_t size) {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t length = PeekB(MakeFar(PrefixSegment, 0x80));
   uint8_t i = 0, n = 0;
   for (;;) {
     while (i < length && TailChar(i) == ' ') ++i;
@@ -24,7 +24,7 @@ void Argument(uint8_t index, char* out, uint8_t size) {
 }
 
 char CommandLetter() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t length = PeekB(MakeFar(PrefixSegment, 0x80));
   for (uint8_t i = 0; i < length; ++i)
     if (TailChar(i) != ' ') return char(TailChar(i) & ~0x20);
   return 0;

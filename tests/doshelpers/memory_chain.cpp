@@ -26,7 +26,7 @@ uint16_t FirstBlock() {
   Regs r{};
   r.ah = 0x52;
   IntCall(0x21, r);
-  return PeekW(FarPtr{uint16_t(r.bx - 2), r.es});
+  return PeekW(MakeFar(r.es, uint16_t(r.bx - 2)));
 }
 
 }  // namespace
@@ -41,13 +41,13 @@ void ProgramMain() {
   uint16_t segment = FirstBlock();
   uint8_t status = 3;
   for (uint16_t guard = 0; guard < 4096; ++guard) {
-    uint8_t type = PeekB(FarPtr{0, segment});
+    uint8_t type = PeekB(MakeFar(segment, 0));
     if (type != 'M' && type != 'Z') break;
-    uint16_t size = PeekW(FarPtr{3, segment});
+    uint16_t size = PeekW(MakeFar(segment, 3));
     LineLength = 0;
     PutHex4(segment);
     PutChar(' ');
-    PutHex4(PeekW(FarPtr{1, segment}));
+    PutHex4(PeekW(MakeFar(segment, 1)));
     PutChar(' ');
     PutHex4(size);
     PutChar(' ');
@@ -55,7 +55,7 @@ void ProgramMain() {
     PutChar(' ');
     uint8_t nameStart = LineLength;
     for (uint16_t i = 8; i < 16; ++i) {
-      char c = char(PeekB(FarPtr{i, segment}));
+      char c = char(PeekB(MakeFar(segment, i)));
       if (c < ' ' || c > '~') break;
       PutChar(c);
     }

@@ -26,7 +26,7 @@ void ProgramMain() {
   bool ok = WriteFile(uint16_t(file), &header, sizeof header) == int32_t(sizeof header);
   uint16_t rowBytes = uint16_t(ScreenColumns * 2);
   for (uint8_t y = 0; ok && y < ScreenRows; ++y) {
-    FarRead(Row, FarPtr{uint16_t(y * rowBytes), VideoSegment}, rowBytes);
+    FarRead(Row, MakeFar(VideoSegment, uint16_t(y * rowBytes)), rowBytes);
     ok = WriteFile(uint16_t(file), Row, rowBytes) == int32_t(rowBytes);
   }
   CloseHandle(uint16_t(file));

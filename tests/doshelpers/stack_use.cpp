@@ -13,7 +13,7 @@ namespace {
 
 bool NameIs(uint16_t block, const char* name) {
   for (uint16_t i = 0; i < 8; ++i) {
-    char c = char(PeekB(FarPtr{uint16_t(8 + i), block}));
+    char c = char(PeekB(MakeFar(block, uint16_t(8 + i))));
     if (name[i] == 0) return c == 0;
     if (c != name[i]) return false;
   }
@@ -24,13 +24,13 @@ uint16_t FindBlock(const char* name) {
   Regs r{};
   r.ah = 0x52;
   IntCall(0x21, r);
-  uint16_t block = PeekW(FarPtr{uint16_t(r.bx - 2), r.es});
+  uint16_t block = PeekW(MakeFar(r.es, uint16_t(r.bx - 2)));
   for (;;) {
-    uint8_t type = PeekB(FarPtr{0, block});
+    uint8_t type = PeekB(MakeFar(block, 0));
     if (type != 'M' && type != 'Z') return 0;
-    if (PeekW(FarPtr{1, block}) == block + 1 && NameIs(block, name)) return block;
+    if (PeekW(MakeFar(block, 1)) == block + 1 && NameIs(block, name)) return block;
     if (type == 'Z') return 0;
-    block = uint16_t(block + PeekW(FarPtr{3, block}) + 1);
+    block = uint16_t(block + PeekW(MakeFar(block, 3)) + 1);
   }
 }
 
@@ -47,7 +47,7 @@ void ProgramMain() {
   if (block == 0) Halt(3);
   uint16_t psp = uint16_t(block + 1), lowest = top;
   for (uint16_t at = bottom; at < top; at = uint16_t(at + 2)) {
-    if (PeekW(FarPtr{at, psp}) != StackFillWord) {
+    if (PeekW(MakeFar(psp, at)) != StackFillWord) {
       lowest = at;
       break;
     }

@@ -41,7 +41,7 @@ uint16_t BiosKeyThroughBuffer() {
     w.ShiftFlags = PeekB(BiosShiftFlags);
     for (uint8_t i = 0; i < ProbeFieldCells; ++i) {
       uint16_t at = uint16_t(((ProbeRow - 1) * ScreenColumns + ProbeFieldColumn - 1 + i) * 2);
-      w.Field[i] = PeekB(FarPtr{at, VideoSegment});
+      w.Field[i] = PeekB(MakeFar(VideoSegment, at));
     }
   }
   // Past the script (a fault), Enter until the edit ends; far past it, give up.
@@ -56,10 +56,10 @@ uint16_t BiosKeyThroughBuffer() {
   return ReadKeyWord();
 }
 
-uint8_t TailByte(uint8_t i) { return PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment}); }
+uint8_t TailByte(uint8_t i) { return PeekB(MakeFar(PrefixSegment, uint16_t(0x81 + i))); }
 
 bool Interactive() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t length = PeekB(MakeFar(PrefixSegment, 0x80));
   for (uint8_t i = 0; i < length; ++i)
     if ((TailByte(i) & ~0x20) == 'K') return true;
   return false;
@@ -67,7 +67,7 @@ bool Interactive() {
 
 // The number on the command line, 0 when there is none.
 uint16_t StartingLength() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t length = PeekB(MakeFar(PrefixSegment, 0x80));
   uint16_t n = 0;
   for (uint8_t i = 0; i < length; ++i) {
     uint8_t c = TailByte(i);
@@ -101,7 +101,7 @@ void ProgramMain() {
     for (uint8_t i = 0; i < s[0]; ++i) s[1 + i] = uint8_t('a' + i % 26);
   }
   bool escaped = true;
-  EditString(Prompt, ProbeRow, ProbeFieldColumn - Prompt[0], maxLen, 0x1F, 0x71, 0x70, escaped, s);
+  EditString(Prompt, ProbeFieldColumn - Prompt[0], ProbeRow, maxLen, 0x1F, 0x71, 0x70, escaped, s);
   if (escaped) Halt(4);
   Log.ResultLength = s[0];
   for (uint8_t i = 0; i < s[0] && i < sizeof Log.Result; ++i) Log.Result[i] = s[1 + i];

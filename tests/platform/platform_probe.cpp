@@ -114,8 +114,8 @@ STARTUP_CODE void ProgramMain() {
       CursorNormal();
       WriteLn();
       uint8_t y = CursorY();
-      WriteAtInWindow(Probe.Bytes(), y, 1, 0x1E);
-      WriteAtInWindow(Probe.Bytes(), y, 2, 0x0E);
+      WriteAtInWindow(Probe.Bytes(), 1, y, 0x1E);
+      WriteAtInWindow(Probe.Bytes(), 2, y, 0x0E);
       uint8_t first = PeekB(FarAdd(CellAt(0, uint8_t(y - 1)), 1));
       uint8_t second = PeekB(FarAdd(CellAt(1, uint8_t(y - 1)), 1));
       WriteHex(first, 2);
@@ -146,7 +146,7 @@ STARTUP_CODE void ProgramMain() {
       }
       while (!IsNil(HeapAlloc(8))) {
       }
-      const FarPtr marker{0x1234, 0x5678};
+      const FarPtr marker = MakeFar(0x5678, 0x1234);
       FarPtr buffer = marker;
       const bool saved = SaveScreenRect(1, 1, 80, 10, true, &buffer);
       FarPtr nil = NilPtr;
@@ -162,7 +162,7 @@ STARTUP_CODE void ProgramMain() {
       for (uint8_t pass = 0; pass < 2; ++pass) {
         for (uint16_t i = 0; i < 256; ++i) PokeB(FarAdd(block, i), uint8_t(i));
         // 48 bytes further on, addressed from a segment 3 paragraphs higher.
-        FarPtr higher{block.Offset, uint16_t(block.Segment + 3)};
+        FarPtr higher = MakeFar(uint16_t(block.Segment + 3), block.Offset);
         FarPtr from = pass == 0 ? block : higher, to = pass == 0 ? higher : block;
         FarMove(to, from, 100);
         int shift = pass == 0 ? 48 : -48;

@@ -19,7 +19,7 @@ void Write(const std::string& s, int y, int x, uint8_t attr) {
   uint8_t p[256];
   p[0] = uint8_t(s.size());
   for (size_t i = 0; i < s.size(); ++i) p[1 + i] = uint8_t(s[i]);
-  WriteAt(p, uint8_t(y), uint8_t(x), attr);
+  WriteAt(p, uint8_t(x), uint8_t(y), attr);
 }
 
 std::string Str(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
@@ -51,7 +51,7 @@ void PutBiosInsert(bool on) { fake::BiosInsert = on; }
 // The line editor and the yes/no prompt, following the script.
 EditOptionBytes EditOptions{0, 1, 1, 1, 0, 1, 0, 0x07, 1, ' ', 1, 0, 0, 0};
 
-void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen, uint8_t promptAttr,
+void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen, uint8_t promptAttr,
                 uint8_t stringAttr, uint8_t ctrlAttr, bool& escaped, uint8_t* s) {
   EditCalls.push_back(EditCall{Str(prompt), row, col, maxLen, promptAttr, stringAttr, ctrlAttr,
                                EditOptions.FieldWidthLimit, EditOptions.CursorPastEnd,
@@ -72,7 +72,7 @@ void EditString(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t maxLen,
   Write(shown, TheScreen.WinY1 + row - 1, TheScreen.WinX1 + col - 1, stringAttr);
 }
 
-bool AskYesNo(const uint8_t* prompt, uint8_t row, uint8_t col, uint8_t attr, uint8_t deflt) {
+bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uint8_t deflt) {
   // As the real prompt draws it: the question, the default in brackets, the waiting space.
   Write(Str(prompt) + " [" + char(deflt) + "]  ", TheScreen.WinY1 + row - 1,
         TheScreen.WinX1 + col - 1, attr);

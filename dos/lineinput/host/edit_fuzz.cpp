@@ -146,7 +146,7 @@ std::string FuzzEditString(uint32_t seed, uint32_t edits, FuzzCounts& counts) {
     ReadCursorState(&savedPos, &savedShape);
     bool escaped = true;
     try {
-      EditString(prompt.get(), row, col, maxLenArg, 0x1F, stringAttr, ctrlAttr, escaped, s.get());
+      EditString(prompt.get(), col, row, maxLenArg, 0x1F, stringAttr, ctrlAttr, escaped, s.get());
     } catch (fake::KeysExhausted&) {
       fault = "the edit did not end on Enter";
     }

@@ -33,7 +33,7 @@ void EditorTest::RunEdit(const Call& c) {
   uint8_t prompt[256] = {uint8_t(c.Prompt.size())};
   c.Prompt.copy(reinterpret_cast<char*>(prompt + 1), 255);
   try {
-    EditString(prompt, c.Row, c.Col, c.MaxLen, PromptAttr, c.SAttr, c.CAttr, Escaped, s);
+    EditString(prompt, c.Col, c.Row, c.MaxLen, PromptAttr, c.SAttr, c.CAttr, Escaped, s);
   } catch (fake::KeysExhausted&) {
     ADD_FAILURE() << "the edit asked for more keys than the test gave";
   }

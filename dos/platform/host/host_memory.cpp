@@ -33,9 +33,9 @@ FarPtr NearToFar(const void* p) {
   auto q = static_cast<const uint8_t*>(p);
   for (size_t i = 0; i < windows.size(); ++i)
     if (q >= windows[i] && q < windows[i] + 0x10000)
-      return FarPtr{uint16_t(q - windows[i]), uint16_t(FirstWindowSegment + i * WindowStride)};
+      return MakeFar(uint16_t(FirstWindowSegment + i * WindowStride), uint16_t(q - windows[i]));
   windows.push_back(q);
-  return FarPtr{0, uint16_t(FirstWindowSegment + (windows.size() - 1) * WindowStride)};
+  return MakeFar(uint16_t(FirstWindowSegment + (windows.size() - 1) * WindowStride), 0);
 }
 
 uint16_t OwnSegment() { return FirstWindowSegment; }

@@ -75,13 +75,13 @@ void FillWithPattern() {
       TheScreen.Cells[y][x] = uint16_t(((y * 7 + x) % 90 + 33) | ((y + x) % 127 + 1) << 8);
 }
 
-std::string Text(const Screen& s, int y, int x, int n) {
+std::string Text(const Screen& s, int x, int y, int n) {
   std::string t;
   for (int i = 0; i < n; ++i) t += char(s.Cells[y - 1][x - 1 + i] & 0xFF);
   return t;
 }
 
-std::vector<uint8_t> Attrs(const Screen& s, int y, int x, int n) {
+std::vector<uint8_t> Attrs(const Screen& s, int x, int y, int n) {
   std::vector<uint8_t> a;
   for (int i = 0; i < n; ++i) a.push_back(uint8_t(s.Cells[y - 1][x - 1 + i] >> 8));
   return a;
@@ -129,8 +129,8 @@ void MoveCursorAbs(uint8_t x, uint8_t y) {
   TheScreen.CursorY = y;
 }
 
-void WriteAt(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) { fake::Store(x, y, s, attr); }
-void WriteAtInWindow(const uint8_t* s, uint8_t y, uint8_t x, uint8_t attr) {
+void WriteAt(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) { fake::Store(x, y, s, attr); }
+void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
   fake::Store(TheScreen.WinX1 + x - 1, TheScreen.WinY1 + y - 1, s, attr);
 }
 
@@ -160,7 +160,7 @@ bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocat
   if (allocate) {
     if (bytes > fake::HeapFreeBytes - fake::HeapInUse) return false;
     fake::HeapInUse = uint16_t(fake::HeapInUse + bytes);
-    *buffer = FarPtr{0, fake::nextSegment};
+    *buffer = MakeFar(fake::nextSegment, 0);
     fake::nextSegment = uint16_t(fake::nextSegment + 0x100);
   }
   std::vector<uint16_t>& b = fake::buffers[buffer->Segment];

@@ -44,10 +44,10 @@ void ResetScreen(uint8_t mode = 3, uint16_t columns = 80, uint8_t rows = 25);
 // stray write shows.
 void FillWithPattern();
 
-// Characters of row y from column x, n cells long; and their attributes.
-std::string Text(const Screen& s, int y, int x, int n);
-std::vector<uint8_t> Attrs(const Screen& s, int y, int x, int n);
-inline std::string Text(int y, int x, int n) { return Text(TheScreen, y, x, n); }
-inline std::vector<uint8_t> Attrs(int y, int x, int n) { return Attrs(TheScreen, y, x, n); }
+// Characters from column x of row y, n cells long; and their attributes.
+std::string Text(const Screen& s, int x, int y, int n);
+std::vector<uint8_t> Attrs(const Screen& s, int x, int y, int n);
+inline std::string Text(int x, int y, int n) { return Text(TheScreen, x, y, n); }
+inline std::vector<uint8_t> Attrs(int x, int y, int n) { return Attrs(TheScreen, x, y, n); }
 
 }  // namespace fake

@@ -41,8 +41,8 @@ void DrawPicture() {
 
   // A window write is clipped at the window's right edge.
   SetTextWindow(50, 20, 59, 21);
-  WriteAtInWindow(Alphabet.Bytes(), 2, 5, 0x2F);
-  WriteAt(Absolute.Bytes(), 24, 2, 0x4F);
+  WriteAtInWindow(Alphabet.Bytes(), 5, 2, 0x2F);
+  WriteAt(Absolute.Bytes(), 2, 24, 0x4F);
   DrawFramedBox(41, 10, 60, 14, 0x1F, 0x4E, Header.Bytes());
 
   // A saved rectangle comes back exactly, and disposing of it clears the pointer.

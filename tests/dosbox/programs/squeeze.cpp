@@ -58,7 +58,7 @@ void ProgramMain() {
   }
   Tail[0] = n;
   Tail[1 + n] = '\r';
-  Exec = ExecBlock{0, NearToFar(Tail), FarPtr{0x5C, PrefixSegment}, FarPtr{0x6C, PrefixSegment}};
+  Exec = ExecBlock{0, NearToFar(Tail), MakeFar(PrefixSegment, 0x5C), MakeFar(PrefixSegment, 0x6C)};
   r = Dos(0x4B);
   r.dx = uint16_t(uintptr_t(Program));
   r.bx = uint16_t(uintptr_t(&Exec));

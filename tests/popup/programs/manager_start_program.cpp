@@ -40,7 +40,7 @@ uint32_t Table[256];
 RUNTIME_PROGRAM_NAME("MGRSTART");
 
 STARTUP_CODE void ProgramMain() {
-  uint8_t mode = PeekB(FarPtr{0x82, PrefixSegment});
+  uint8_t mode = PeekB(MakeFar(PrefixSegment, 0x82));
   for (int v = 0; v < 256; ++v) Table[v] = PeekD(InterruptTableEntry(uint8_t(v)));
   if (mode == 'a') {
     InstallHooks();

@@ -47,9 +47,9 @@ ASM_LINKAGE void DosPopup(FarPtr) {
   Probe.Vector24 = AsDword(GetVector(0x24));
   Probe.Vector34 = AsDword(GetVector(0x34));
   Probe.Vector3F = AsDword(GetVector(0x3F));
-  SetDta(FarPtr{0x0080, 0x1234});
+  SetDta(MakeFar(0x1234, 0x0080));
   SetBreakCheck(true);
-  SetVector(0x23, FarPtr{0x5678, 0x1234});
+  SetVector(0x23, MakeFar(0x1234, 0x5678));
   ++Probe.Runs[1];
 }
 
@@ -86,10 +86,10 @@ RUNTIME_PROGRAM_NAME("POPTEST");
 RUNTIME_KEEPS_HEAP(48);
 
 STARTUP_CODE void ProgramMain() {
-  uint8_t tailLength = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t tailLength = PeekB(MakeFar(PrefixSegment, 0x80));
   uint8_t n = 0;
   for (uint8_t i = 0; i < tailLength && n < sizeof Name - 1; ++i) {
-    uint8_t c = PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment});
+    uint8_t c = PeekB(MakeFar(PrefixSegment, uint16_t(0x81 + i)));
     if (c != ' ' && c != '\r') Name[1 + n++] = c;
   }
   if (n == 0) {
@@ -100,7 +100,7 @@ STARTUP_CODE void ProgramMain() {
   RegisterModule(NearToFar(Name), NilPtr);
 
   FarPtr foreignStack = HeapAlloc(512);
-  FarPtr foreignTop = FarPtr{uint16_t(foreignStack.Offset + 512), foreignStack.Segment};
+  FarPtr foreignTop = MakeFar(foreignStack.Segment, uint16_t(foreignStack.Offset + 512));
   DefinePopup(Key(AltLeftShift, 0x20), DosPopup, StackTopOf(0), true);    // D
   DefinePopup(Key(AltLeftShift, 0x31), PlainPopup, StackTopOf(1), false); // N
   DefinePopup(Key(AltLeftShift, 0x1E), AxPopup, StackTopOf(2), false);    // A

@@ -38,10 +38,10 @@ uint32_t Below(uint32_t n) { return Next() % n; }
 }
 
 uint32_t SeedFromTail() {
-  uint8_t length = PeekB(FarPtr{0x80, PrefixSegment});
+  uint8_t length = PeekB(MakeFar(PrefixSegment, 0x80));
   uint32_t seed = 0;
   for (uint8_t i = 0; i < length; ++i) {
-    uint8_t c = PeekB(FarPtr{uint16_t(0x81 + i), PrefixSegment});
+    uint8_t c = PeekB(MakeFar(PrefixSegment, uint16_t(0x81 + i)));
     if (c >= '0' && c <= '9') seed = seed << 4 | uint32_t(c - '0');
     else if (c >= 'A' && c <= 'F') seed = seed << 4 | uint32_t(c - 'A' + 10);
     else if (c >= 'a' && c <= 'f') seed = seed << 4 | uint32_t(c - 'a' + 10);
