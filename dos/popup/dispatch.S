@@ -43,6 +43,12 @@ TryDispatch:
     lds bx, STATE(MANAGER_CRIT_ERR_PTR)
     cmp byte ptr ds:[bx], 0
     jne DosBusy
+// Code on DOS's own stack is DOS at work, whatever the two bytes say: FreeDOS, back from a
+// critical-error handler, clears its critical-error flag and enables interrupts one
+// instruction before it counts itself back into InDOS.
+    mov bx, ss
+    cmp bx, STATE(MANAGER_IN_DOS_PTR + 2)
+    je DosBusy
 // The controllers are asked last, once memory has said yes: a request that DOS holds back is
 // refused at every tick, and that refusal needs no port. Interrupts stay disabled from here
 // into StartPopup, so nothing can come in below the pop-up after the answer.

@@ -302,7 +302,18 @@ dos_crit:
     push ax
     TRAP(T_CRIT_SETUP)
     int 0x24
-    TRAP(T_CRIT_ANSWER)
+// Back from the handler DOS tidies up on its own stack with interrupts disabled, then, as
+// FreeDOS does it, clears the critical-error byte and enables interrupts one instruction
+// before it counts itself back into InDOS: an interrupt that came due meanwhile lands in
+// between, inside DOS with both bytes 0.
+    TRAP(T_CRIT_ANSWER)             // onto DOS's stack, the critical-error byte 0
+    push cx
+    mov cx, CRIT_TIDY_LOOPS
+1:  loop 1b
+    pop cx
+    sti
+    nop
+    TRAP(T_CRIT_IN_DOS)             // InDOS up again, back on the caller's stack, cli
     pop ax
     pop bx
     pop cx

@@ -28,6 +28,9 @@
 
 // Iterations of the loop that stands for a real keyboard BIOS's work on a key.
 #define KEY_WORK_LOOPS 30
+// Iterations of DOS's work with interrupts disabled after a critical-error handler returns:
+// about 1.1 ms, longer than a period of a timer programmed to 1024 Hz.
+#define CRIT_TIDY_LOOPS 2600
 
 #define T_TICK 1
 #define T_KEY 2
@@ -70,3 +73,4 @@
 #define T_DOS_TAKEN 39
 #define T_CRIT_ASK 40
 #define T_CRIT_KEY 41
+#define T_CRIT_IN_DOS 42

@@ -22,6 +22,7 @@ inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MC
 
 // Offsets in DOS's data segment besides InDOS and the critical-error byte.
 inline constexpr uint16_t kDosNulDevice = 0x0048;    // device header handed to 24h (BP:SI)
+inline constexpr uint16_t kDosStackTop = 0x0800;     // DOS's own stack, below the first MCB
 
 struct OpenFile {
   std::string name;  // "C:NAME.EXT"
@@ -142,7 +143,9 @@ struct Dos : CoreAccess, DosLinks {
   void AbsDisk(bool write);
   void CritSetup();
   void CritAnswer();
+  void CritInDos();
   void CritResume();
+  uint16_t critCallerSs = 0, critCallerSp = 0;
   std::string DosPath(uint16_t seg, uint16_t off, int& drive) const;
   uint32_t JftEntry(uint16_t handle) const;
   int HandleToSft(uint16_t handle) const;

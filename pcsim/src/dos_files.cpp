@@ -107,14 +107,27 @@ void Dos::CritSetup() {
   critErrors.push_back(r);
 }
 
-// T_CRIT_ANSWER: DOS goes on with the failed call, on the stack it was left on.
+// T_CRIT_ANSWER: DOS goes on with the failed call on its own stack. The caller's registers
+// stay where the handler found them.
 void Dos::CritAnswer() {
   if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
   c.answer = AL();
   if (!critErrors.empty()) critErrors.back().answer = c.answer;
   CritErrByte() = 0;
-  InDosByte() = c.savedInDos;
+  critCallerSs = Seg(UC_X86_REG_SS);
+  critCallerSp = uint16_t(Reg(UC_X86_REG_ESP));
+  SetSeg(UC_X86_REG_SS, kDosDataSegment);
+  SetReg(UC_X86_REG_ESP, kDosStackTop);
+}
+
+// T_CRIT_IN_DOS: counted back into InDOS, the caller's stack again for the registers.
+void Dos::CritInDos() {
+  if (calls.empty() || Lost()) return;
+  InDosByte() = calls.back().savedInDos;
+  SetSeg(UC_X86_REG_SS, critCallerSs);
+  SetReg(UC_X86_REG_ESP, critCallerSp);
+  SetFlag(0x0200, false);
 }
 
 // T_CRIT_RESUME: the caller's registers are back. Answers the caller may not give are

@@ -51,6 +51,7 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_CRIT_DEFAULT: dos.CritDefault(); break;
     case T_CRIT_ASK: dos.CritAsk(); break;
     case T_CRIT_KEY: dos.CritKey(); break;
+    case T_CRIT_IN_DOS: dos.CritInDos(); break;
     case T_TSR27: dos.KeepResident27(); break;
     // the command interpreter
     case T_SHELL_NEXT: shell.Next(); break;

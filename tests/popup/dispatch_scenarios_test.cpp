@@ -153,7 +153,8 @@ TEST(Dispatch, CriticalErrorInsideThePopupIsRecordedForPopupIoResult) {
 
 // DOS lowers InDOS to 0 while a critical-error handler runs and raises its critical-error
 // byte instead, which from DOS 3.10 on lies just before InDOS: a hot key pressed while the
-// foreground's handler runs starts the pop-up only once DOS is out of the error.
+// foreground's handler runs starts the pop-up only once DOS is out of the error, not in the
+// moment after the handler when DOS, on its own stack, has both bytes 0.
 TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
   struct Version { uint8_t major, minor; };
   for (Version v : {Version{3, 30}, Version{5, 0}, Version{6, 22}}) {
