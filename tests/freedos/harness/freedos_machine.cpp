@@ -111,6 +111,12 @@ bool TextScreen::Contains(const std::string& text) const {
 }
 
 // The image is hashed once per process, before its first boot.
+bool TextScreen::AtPrompt() const {
+  for (int r = Rows - 1; r >= 0 && !Cells.empty(); --r)
+    if (!RowText(r).empty()) return RowText(r) == "A:\\>";
+  return false;
+}
+
 std::string FreedosImageProblem() {
   static const std::string problem = [] {
     const std::string image = TALLEX_FREEDOS_IMAGE;
@@ -222,6 +228,21 @@ void FreedosMachine::WriteDiskFile(const std::string& dosName, const std::string
          Quote(host) + " ::" + Upper(dosName));
 }
 
+void FreedosMachine::AddDriveB() { driveB_ = true; }
+
+void FreedosMachine::InsertDiskB(bool writeProtected) {
+  const fs::path image = work_ / "b.img";
+  fs::remove(image);
+  Mtools("mformat -C -f 1440 -v DRIVEB -i " + Quote(image) + " ::");
+  Command(R"({"execute": "blockdev-change-medium", "arguments": {"device": "driveb", "filename": ")" +
+          image.string() + R"(", "format": "raw", "read-only-mode": ")" +
+          (writeProtected ? "read-only" : "read-write") + "\"}}");
+}
+
+void FreedosMachine::EjectDiskB() {
+  Command(R"({"execute": "eject", "arguments": {"device": "driveb", "force": true}})");
+}
+
 void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";
@@ -261,6 +282,10 @@ void FreedosMachine::Start() {
       // reads the port before the BIOS does (as ours does, as resident programs do) can see
       // the BIOS read the next key's byte instead of its own.
       "-global", "i8042.kbd-throttle=on"};
+  if (driveB_) {
+    args.push_back("-drive");
+    args.push_back("if=floppy,index=1,id=driveb");
+  }
   if (!disk_.empty()) {
     args.push_back("-drive");
     args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw");
@@ -398,14 +423,7 @@ bool FreedosMachine::WaitForText(const std::string& text, double timeoutSeconds)
 }
 
 bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
-  return WaitUntil(
-      [&] {
-        TextScreen s = Screen();
-        for (int r = s.Rows - 1; r >= 0; --r)
-          if (!s.RowText(r).empty()) return s.RowText(r) == "A:\\>";
-        return false;
-      },
-      timeoutSeconds);
+  return WaitUntil([&] { return Screen().AtPrompt(); }, timeoutSeconds);
 }
 
 // One press or release at a time, each sent once the guest has read the one before and left

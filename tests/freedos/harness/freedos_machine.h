@@ -19,6 +19,7 @@ struct TextScreen {
   std::string RowText(int row) const;  // without trailing blanks
   std::string Text() const;            // every row, one per line
   bool Contains(const std::string& text) const;
+  bool AtPrompt() const;  // "A:\>" in the last row holding text
 };
 
 // One 8259 as QEMU's monitor reports it.
@@ -65,6 +66,8 @@ class FreedosMachine {
   // host's time those that fall due while QEMU waits for a processor are lost.
   void UseInstructionClock() { instructionClock_ = true; }
   void WriteDiskFile(const std::string& dosName, const std::string& contents);
+  // A second floppy drive, B:, with no disk in it until InsertDiskB.
+  void AddDriveB();
 
   // Starts QEMU with these lines after the standard head of FDAUTO.BAT; the shell waits at
   // its prompt when they are done.
@@ -80,7 +83,12 @@ class FreedosMachine {
   // Polls until the predicate holds; false after the time-out.
   bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds);
   bool WaitForText(const std::string& text, double timeoutSeconds);
-  bool WaitForPrompt(double timeoutSeconds);  // "A:\>" in the last row holding text
+  bool WaitForPrompt(double timeoutSeconds);
+
+  // A blank formatted 1.44 MB disk goes into B:, with its write-protect tab set or not; the
+  // drive signals the change as a real one does. EjectDiskB leaves the drive empty again.
+  void InsertDiskB(bool writeProtected);
+  void EjectDiskB();
 
   // Keys by QEMU's names ("alt", "shift" for the left Shift, "l", "ret"...), pressed in order
   // and released in reverse; the call returns when the guest has taken the last release.
@@ -111,7 +119,7 @@ class FreedosMachine {
   bool KeyboardBusy();
 
   std::filesystem::path work_, floppy_, disk_, socket_;
-  bool instructionClock_ = false;
+  bool instructionClock_ = false, driveB_ = false;
   int pid_ = -1;
   int qmp_ = -1;
   std::string inbox_;
