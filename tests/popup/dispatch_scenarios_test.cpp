@@ -49,6 +49,24 @@ TEST(Dispatch, AtThePromptTheIdleHookStartsTheDosPopupInTheProgramsContext) {
   EXPECT_EQ(ContextOf(pc), before);
 }
 
+// DOS issuing 28h from a console read inside another DOS call (InDOS 2) may not be entered:
+// the request waits there, and runs once DOS is back at InDOS 1.
+TEST(Dispatch, IdleInterruptAtInDos2LetsTheRequestWait) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_TRUE(pc.AtPrompt());
+  pcsim::FarPtr inDos = pc.InDosAddress();
+  pc.WriteByte(inDos.segment, inDos.offset, 2);
+  pc.PressHotKey(AltLeftShift, KeyDosPopup);
+  pc.RunFor(50);
+  EXPECT_EQ(tsr.Probe().Runs[1], 0);
+  EXPECT_NE(tsr.State().PendingTicks, 0);
+  pc.WriteByte(inDos.segment, inDos.offset, 1);
+  pc.RunFor(20);
+  EXPECT_EQ(tsr.Probe().Runs[1], 1);
+  EXPECT_EQ(tsr.Probe().InDosAtEntry, 1);
+}
+
 // Many pop-ups of both kinds over a program that checks its 32-bit registers, segment
 // registers, flags and memory after every instruction pair: it notices nothing, and each
 // pop-up ran with our segments, ESP's upper half clear and the direction flag clear.

@@ -36,6 +36,27 @@ TEST(HotKey, FiresWithCapsLockAndOnlyForItsExactShiftKeys) {
   }
 }
 
+// The hook fires up to Del (53h): a pop-up defined there opens; one on a key past it never
+// does, and that key reaches the program as an ordinary key.
+TEST(HotKey, DelIsTheLastKeyThatFires) {
+  for (bool intercept : {true, false}) {
+    SCOPED_TRACE(intercept ? "intercept" : "no intercept");
+    pcsim::Config config;
+    config.keyboardIntercept = intercept;
+    pcsim::Machine pc(config);
+    ASSERT_TRUE(pc.Start("MGRSTART", "keys"));
+    uint16_t psp = pc.CurrentPsp();
+    pc.RunFor(20);
+    pc.PressHotKey(AltLeftShift, 0x53);
+    pc.RunFor(20);
+    pc.PressHotKey(AltLeftShift, 0x57);
+    auto r = pc.WaitForExit(500);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, 0x10) << "runs of Del times 16 plus runs of F11";
+    EXPECT_EQ(pc.ReadWord(psp, Symbol("MGRSTART", "LastKey")), 0x8B00) << "Alt+F11";
+  }
+}
+
 TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {
   pcsim::Machine pc;
   Resident tsr = LoadPoptest(pc);
@@ -175,21 +196,28 @@ TEST(Request, ReenteredBusyHookPassesTheInnerCallStraightOn) {
 
 // Function 00h (and 10h with an enhanced keyboard) become a polling loop with a dispatch
 // chance at every poll, and the program still gets its key.
+// Under a power-saving keyboard BIOS each poll halts inside the service until the next
+// interrupt, so every timer tick finds the keyboard service busy: only the loop's own chance
+// after each poll lets the pop-up in.
 TEST(KeyService, WaitingProgramLetsThePopupRunAndStillGetsItsKey) {
   for (const char* tail : {"0", "1"}) {
-    SCOPED_TRACE(tail);
-    pcsim::Machine pc;
-    Resident tsr = LoadPoptest(pc);
-    ASSERT_TRUE(pc.Start("KEYWAIT", tail));
-    pc.RunFor(5);
-    pc.PressHotKey(AltLeftShift, KeyPlainPopup);
-    pc.RunFor(100);
-    EXPECT_TRUE(pc.ProgramRunning());
-    EXPECT_EQ(tsr.Probe().Runs[2], 1);
-    pc.TypeText("q");
-    auto r = pc.WaitForExit(500);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.code, 'q');
+    for (bool idlePolls : {false, true}) {
+      SCOPED_TRACE(testing::Message() << tail << (idlePolls ? " halting polls" : ""));
+      pcsim::Config config;
+      config.idleKeyPolls = idlePolls;
+      pcsim::Machine pc(config);
+      Resident tsr = LoadPoptest(pc);
+      ASSERT_TRUE(pc.Start("KEYWAIT", tail));
+      pc.RunFor(5);
+      pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+      pc.RunFor(100);
+      EXPECT_TRUE(pc.ProgramRunning());
+      EXPECT_EQ(tsr.Probe().Runs[2], 1);
+      pc.TypeText("q");
+      auto r = pc.WaitForExit(500);
+      ASSERT_TRUE(r.finished);
+      EXPECT_EQ(r.code, 'q');
+    }
   }
 }
 

@@ -25,9 +25,9 @@ class HotKeyAgainstTimer {
   }
 
   // Loads TALLEX and starts the canary, which spins on its own registers and memory.
-  void Start(const char* program = "CANARY") {
+  void Start(const char* program = "CANARY", const char* tail = "") {
     ASSERT_EQ(pc_.Run("TALLEX.COM").type, pcsim::ExitType::Resident) << pc_.Fault();
-    ASSERT_TRUE(pc_.Start(program));
+    ASSERT_TRUE(pc_.Start(program, tail));
     pc_.RunFor(20);
   }
 
@@ -123,28 +123,34 @@ TEST(HotKeyWindow, ReleaseWhileTheRequestWaitsStartsNoPopupInsideItsInterrupt) {
   EXPECT_EQ(run.Pc().InService(0), 0);
 }
 
-// A driver that never ends its interrupt leaves IRQ 6 in service for good. The request waits
-// as it would for a busy service and runs out after about two seconds, rather than holding
-// every later hot key; once the interrupt has ended, nothing opens by itself, and the next
-// hot key opens the dialog.
+// A driver that never ends its interrupt leaves it in service for good: IRQ 6 at the master,
+// or IRQ 14 at the slave when its handler ends only the master's part. The request waits as
+// it would for a busy service and runs out after about two seconds, rather than holding every
+// later hot key; once the interrupt has ended, nothing opens by itself, and the next hot key
+// opens the dialog.
 TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
-  HotKeyAgainstTimer run;
-  run.Start("STUCKIRQ");
-  pcsim::Machine& pc = run.Pc();
-  const uint16_t psp = pc.CurrentPsp();
-  ASSERT_EQ(pc.InService(0), 0x40) << "IRQ 6 should be held in service";
-  const std::vector<uint8_t> hotKey = {kScanAlt, kScanLeftShift, kScanL, kScanL | 0x80,
-                                       kScanLeftShift | 0x80, kScanAlt | 0x80};
-  pc.SendScanCodes(hotKey);
-  pc.RunFor(2200);
-  EXPECT_FALSE(run.DialogOpen());
-  pc.WriteByte(psp, 0x103, 1);
-  ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x104) == 1; }, 100));
-  EXPECT_EQ(pc.InService(0), 0);
-  pc.RunFor(200);
-  EXPECT_FALSE(run.DialogOpen()) << "the request held while IRQ 6 was in service did not lapse";
-  pc.SendScanCodes(hotKey);
-  EXPECT_TRUE(pc.RunUntil([&] { return run.DialogOpen(); }, 500)) << run.State();
+  struct Case { const char* tail; uint8_t master, slave; };
+  for (const Case c : {Case{"", 0x40, 0x00}, Case{"S", 0x00, 0x40}}) {
+    SCOPED_TRACE(*c.tail ? "IRQ 14" : "IRQ 6");
+    HotKeyAgainstTimer run;
+    run.Start("STUCKIRQ", c.tail);
+    pcsim::Machine& pc = run.Pc();
+    const uint16_t psp = pc.CurrentPsp();
+    ASSERT_EQ(pc.InService(0), c.master);
+    ASSERT_EQ(pc.InService(1), c.slave);
+    const std::vector<uint8_t> hotKey = {kScanAlt, kScanLeftShift, kScanL, kScanL | 0x80,
+                                         kScanLeftShift | 0x80, kScanAlt | 0x80};
+    pc.SendScanCodes(hotKey);
+    pc.RunFor(2200);
+    EXPECT_FALSE(run.DialogOpen());
+    pc.WriteByte(psp, 0x103, 1);
+    ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x104) == 1; }, 100));
+    EXPECT_EQ(pc.InService(0) | pc.InService(1), 0);
+    pc.RunFor(200);
+    EXPECT_FALSE(run.DialogOpen()) << "the request held while the interrupt was in service did not lapse";
+    pc.SendScanCodes(hotKey);
+    EXPECT_TRUE(pc.RunUntil([&] { return run.DialogOpen(); }, 500)) << run.State();
+  }
 }
 
 }  // namespace

@@ -5,24 +5,31 @@
 //          code, or with FFh when the pop-up ran anyway;
 //   nest   pop-ups on, one of them (Alt + Left Shift + W) running until the byte at Release
 //          is set: exits once Finish is set with the runs of W times 16 plus the runs of N,
-//          plus 80h when the dispatcher still records a running pop-up.
+//          plus 80h when the dispatcher still records a running pop-up;
+//   keys   pop-ups on Alt + Left Shift + Del (53h) and + F11 (57h) besides N: waits for a
+//          key (16h/10h), keeps its word in LastKey and exits with the runs of Del times 16 plus the
+//          runs of F11.
 #include "popup/popup_table.h"
 #include "popup/hooks.h"
 #include "popup/manager_state.h"
 #include "platform/bios.h"
 #include "platform/dos_services.h"
+#include "platform/intcall.h"
 #include "runtime/runtime.h"
 #include "vectors/vector_registry.h"
 #include "platform/startup.h"
 
 // The scenarios find these in the link map and write them.
 [[gnu::externally_visible]] volatile uint8_t Release, Finish;
+[[gnu::externally_visible]] volatile uint16_t LastKey;
 
 namespace {
 uint8_t Stack[512], WaitStack[512];
 bool PopupRan;
-uint8_t WaitRuns, PlainRuns;
+uint8_t WaitRuns, PlainRuns, DelRuns, F11Runs;
 ASM_LINKAGE void Popup(FarPtr) { PopupRan = true; ++PlainRuns; }
+ASM_LINKAGE void DelPopup(FarPtr) { ++DelRuns; }
+ASM_LINKAGE void F11Popup(FarPtr) { ++F11Runs; }
 ASM_LINKAGE void WaitingPopup(FarPtr) {
   ++WaitRuns;
   while (!Release) {
@@ -61,6 +68,16 @@ STARTUP_CODE void ProgramMain() {
     while (!Finish) {
     }
     Halt(uint8_t(WaitRuns * 16 + PlainRuns + (PopupResume.Resume != 0 ? 0x80 : 0)));
+  }
+  if (mode == 'k') {
+    DefinePopup(0x0A53, DelPopup, NearToFar(WaitStack + sizeof WaitStack), false);
+    DefinePopup(0x0A57, F11Popup, NearToFar(WaitStack + sizeof WaitStack), false);
+    PopupsOn();
+    Regs r{};
+    r.ah = 0x10;  // the enhanced read: function 00h passes over F11
+    IntCall(0x16, r);
+    LastKey = r.ax;
+    Halt(uint8_t(DelRuns * 16 + F11Runs));
   }
   uint16_t key = BiosReadKey();
   Halt(PopupRan ? 0xFF : uint8_t(key >> 8));

@@ -1,23 +1,36 @@
-// Hooks IRQ 6 (vector 0Eh) with a handler that tells the BIOS its disk interrupt came but never
-// ends the interrupt at the controller, as a faulty driver might, and resets drive A: through
-// the BIOS, so that IRQ 6 stays in service. Then it spins outside DOS and the BIOS. Once the
-// byte at 103h is set it ends IRQ 6's interrupt itself, sets the byte at 104h and spins on.
+// Hooks a drive's interrupt with a handler that tells the BIOS the interrupt came but never
+// ends it at its controller, as a faulty driver might, and resets the drive through the BIOS,
+// so that the interrupt stays in service: IRQ 6 (vector 0Eh) for drive A:, or with tail "S"
+// the hard disk's IRQ 14 (vector 76h) on the slave, whose handler ends only the master's
+// part. Then it spins outside DOS and the BIOS. Once the byte at 103h is set it ends the
+// interrupt itself, sets the byte at 104h and spins on.
 #include "com_program.inc"
     COM_START
 Release:    .byte 0                 // 103h: set by the scenario
 Ended:      .byte 0                 // 104h
-OldIrq6:    .long 0
+OldVector:  .long 0
 Begin:
-    TAKE_VECTOR 0x0E, ForgetfulIrq6, OldIrq6
-    mov ah, 0x00
+    cmp byte ptr ds:[0x82], 'S'
+    je Slave
+    TAKE_VECTOR 0x0E, ForgetfulIrq6, OldVector
     mov dl, 0x00
+    jmp Reset
+Slave:
+    TAKE_VECTOR 0x76, ForgetfulIrq14, OldVector
+    mov dl, 0x80
+Reset:
+    mov ah, 0x00
     int 0x13
 1:  cmp byte ptr [Release], 0
     je 1b
-    mov al, 0x66                    // OCW2: specific end of interrupt, IRQ 6
+    mov al, 0x66                    // OCW2: specific end of interrupt, line 6 of either
+    cmp byte ptr ds:[0x82], 'S'
+    je 2f
     out 0x20, al
-    mov byte ptr [Ended], 1
-2:  jmp 2b
+    jmp 3f
+2:  out 0xA0, al
+3:  mov byte ptr [Ended], 1
+4:  jmp 4b
 
 ForgetfulIrq6:
     push ax
@@ -25,6 +38,18 @@ ForgetfulIrq6:
     mov ax, 0x0040
     mov ds, ax
     or byte ptr ds:[0x3E], 0x80     // the floppy's "interrupt came" bit the BIOS waits for
+    pop ds
+    pop ax
+    iret
+
+ForgetfulIrq14:
+    push ax
+    push ds
+    mov ax, 0x0040
+    mov ds, ax
+    mov byte ptr ds:[0x8E], 0xFF    // the hard disk's "interrupt came" byte
+    mov al, 0x20                    // the master's end of interrupt only
+    out 0x20, al
     pop ds
     pop ax
     iret
