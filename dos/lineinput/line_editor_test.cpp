@@ -374,7 +374,7 @@ TEST_F(EditorTest, InsertKeyTogglesCursorShapeAndTheBiosBitOnly) {
   EXPECT_EQ(Snaps[3].Shift, OtherShiftBits);
   EXPECT_EQ(Result, "xbc") << "overtype replaces";
   EXPECT_EQ(fake::ShiftFlags(), OtherShiftBits);
-  EXPECT_TRUE(fake::InterruptsEnabled);
+  EXPECT_TRUE(fake::InterruptsOn);
 }
 
 TEST_F(EditorTest, OvertypeByDefaultClearsAStaleInsertBit) {

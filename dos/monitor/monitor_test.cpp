@@ -3,6 +3,7 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_state.h"
 #include "platform/host/host_memory.h"
+#include "runtime/host/fake_machine.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "runtime/runtime.h"
@@ -11,16 +12,9 @@
 #include <string>
 #include <vector>
 
-// ---- the fake machine -------------------------------------------------------------------
+// ---- the fake timer and standard output ------------------------------------------------
 namespace {
-struct PortWrite {
-  uint16_t port;
-  uint8_t value;
-  bool interruptsOn;
-  bool operator==(const PortWrite&) const = default;
-};
-std::vector<PortWrite> portWrites;
-bool interruptsOn = true;
+using fake::PortWrite;
 
 // Channel 0 as far as the monitor sees it: a count running down from its divisor, moved on
 // by a few clocks at every latch, reloaded by a mode byte and two divisor bytes.
@@ -50,44 +44,20 @@ void TimerWrite(uint16_t port, uint8_t value) {
     if (--timer.divisorBytes == 0) timer.divisor = timer.count = timer.newDivisor ? timer.newDivisor : 0x10000;
   }
 }
-std::string output;
-FarPtr linkedProc = NilPtr;
-}  // namespace
-
-uint8_t InPort(uint16_t port) {
+uint8_t TimerRead(uint16_t port) {
   if (port != 0x40 || timer.readsLeft == 0) return 0xFF;
   return uint8_t(timer.latched >> (8 * (2 - timer.readsLeft--)));
 }
-// Latches are reads, not settings: only the other writes are recorded.
-void OutPort(uint16_t port, uint8_t value) {
-  if (!(port == 0x43 && (value & 0x30) == 0)) portWrites.push_back({port, value, interruptsOn});
-  TimerWrite(port, value);
-}
-void IoDelay() {}
-void DisableInterrupts() { interruptsOn = false; }
-void EnableInterrupts() { interruptsOn = true; }
-uint16_t SaveFlagsAndDisable() {
-  const uint16_t flags = interruptsOn ? 0x0202 : 0x0002;
-  interruptsOn = false;
-  return flags;
-}
-void RestoreFlags(uint16_t flags) { interruptsOn = (flags & 0x0200) != 0; }
-uint16_t CurrentStackSegment() { return 0x1234; }
-uint16_t CurrentStackPointer() { return 0xFFFE; }
+std::string output;
+}  // namespace
 
 void WriteChar(char c) { output += c; }
 void WriteStr(const uint8_t* s) { output.append(reinterpret_cast<const char*>(s + 1), s[0]); }
 void WriteCStr(const char* s) { output += s; }
 void WriteLn() { output += "\r\n"; }
 
-FarPtr ExitChainHead;
 FarPtr HeapOrigin;
 FarPtr HeapAllocPtr;
-FarPtr LinkExitProc(ExitProc proc) {
-  const FarPtr old = ExitChainHead;
-  ExitChainHead = linkedProc = NearToFar(reinterpret_cast<const void*>(proc));
-  return old;
-}
 extern "C" void SampleTick() {}
 
 // ---- fixture ----------------------------------------------------------------------------
@@ -106,8 +76,13 @@ class MonitorTest : public ::testing::Test {
   void SetUp() override {
     ResetHostMemory();
     Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr, 0};
-    portWrites.clear();
-    interruptsOn = true;
+    fake::ResetMachine();
+    // Latches are reads, not settings: only the other writes are logged.
+    fake::PortIn = TimerRead;
+    fake::PortOut = [](uint16_t port, uint8_t value) {
+      TimerWrite(port, value);
+      return !(port == 0x43 && (value & 0x30) == 0);
+    };
     timer = FakeTimer{};
     output.clear();
     ExitChainHead = MakeFar(0x2000, 0x0444);
@@ -132,21 +107,21 @@ TEST_F(MonitorTest, SampleRateGivesDivisorAndWholeTicksPerBiosTick) {
     EXPECT_EQ(Monitor.TimerDivisor, c.divisor) << c.rate;
     EXPECT_EQ(Monitor.TicksPerBiosTick, c.ticksPerBiosTick) << c.rate;
   }
-  EXPECT_TRUE(portWrites.empty()) << "not installed: the timer is left alone";
+  EXPECT_TRUE(fake::PortWrites.empty()) << "not installed: the timer is left alone";
 }
 
 TEST_F(MonitorTest, RateBelowNineteenChangesNothing) {
   SetSampleRate(1024);
   InstallSampler();
   Monitor.TickCount = 7;
-  portWrites.clear();
+  fake::PortWrites.clear();
   for (uint16_t rate : {18, 1, 0}) {
     SetSampleRate(rate);
     EXPECT_EQ(Monitor.TimerDivisor, 1165) << rate;
     EXPECT_EQ(Monitor.TicksPerBiosTick, 56) << rate;
     EXPECT_EQ(Monitor.TickCount, 7) << rate;
   }
-  EXPECT_TRUE(portWrites.empty());
+  EXPECT_TRUE(fake::PortWrites.empty());
   EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
 }
 
@@ -155,17 +130,17 @@ TEST_F(MonitorTest, RateWhileInstalledReloadsTheTimerAndRestartsTheCount) {
   InstallSampler();
   Monitor.TickCount = 30;
   Monitor.BiosTickFraction = 0x1234;
-  portWrites.clear();
+  fake::PortWrites.clear();
   SetSampleRate(1024);
   std::vector<PortWrite> expected = DivisorLoad(0);  // the BIOS rate, briefly
   for (const PortWrite& w : DivisorLoad(1165)) expected.push_back(w);
-  EXPECT_EQ(portWrites, expected);
+  EXPECT_EQ(fake::PortWrites, expected);
   EXPECT_EQ(Monitor.TickCount, 0);
   EXPECT_EQ(Monitor.BiosTickFraction, 0x8000);
   EXPECT_TRUE(Monitor.SamplerInstalled);
   EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
   EXPECT_EQ(Monitor.PrevTimerHandler, BiosTimerHandler) << "the reinstall must not chain to itself";
-  EXPECT_TRUE(interruptsOn);
+  EXPECT_TRUE(fake::InterruptsOn);
 }
 
 // ---- installing and removing ------------------------------------------------------------
@@ -173,14 +148,14 @@ TEST_F(MonitorTest, InstallTwiceActsOnce) {
   SetSampleRate(1024);
   InstallSampler();
   InstallSampler();
-  EXPECT_EQ(portWrites, DivisorLoad(1165));
+  EXPECT_EQ(fake::PortWrites, DivisorLoad(1165));
   EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
   EXPECT_EQ(Monitor.PrevTimerHandler, BiosTimerHandler);
   EXPECT_EQ(TimerHandlerBelowSampler(), BiosTimerHandler);
   EXPECT_TRUE(Monitor.SamplerInstalled);
   EXPECT_FALSE(Monitor.TimerFoundRaised);
   EXPECT_EQ(Monitor.TickStep, 1165u << 16 | 1);
-  EXPECT_TRUE(interruptsOn);
+  EXPECT_TRUE(fake::InterruptsOn);
 }
 
 // A resident copy (or anyone) already runs the timer fast and its handler beneath expects
@@ -190,14 +165,14 @@ TEST_F(MonitorTest, TimerFoundRaisedIsNeitherReloadedNorPutBack) {
   timer.divisor = timer.count = 1165;
   InstallSampler();
   EXPECT_TRUE(Monitor.TimerFoundRaised);
-  EXPECT_TRUE(portWrites.empty());
+  EXPECT_TRUE(fake::PortWrites.empty());
   EXPECT_EQ(Monitor.TickStep, 0xFFFFu << 16 | 1);
   EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
   RemoveSampler();
-  EXPECT_TRUE(portWrites.empty());
+  EXPECT_TRUE(fake::PortWrites.empty());
   EXPECT_EQ(timer.divisor, 1165u);
   EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
-  EXPECT_TRUE(interruptsOn);
+  EXPECT_TRUE(fake::InterruptsOn);
 }
 
 // How long the rate test watches: at the BIOS rate until the count shows in the upper half
@@ -223,24 +198,24 @@ TEST_F(MonitorTest, RateTestWatchesNoLongerThanOneSweep) {
     InstallSampler();
     EXPECT_EQ(bool(Monitor.TimerFoundRaised), c.raised) << c.divisor;
     EXPECT_LE(timer.latches, c.maxLatches) << c.divisor;
-    EXPECT_TRUE(interruptsOn);
+    EXPECT_TRUE(fake::InterruptsOn);
   }
 }
 
 TEST_F(MonitorTest, RemoveTwiceActsOnceAndNeverBeforeInstall) {
   RemoveSampler();
-  EXPECT_TRUE(portWrites.empty());
+  EXPECT_TRUE(fake::PortWrites.empty());
   SetSampleRate(1024);
   InstallSampler();
-  portWrites.clear();
+  fake::PortWrites.clear();
   RemoveSampler();
   RemoveSampler();
-  EXPECT_EQ(portWrites, DivisorLoad(0));
+  EXPECT_EQ(fake::PortWrites, DivisorLoad(0));
   EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
   EXPECT_FALSE(Monitor.SamplerInstalled);
   PokeFar(TimerVector, MakeFar(0x1000, 0x0123));  // someone else's, now that we are off
   EXPECT_EQ(TimerHandlerBelowSampler(), MakeFar(0x1000, 0x0123));
-  EXPECT_TRUE(interruptsOn);
+  EXPECT_TRUE(fake::InterruptsOn);
 }
 
 // ---- figures and report -----------------------------------------------------------------
@@ -268,7 +243,7 @@ TEST_F(MonitorTest, UsageFigures) {
     EXPECT_EQ(stackBytes, c.stackBytes);
     EXPECT_EQ(heapBytes, c.heapBytes);
   }
-  EXPECT_TRUE(interruptsOn);
+  EXPECT_TRUE(fake::InterruptsOn);
 }
 
 TEST_F(MonitorTest, ReportLines) {
@@ -290,14 +265,14 @@ TEST_F(MonitorTest, StartUpRaisesTheTimerAndLinksTheExitProcedure) {
   InitUsageMonitor();
   EXPECT_EQ(Monitor.TimerDivisor, 1165);
   EXPECT_EQ(Monitor.TicksPerBiosTick, 56);
-  EXPECT_EQ(portWrites, DivisorLoad(1165));
+  EXPECT_EQ(fake::PortWrites, DivisorLoad(1165));
   EXPECT_EQ(PeekFar(TimerVector), SampleTickAddress());
   EXPECT_EQ(Monitor.SampleStackSegment, 0x1234);
   EXPECT_EQ(Monitor.StackLow, Monitor.StackStart);
   EXPECT_EQ(Monitor.HeapHigh, HeapAllocPtr);
   EXPECT_EQ(Monitor.SavedExitHead, previousHead);
-  EXPECT_EQ(ExitChainHead, linkedProc);
-  EXPECT_EQ(linkedProc, NearToFar(reinterpret_cast<const void*>(&MonitorExit)));
+  EXPECT_EQ(fake::LinkedExitProc, &MonitorExit);
+  EXPECT_EQ(ExitChainHead, NearToFar(reinterpret_cast<const void*>(&MonitorExit)));
   EXPECT_TRUE(output.empty());
 }
 
@@ -305,10 +280,10 @@ TEST_F(MonitorTest, ExitPutsTheChainTimerAndVectorBackThenReports) {
   const FarPtr previousHead = ExitChainHead;
   InitUsageMonitor();
   ExitChainHead = NilPtr;  // as the run time leaves it before calling the head
-  portWrites.clear();
+  fake::PortWrites.clear();
   MonitorExit();
   EXPECT_EQ(ExitChainHead, previousHead);
-  EXPECT_EQ(portWrites, DivisorLoad(0));
+  EXPECT_EQ(fake::PortWrites, DivisorLoad(0));
   EXPECT_EQ(PeekFar(TimerVector), BiosTimerHandler);
   EXPECT_EQ(output, "Stack usage: 0 bytes.\r\nHeap usage:  0 bytes.\r\n");
 }

@@ -5,13 +5,7 @@
 #include "popup/machine_state.h"
 #include "popup/sidekick.h"
 #include "platform/host/host_memory.h"
-#include "platform/machine.h"
-
-namespace {
-int InterruptsOffDepth = 0;
-}  // namespace
-uint16_t SaveFlagsAndDisable() { ++InterruptsOffDepth; return 0x0200; }
-void RestoreFlags(uint16_t) { --InterruptsOffDepth; }
+#include "runtime/host/fake_machine.h"
 
 TEST(CritErrPtr, FollowsTheDosVersionTable) {
   struct Case { uint16_t version, inDos, expected; bool nil; };
@@ -47,7 +41,7 @@ const std::vector<uint8_t> Pattern = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
 
 class Sidekick : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHostMemory(); InterruptsOffDepth = 0; }
+  void SetUp() override { ResetHostMemory(); fake::ResetMachine(); }
   uint8_t& At(int delta) { return *HostAddress(MakeFar(Seg, uint16_t(Entry + delta))); }
   void PlantSignature(uint8_t before = 0x90) {
     At(-5) = before;
@@ -84,7 +78,7 @@ TEST_F(Sidekick, PatchDependsOnTheByteAfterThePattern) {
     PlantPattern(10, c.after);
     EXPECT_EQ(Run(), c.problem) << std::hex << int(c.after);
     EXPECT_EQ(At(15), c.result);
-    EXPECT_EQ(InterruptsOffDepth, 0);
+    EXPECT_TRUE(fake::InterruptsOn);
   }
 }
 

@@ -14,10 +14,10 @@
 #include "popup/dispatch.h"
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"
+#include "runtime/host/fake_machine.h"
 #include "runtime/runtime.h"
 #include "vectors/vector_registry.h"
 
-FarPtr ExitChainHead;
 uint16_t PrefixSegment = 0x1000;
 namespace {
 std::vector<uint16_t> Closed, Freed;

@@ -6,6 +6,7 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/host/host_memory.h"
+#include "runtime/host/fake_machine.h"
 #include "runtime/runtime.h"
 
 // The DOS vector services over the fake machine's interrupt table, with every write logged.
@@ -16,20 +17,12 @@ struct VectorWrite {
   bool operator==(const VectorWrite&) const = default;
 };
 std::vector<VectorWrite> writes;
-ExitProc linkedProc;
 }  // namespace
 
 FarPtr GetVector(uint8_t v) { return PeekFar(InterruptTableEntry(v)); }
 void SetVector(uint8_t v, FarPtr p) {
   writes.push_back({v, p});
   PokeFar(InterruptTableEntry(v), p);
-}
-FarPtr ExitChainHead;
-FarPtr LinkExitProc(ExitProc proc) {
-  FarPtr previous = ExitChainHead;
-  linkedProc = proc;
-  ExitChainHead = MakeFar(0x5678, 0x1234);  // stands for "our procedure"
-  return previous;
 }
 
 namespace {
@@ -41,7 +34,7 @@ class VectorRegistry : public ::testing::Test {
   void SetUp() override {
     ResetHostMemory();
     for (int v = 0; v < 256; ++v) PokeFar(InterruptTableEntry(uint8_t(v)), Original(uint8_t(v)));
-    ExitChainHead = NilPtr;
+    fake::ResetMachine();
     VectorRegistryInit();
     writes.clear();
   }
@@ -58,7 +51,7 @@ TEST_F(VectorRegistry, InitClearsEverySlotAndLinksTheExitProcedure) {
     EXPECT_TRUE(IsNil(s.SavedVector) && IsNil(s.Handler));
     EXPECT_FALSE(s.Captured);
   }
-  EXPECT_EQ(linkedProc, &VectorRegistryExit);
+  EXPECT_EQ(fake::LinkedExitProc, &VectorRegistryExit);
   EXPECT_NE(ExitChainHead, earlier);
 
   ASSERT_TRUE(TakeOverVector(0x09, 3, Ours(3)));

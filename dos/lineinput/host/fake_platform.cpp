@@ -12,7 +12,6 @@
 #include "screen/screen.h"
 
 namespace fake {
-bool InterruptsEnabled;
 
 namespace {
 std::deque<uint16_t> keys;
@@ -23,7 +22,7 @@ void Reset(uint8_t shiftFlags) {
   ResetHostMemory();
   PokeB(BiosShiftFlags, shiftFlags);
   ResetScreen(3, Columns, Rows);
-  InterruptsEnabled = true;
+  ResetMachine();
   keys.clear();
   observer = nullptr;
 }
@@ -83,9 +82,3 @@ void PrintTo(EditCommand c, std::ostream* os) {
 
 uint16_t ReadKeyWord() { return fake::ScriptedKey(); }
 
-uint16_t SaveFlagsAndDisable() {
-  uint16_t flags = fake::InterruptsEnabled ? 0x0202 : 0x0002;
-  fake::InterruptsEnabled = false;
-  return flags;
-}
-void RestoreFlags(uint16_t flags) { fake::InterruptsEnabled = flags & 0x0200; }

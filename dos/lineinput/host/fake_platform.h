@@ -1,6 +1,6 @@
-// A key source and the interrupt flag, beside the host's text screen (screen/host), so that
-// the line-input module can be driven and inspected on the host. The BIOS flag byte is the one
-// at 0040:0017 in HostMemory.
+// A key source beside the host's text screen (screen/host) and the fake machine
+// (runtime/host), so that the line-input module can be driven and inspected on the host. The
+// BIOS flag byte is the one at 0040:0017 in HostMemory.
 #pragma once
 #include <stdint.h>
 #include <functional>
@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "lineinput/key_table.h"
+#include "runtime/host/fake_machine.h"
 #include "screen/host/fake_screen.h"
 
 void PrintTo(EditCommand c, std::ostream* os);  // by its name: CmdHome
@@ -18,13 +19,12 @@ namespace fake {
 // The editor's tests run on an 80 x 25 colour screen.
 inline constexpr int Columns = 80;
 inline constexpr int Rows = 25;
-extern bool InterruptsEnabled;
 
 // Thrown by the scripted key source when a test did not supply enough keys.
 struct KeysExhausted {};
 
-// The screen as ResetScreen leaves it, interrupts enabled, BIOS shift flags = `shiftFlags`,
-// and no keys queued.
+// The screen as ResetScreen leaves it, the machine as ResetMachine does, BIOS shift flags =
+// `shiftFlags`, and no keys queued.
 void Reset(uint8_t shiftFlags = 0);
 void ClearKeys();
 void QueueKeys(const std::vector<uint16_t>& keys);
