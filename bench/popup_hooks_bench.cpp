@@ -8,12 +8,11 @@
 #include "popup_scenario.h"
 
 namespace {
-using popup_scenario::Symbol;
 
 struct Tallex {
   pcsim::Machine pc;
   uint16_t psp = 0;
-  uint32_t At(const std::string& symbol) { return (uint32_t(psp) << 4) + Symbol("TALLEX", symbol); }
+  uint32_t At(const std::string& symbol) { return (uint32_t(psp) << 4) + LinkMap("TALLEX").Require(symbol); }
   int Counter(const std::string& from, const std::string& to) { return pc.AddCounter(At(from), At(to)); }
   explicit Tallex(const pcsim::Config& config = pcsim::Config()) : pc(config) {
     auto r = pc.Run("TALLEX");
@@ -161,7 +160,7 @@ int main() {
     pcsim::Machine pc;
     auto r = pc.Run("POPTEST");
     if (r.type != pcsim::ExitType::Resident) return 1;
-    auto at = [&](const char* s) { return (uint32_t(r.psp) << 4) + Symbol("POPTEST", s); };
+    auto at = [&](const char* s) { return (uint32_t(r.psp) << 4) + LinkMap("POPTEST").Require(s); };
     pc.Start("CANARY");
     pc.RunFor(20);
     int dispatcher = pc.AddCounter(at("TryDispatch"), at("DispatchEnd"));

@@ -1,5 +1,4 @@
-// Code page 437, the PC's character set, as UTF-8 for terminals and text dumps.
-#include "pcsim/machine.h"
+#include "pcsim/cp437.h"
 
 namespace pcsim {
 

@@ -28,13 +28,6 @@ constexpr double SettleMs = 50;
 const std::string Header = " TALLEX: Quick String length counting TSR ";
 const std::string CountText = "The # of characters in the string is: ";
 
-// The offset of one of TALLEX's variables, from the link map.
-uint16_t SymbolOffset(const std::string& name) {
-  const auto offset = LinkMap("TALLEX").Symbol(name);
-  if (!offset) ADD_FAILURE() << name << " is not in TALLEX.map";
-  return offset.value_or(0);
-}
-
 struct Snapshot {
   std::vector<std::vector<uint16_t>> Rows;
   pcsim::CursorPos Cursor;
@@ -64,7 +57,7 @@ class Tallex {
     ASSERT_TRUE(r.finished);
     ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.ScreenDump();
     psp = r.psp;
-    heapAllocPtr = SymbolOffset("HeapAllocPtr");
+    heapAllocPtr = LinkMap("TALLEX").Require("HeapAllocPtr");
   }
   uint32_t HeapAllocPtr() const { return pc.ReadDword(psp, heapAllocPtr); }
 

@@ -17,20 +17,13 @@ namespace {
 
 using pcsim::Machine;
 
-// The offset of one of TALLEX's symbols, from the link map.
-uint16_t SymbolOffset(const std::string& name) {
-  const auto offset = LinkMap("TALLEX").Symbol(name);
-  if (!offset) ADD_FAILURE() << name << " is not in TALLEX.map";
-  return offset.value_or(0);
-}
-
 // Starts TALLEX and runs it up to the first instruction of PopupsOn.
 bool StartAndRunToPopupsOn(Machine& pc) {
   if (!pc.Start("TALLEX.COM")) return false;
   const uint16_t psp = pc.CurrentPsp();
   const uint32_t base = uint32_t(psp) * 16;
-  const uint16_t popupsOn = SymbolOffset("PopupsOn()");
-  const uint16_t main = SymbolOffset("ProgramMain");
+  const uint16_t popupsOn = LinkMap("TALLEX").Require("PopupsOn()");
+  const uint16_t main = LinkMap("TALLEX").Require("ProgramMain");
   // Up to the main body in large steps, then one instruction at a time.
   int inMain = pc.AddCounter(base + main, base + main + 16);
   while (pc.InstructionCount(inMain) == 0 && pc.ProgramRunning()) pc.RunInstructions(500);
@@ -43,7 +36,7 @@ bool StartAndRunToPopupsOn(Machine& pc) {
 }
 
 uint16_t PopupStackTop(const Machine& pc) {
-  return pc.ReadWord(pc.CurrentPsp(), uint16_t(SymbolOffset("PopupStacks") + 4));  // handle 1
+  return pc.ReadWord(pc.CurrentPsp(), uint16_t(LinkMap("TALLEX").Require("PopupStacks") + 4));  // handle 1
 }
 
 // The lowest stack pointer on our stack from PopupsOn to the keep call, with a keyboard

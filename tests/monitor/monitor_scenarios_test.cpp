@@ -19,12 +19,7 @@ using pcsim::Machine;
 constexpr uint32_t BiosDivisor = 65536;
 constexpr uint32_t SampleDivisor = 1165;
 
-uint16_t SampleTickOffset(const std::string& program) {
-  const LinkMap map(program);
-  const auto offset = map.Symbol("SampleTick");
-  EXPECT_TRUE(offset.has_value()) << program << ".map has no SampleTick";
-  return offset.value_or(0);
-}
+uint16_t SampleTickOffset(const std::string& program) { return LinkMap(program).Require("SampleTick"); }
 
 // The number in the first line matching `prefix` N `suffix`, or -1.
 long long Figure(const std::string& screen, const std::string& prefix, const std::string& suffix) {

@@ -183,7 +183,7 @@ TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
     pcsim::Machine pc(config);
     Resident tsr = LoadPoptest(pc);
     std::vector<int> critErrAtStart;
-    pc.Watch((uint32_t(tsr.Psp()) << 4) + Symbol("POPTEST", "StartPopup"),
+    pc.Watch((uint32_t(tsr.Psp()) << 4) + LinkMap("POPTEST").Require("StartPopup"),
              [&] { critErrAtStart.push_back(pc.CritErr()); });
     pc.SetDriveA(pcsim::DriveState::NotReady, 1);
     ASSERT_TRUE(pc.Start("CRITWAIT"));
@@ -277,9 +277,9 @@ TEST(Dispatch, PopupsNestButNeverInsideThemselves) {
   pc.PressHotKey(AltLeftShift, 0x11);  // swallowed: W is running
   pc.PressHotKey(AltLeftShift, 0x31);  // N runs inside W
   pc.RunFor(10);
-  pc.WriteByte(psp, Symbol("MGRSTART", "Release"), 1);
+  pc.WriteByte(psp, LinkMap("MGRSTART").Require("Release"), 1);
   pc.RunFor(10);
-  pc.WriteByte(psp, Symbol("MGRSTART", "Finish"), 1);
+  pc.WriteByte(psp, LinkMap("MGRSTART").Require("Finish"), 1);
   auto r = pc.WaitForExit(500);
   ASSERT_TRUE(r.finished) << pc.Fault();
   EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";

@@ -6,14 +6,8 @@
 
 namespace popup_scenario {
 
-uint16_t Symbol(const std::string& program, const std::string& name) {
-  const auto offset = LinkMap(program).Symbol(name);
-  if (!offset) throw std::runtime_error("no symbol " + name + " in " + program + ".map");
-  return *offset;
-}
-
 uint8_t Resident::Byte(const std::string& symbol, int index) const {
-  return pc_.ReadByte(psp_, uint16_t(Symbol(program_, symbol) + index));
+  return pc_.ReadByte(psp_, uint16_t(LinkMap(program_).Require(symbol) + index));
 }
 
 std::set<int> Resident::Vectors() const {

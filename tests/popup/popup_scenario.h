@@ -7,14 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "link_map.h"
 #include "pcsim/machine.h"
 #include "popup/manager_state.h"
 #include "programs/popup_probe.h"
 
 namespace popup_scenario {
-
-// The offset of a global symbol in dosbin/PROGRAM.map; throws when it is not there.
-uint16_t Symbol(const std::string& program, const std::string& name);
 
 // Hot keys of the test program: Alt + Left Shift with these scan codes.
 inline constexpr uint8_t AltLeftShift = pcsim::kAlt | pcsim::kLeftShift;
@@ -28,8 +26,8 @@ inline constexpr uint8_t KeyForeignHalt = 0x2D;   // X: ends it from a foreign s
 class Resident {
  public:
   Resident(pcsim::Machine& pc, const std::string& program, uint16_t psp)
-      : pc_(pc), program_(program), psp_(psp), state_(Symbol(program, "ManagerState")),
-        probe_(program.rfind("POP", 0) == 0 ? Symbol(program, "Probe") : 0) {}
+      : pc_(pc), program_(program), psp_(psp), state_(LinkMap(program).Require("ManagerState")),
+        probe_(program.rfind("POP", 0) == 0 ? LinkMap(program).Require("Probe") : 0) {}
   uint16_t Psp() const { return psp_; }
   ManagerCodeState State() const {
     ManagerCodeState s;

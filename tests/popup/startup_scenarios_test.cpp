@@ -65,9 +65,9 @@ TEST(ManagerStart, KeyboardHooksFollowTheBiosKeyboardIntercept) {
     ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.Fault();
     Resident tsr(pc, "POPTEST", r.psp);
     EXPECT_EQ(tsr.Vectors().count(0x15), intercept ? 1u : 0u);
-    EXPECT_EQ(pc.Vector(0x09).offset, Symbol("POPTEST", intercept ? "KeyPassOn" : "KeyboardHook"));
+    EXPECT_EQ(pc.Vector(0x09).offset, LinkMap("POPTEST").Require(intercept ? "KeyPassOn" : "KeyboardHook"));
     if (intercept) {
-      EXPECT_EQ(pc.Vector(0x15).offset, Symbol("POPTEST", "KeyInterceptHook"));
+      EXPECT_EQ(pc.Vector(0x15).offset, LinkMap("POPTEST").Require("KeyInterceptHook"));
     }
   }
 }

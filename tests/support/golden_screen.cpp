@@ -1,7 +1,7 @@
 #include "golden_screen.h"
 
 #include <gtest/gtest.h>
-#include <pcsim/machine.h>
+#include <pcsim/cp437.h>
 
 #include <cstdio>
 #include <fstream>

@@ -1,5 +1,7 @@
 #include "link_map.h"
 
+#include <stdexcept>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -22,12 +24,19 @@ LinkMap LinkMap::File(const std::string& path) {
   std::stringstream all;
   all << in.rdbuf();
   LinkMap map;
+  map.path_ = path;
   map.text_ = all.str();
   return map;
 }
 
 // A symbol line is "<address> <name>" with nothing else on it, or "<address> <name> = <expr>"
 // for a symbol the linker script assigns.
+uint16_t LinkMap::Require(const std::string& name) const {
+  const auto offset = Symbol(name);
+  if (!offset) throw std::runtime_error("no symbol " + name + " in " + path_);
+  return *offset;
+}
+
 std::optional<uint16_t> LinkMap::Symbol(const std::string& name) const {
   std::istringstream in(text_);
   for (std::string line; std::getline(in, line);) {

@@ -14,6 +14,9 @@ class LinkMap {
   bool Loaded() const { return !text_.empty(); }
   // Offset in the program's segment of a global symbol.
   std::optional<uint16_t> Symbol(const std::string& name) const;
+  // The same for a symbol the caller cannot do without: throws std::runtime_error naming the
+  // symbol and the map when it is missing, which fails the test that asked.
+  uint16_t Require(const std::string& name) const;
   // Size in bytes of an input section such as ".text.SampleTick".
   std::optional<uint16_t> SectionSize(const std::string& name) const;
   // Its address; output sections (".text", ".startup") are found the same way.
@@ -31,5 +34,6 @@ class LinkMap {
  private:
   LinkMap() = default;
   std::optional<std::pair<uint16_t, uint16_t>> FindSection(const std::string& name) const;  // address, size
+  std::string path_;
   std::string text_;
 };

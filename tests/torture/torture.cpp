@@ -118,7 +118,6 @@ class Torture {
   bool Stopped() const { return int(report_.differences.size()) >= options_.maxDifferences || aborted_; }
 
   void Setup();
-  uint16_t Sym(const std::string& program, const std::string& name);
   WorkloadBoard Board() const;
   uint16_t ManagerWord(int field) const { return pc_->ReadWord(tallexPsp_, uint16_t(managerState_ + field)); }
 
@@ -185,12 +184,6 @@ void Torture::Difference(const std::string& what) {
   if (options_.verbose) std::fprintf(stderr, "DIFFERENCE %s%s\n", where, what.c_str());
 }
 
-uint16_t Torture::Sym(const std::string& program, const std::string& name) {
-  auto at = LinkMap(program).Symbol(name);
-  if (!at) throw std::runtime_error("no " + name + " in " + program + ".map");
-  return *at;
-}
-
 WorkloadBoard Torture::Board() const {
   WorkloadBoard b;
   auto bytes = pc_->ReadMem((uint32_t(workPsp_) << 4) + board_, sizeof b);
@@ -225,16 +218,16 @@ void Torture::Setup() {
   auto r = pc_->Run("TALLEX.COM");
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("TALLEX did not stay resident");
   tallexPsp_ = r.psp;
-  managerState_ = Sym("TALLEX", "ManagerState");
+  managerState_ = LinkMap("TALLEX").Require("ManagerState");
   for (uint8_t n : {0x08, 0x09, 0x16, 0x28}) tallexHooks_.push_back(pc_->Vector(n));
 
   r = pc_->Run("CNTTSR.COM");
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("CNTTSR did not stay resident");
   tsrPsp_ = r.psp;
-  tsrCounts_ = Sym("CNTTSR", "Counts");
-  tsrPrevious_ = Sym("CNTTSR", "Previous");
+  tsrCounts_ = LinkMap("CNTTSR").Require("Counts");
+  tsrPrevious_ = LinkMap("CNTTSR").Require("Previous");
 
-  board_ = Sym("WORKLOAD", "Board");
+  board_ = LinkMap("WORKLOAD").Require("Board");
   if (!pc_->Start("WORKLOAD", SeedText(uint32_t(rng_())))) throw std::runtime_error("WORKLOAD did not start");
   workPsp_ = pc_->CurrentPsp();
   // Its run time's start-up done and its critical-error handler in place.
@@ -257,8 +250,8 @@ void Torture::Setup() {
   for (int i = 0; i < 4; ++i) lastCounts_[i] = count(i);
 
   uint32_t base = uint32_t(tallexPsp_) << 4;
-  pc_->Watch(base + Sym("TALLEX", "StartPopup"), [this] { OnStart(); });
-  pc_->Watch(base + Sym("TALLEX", "CountDownRequest"), [this] { OnCountDown(); });
+  pc_->Watch(base + LinkMap("TALLEX").Require("StartPopup"), [this] { OnStart(); });
+  pc_->Watch(base + LinkMap("TALLEX").Require("CountDownRequest"), [this] { OnCountDown(); });
 }
 
 Moment Torture::Take(uint16_t stackTop) const {

@@ -23,6 +23,7 @@
 // This interface only grows: existing declarations keep their meaning.
 #pragma once
 
+#include "pcsim/cp437.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -179,9 +180,6 @@ inline constexpr uint8_t kAlt = 0x08;
 // Scan-code bytes (make and break, with Shift around them where the US layout needs it) that
 // type `c`; empty when the layout has no key for it.
 std::vector<uint8_t> ScanCodesForChar(char c);
-
-// A character of code page 437 as UTF-8 (box drawing, accents, the glyphs of 01h-1Fh).
-std::string Cp437ToUtf8(uint8_t c);
 
 // A run of instructions executed one after another with the interrupt flag clear.
 struct InterruptsOffStretch {

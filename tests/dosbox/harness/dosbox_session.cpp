@@ -30,18 +30,6 @@ std::string Slurp(const fs::path& p) {
 
 }  // namespace
 
-std::string ScreenDump::RowText(int row) const {
-  std::string s;
-  for (int c = 0; c < Columns; ++c) s += char(Char(row, c));
-  return s.substr(0, s.find_last_not_of(' ') + 1);
-}
-
-std::string ScreenDump::Text() const {
-  std::string s;
-  for (int r = 0; r < Rows; ++r) s += RowText(r) + "\n";
-  return s;
-}
-
 // CTest runs each test case as its own process, several at once: the process id keeps their
 // drives apart.
 DosboxSession::DosboxSession(const std::string& testName) {

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
-struct ScreenDump {
-  int Columns = 0, Rows = 0;
+#include "text_screen.h"
+
+// The screen as SCRDUMP.COM wrote it, with the cursor and the video state.
+struct ScreenDump : TextScreen {
   int CursorColumn = 0, CursorRow = 0;  // 0-based
   int VideoMode = 0, Page = 0;
   uint16_t CursorShape = 0;
-  std::vector<uint8_t> Cells;  // character, attribute, row by row
-
-  uint8_t Char(int row, int column) const { return Cells[2 * (row * Columns + column)]; }
-  uint8_t Attr(int row, int column) const { return Cells[2 * (row * Columns + column) + 1]; }
-  // The characters of a row without trailing blanks.
-  std::string RowText(int row) const;
-  // Every row as text, one per line, for failure messages.
-  std::string Text() const;
 };
 
 struct MemoryBlock {

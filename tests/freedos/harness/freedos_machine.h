@@ -10,17 +10,8 @@
 #include <string>
 #include <vector>
 
-struct TextScreen {
-  int Columns = 80, Rows = 25;
-  std::vector<uint8_t> Cells;  // character, attribute, row by row
+#include "text_screen.h"
 
-  uint8_t Char(int row, int column) const { return Cells[2 * (row * Columns + column)]; }
-  uint8_t Attr(int row, int column) const { return Cells[2 * (row * Columns + column) + 1]; }
-  std::string RowText(int row) const;  // without trailing blanks
-  std::string Text() const;            // every row, one per line
-  bool Contains(const std::string& text) const;
-  bool AtPrompt() const;  // "A:\>" in the last row holding text
-};
 
 // One 8259 as QEMU's monitor reports it.
 struct PicRegisters {
