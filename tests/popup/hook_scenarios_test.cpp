@@ -53,7 +53,7 @@ TEST(HotKey, DelIsTheLastKeyThatFires) {
     auto r = pc.WaitForExit(500);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.code, 0x10) << "runs of Del times 16 plus runs of F11";
-    EXPECT_EQ(pc.ReadWord(psp, Symbol("MGRSTART", "LastKey")), 0x8B00) << "Alt+F11";
+    EXPECT_EQ(pc.ReadWord(psp, LinkMap("MGRSTART").Require("LastKey")), 0x8B00) << "Alt+F11";
   }
 }
 
