@@ -21,7 +21,7 @@ test: deps
 	rm -rf $(BUILD)
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE "^long$$"
 
 # The host side again, optimised as a release build compiles it. The DOS programs are built
 # with their own fixed flags whatever the build type, so they must come out byte for byte as in

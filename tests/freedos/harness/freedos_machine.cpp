@@ -219,6 +219,18 @@ void FreedosMachine::EjectDiskB() {
   Command(R"({"execute": "eject", "arguments": {"device": "driveb", "force": true}})");
 }
 
+void FreedosMachine::WriteDiskTree(const fs::path& hostFolder, const std::string& dosDir) {
+  Mtools("mmd -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " ::" + Upper(dosDir));
+  Mtools("mcopy -s -o -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " " +
+         Quote(hostFolder) + "/* ::" + Upper(dosDir));
+}
+
+void FreedosMachine::ReadDiskTree(const std::string& dosDir, const fs::path& hostFolder) const {
+  fs::create_directories(hostFolder);
+  Mtools("mcopy -s -n -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " ::" +
+         Upper(dosDir) + "/* " + Quote(hostFolder));
+}
+
 void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";

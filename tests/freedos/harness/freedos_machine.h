@@ -59,6 +59,8 @@ class FreedosMachine {
   void WriteDiskFile(const std::string& dosName, const std::string& contents);
   // A second floppy drive, B:, with no disk in it until InsertDiskB.
   void AddDriveB();
+  // A host folder copied with everything in it to C:\DOSDIR (names must be 8.3).
+  void WriteDiskTree(const std::filesystem::path& hostFolder, const std::string& dosDir);
 
   // Starts QEMU with these lines after the standard head of FDAUTO.BAT; the shell waits at
   // its prompt when they are done.
@@ -94,6 +96,12 @@ class FreedosMachine {
   // After Quit.
   std::string ReadFile(const std::string& dosName) const;      // from A:, "" when missing
   std::string ReadDiskFile(const std::string& dosName) const;  // from C:
+  // C:\DOSDIR with everything in it copied into the host folder, which must not exist yet.
+  void ReadDiskTree(const std::string& dosDir, const std::filesystem::path& hostFolder) const;
+  // The images themselves, for checks of whole disks.
+  std::filesystem::path HardDiskImage() const { return disk_; }
+  std::filesystem::path DiskBImage() const { return work_ / "b.img"; }  // as InsertDiskB left it
+  static constexpr uint32_t HardDiskPartitionOffset = 63 * 512;
   int ExitCode(const std::string& tag) const;                  // -1 when not recorded
 
   // The last screen read, for failure messages.
