@@ -3,9 +3,12 @@
 #pragma once
 #include <stdint.h>
 #include "platform/farptr.h"
+#include "platform/pc_ports.h"
 #include "monitor/timer_chain.h"
 
-inline constexpr uint32_t TimerInputDivided = 0x123400;  // 1192960: the rate-to-divisor constant
+// The rate-to-divisor constant: the timer's input clock with its low byte dropped, 1192960.
+inline constexpr uint32_t TimerInputDivided = TIMER_INPUT_HZ & ~0xFFu;
+static_assert(TimerInputDivided == 0x123400);
 inline constexpr uint16_t SampleRate = 1024;             // interrupts per second while installed
 
 extern "C" void InitUsageMonitor();

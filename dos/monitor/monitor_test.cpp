@@ -29,23 +29,23 @@ struct FakeTimer {
 } timer;
 
 void TimerWrite(uint16_t port, uint8_t value) {
-  if (port == 0x43 && (value & 0x30) == 0) {  // counter latch
+  if (port == TIMER_MODE_PORT && (value & 0x30) == 0) {  // counter latch
     ++timer.latches;
     timer.count = timer.count > 7 ? timer.count - 7 : timer.divisor - (7 - timer.count);
     timer.latched = uint16_t(timer.count);
     timer.readsLeft = 2;
     return;
   }
-  if (port == 0x43) {
+  if (port == TIMER_MODE_PORT) {
     timer.divisorBytes = 2;
     timer.newDivisor = 0;
-  } else if (port == 0x40 && timer.divisorBytes > 0) {
+  } else if (port == TIMER_CHANNEL0_PORT && timer.divisorBytes > 0) {
     timer.newDivisor |= uint32_t(value) << (timer.divisorBytes == 2 ? 0 : 8);
     if (--timer.divisorBytes == 0) timer.divisor = timer.count = timer.newDivisor ? timer.newDivisor : 0x10000;
   }
 }
 uint8_t TimerRead(uint16_t port) {
-  if (port != 0x40 || timer.readsLeft == 0) return 0xFF;
+  if (port != TIMER_CHANNEL0_PORT || timer.readsLeft == 0) return 0xFF;
   return uint8_t(timer.latched >> (8 * (2 - timer.readsLeft--)));
 }
 std::string output;
@@ -68,7 +68,9 @@ constexpr FarPtr BiosTimerHandler = MakeFar(0xF000, 0xFEA5);
 FarPtr SampleTickAddress() { return NearToFar(reinterpret_cast<const void*>(&SampleTick)); }
 
 std::vector<PortWrite> DivisorLoad(uint16_t divisor) {
-  return {{0x43, 0x36, false}, {0x40, uint8_t(divisor), false}, {0x40, uint8_t(divisor >> 8), false}};
+  return {{TIMER_MODE_PORT, TIMER_CHANNEL0_SQUARE_WAVE, false},
+          {TIMER_CHANNEL0_PORT, uint8_t(divisor), false},
+          {TIMER_CHANNEL0_PORT, uint8_t(divisor >> 8), false}};
 }
 
 class MonitorTest : public ::testing::Test {
@@ -81,7 +83,7 @@ class MonitorTest : public ::testing::Test {
     fake::PortIn = TimerRead;
     fake::PortOut = [](uint16_t port, uint8_t value) {
       TimerWrite(port, value);
-      return !(port == 0x43 && (value & 0x30) == 0);
+      return !(port == TIMER_MODE_PORT && (value & 0x30) == 0);
     };
     timer = FakeTimer{};
     output.clear();

@@ -4,6 +4,7 @@
 // (and BP on the way to the previous handler) is touched, and the flags, which IRET or the
 // previous handler's IRET put back.
 #include "monitor/monitor_state.h"
+#include "platform/pc_ports.h"
 
     .intel_syntax noprefix
     .code16
@@ -37,8 +38,8 @@ CountTick:
     mov eax, cs:[Monitor + MONITOR_TICK_STEP]
     add cs:[Monitor + MONITOR_TICK_COUNT], eax
     jc PassOn
-    mov al, 0x20                // non-specific end of interrupt
-    out 0x20, al
+    mov al, PIC_END_OF_INTERRUPT
+    out PIC_MASTER_COMMAND, al
     pop eax
     iret
 

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0x0000, 0x08 * 4);
-constexpr uint8_t TimerChannel0SquareWave = 0x36;  // channel 0, low then high byte, mode 3, binary
 // The BIOS timer period in units of its divisor: a full BIOS period is 65536 timer clocks.
 constexpr uint32_t BiosDivisor = 0x10000;
 // The BIOS period under way when channel 0 is reprogrammed is cut short at an unknown
@@ -23,7 +22,7 @@ constexpr uint16_t FractionStepWhenRaised = 0xFFFF;
 
 void SetTimerDivisor(uint16_t divisor) {
   DisableInterrupts();
-  OutPort(TimerModePort, TimerChannel0SquareWave);
+  OutPort(TimerModePort, TIMER_CHANNEL0_SQUARE_WAVE);
   OutPort(TimerChannel0Port, uint8_t(divisor));
   IoDelay();
   OutPort(TimerChannel0Port, uint8_t(divisor >> 8));

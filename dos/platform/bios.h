@@ -17,7 +17,7 @@ inline constexpr FarPtr BiosCommArea = BiosData(BIOS_DATA_COMM_AREA);  // the re
 inline FarPtr BiosCursorPosition(uint8_t page) {
   return BiosData(uint16_t(BIOS_DATA_CURSOR_POSITIONS + 2 * page));
 }
-inline constexpr uint8_t ShiftInsertBit = 0x80;
+inline constexpr uint8_t ShiftInsertBit = BIOS_SHIFT_INSERT;
 
 inline FarPtr InterruptTableEntry(uint8_t vector) { return MakeFar(0, uint16_t(vector * 4)); }
 

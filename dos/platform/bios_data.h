@@ -3,7 +3,9 @@
 #pragma once
 
 #define BIOS_DATA_SEGMENT 0x0040
-#define BIOS_DATA_SHIFT_FLAGS 0x17       // bit 7 insert, low nibble the shift keys
+#define BIOS_DATA_SHIFT_FLAGS 0x17
+#define BIOS_SHIFT_KEYS 0x0F             //   the shift keys held: 1 Right, 2 Left Shift, 4 Ctrl, 8 Alt
+#define BIOS_SHIFT_INSERT 0x80           //   insert mode
 #define BIOS_DATA_VIDEO_MODE 0x49
 #define BIOS_DATA_COLUMNS 0x4A           // word
 #define BIOS_DATA_PAGE_START 0x4E        // the active page's offset in video memory
@@ -11,5 +13,6 @@
 #define BIOS_DATA_ACTIVE_PAGE 0x62
 #define BIOS_DATA_TICK_COUNT 0x6C        // dword, 18.2 Hz
 #define BIOS_DATA_ROWS_MINUS_ONE 0x84    // EGA and later; 0 on MDA and CGA
-#define BIOS_DATA_KEYBOARD_STATUS 0x96   // bit 4: enhanced keyboard
+#define BIOS_DATA_KEYBOARD_STATUS 0x96
+#define BIOS_KEYBOARD_ENHANCED 0x10      //   an enhanced (101-key) keyboard
 #define BIOS_DATA_COMM_AREA 0xF0         // the intra-application communication area, 16 bytes

@@ -11,6 +11,7 @@
 // PopupRegisters above it), interrupted ESP upper half, the eight 32-bit registers, FS, GS,
 // EFLAGS, the handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
 #include "popup/manager_state.h"
+#include "platform/pc_ports.h"
     .intel_syntax noprefix
     .code16
     .section .text.popup_dispatch, "ax"
@@ -84,20 +85,20 @@ InterruptBelow:
     .globl InterruptInService
 InterruptInService:
     push ax
-    mov al, 0x0B                        // OCW3: read the in-service register
-    out 0x20, al
-    in al, 0x20
+    mov al, PIC_READ_ISR
+    out PIC_MASTER_COMMAND, al
+    in al, PIC_MASTER_COMMAND
     mov ah, al
-    mov al, 0x0A                        // OCW3: read the request register
-    out 0x20, al
+    mov al, PIC_READ_IRR
+    out PIC_MASTER_COMMAND, al
     cmp byte ptr STATE(MANAGER_SLAVE_PIC), 0
     je 1f
-    mov al, 0x0B
-    out 0xA0, al
-    in al, 0xA0
+    mov al, PIC_READ_ISR
+    out PIC_SLAVE_COMMAND, al
+    in al, PIC_SLAVE_COMMAND
     or ah, al
-    mov al, 0x0A
-    out 0xA0, al
+    mov al, PIC_READ_IRR
+    out PIC_SLAVE_COMMAND, al
 1:  test ah, ah
     pop ax
     ret

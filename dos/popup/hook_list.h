@@ -1,30 +1,33 @@
 // The vectors the manager hooks, one line each. Read by C++ and by the .S files.
 //
-// X(name, vector, handle, handler, when): Hook<name> is the hook's index, which orders
+// X(name, vector, handle, handler, kind, when): Hook<name> is the hook's index, which orders
 // PrevHandler, the save slots and the BusyFlags bits (a hook's bit number is its index);
 // `handle` is the vector registry handle it is taken over under, `handler` its entry in
-// hooks.S, and `when` the condition for taking it over: Always, MouseDriver (vector 33h not
+// hooks.S, `kind` Busy for an entry that only tracks its service as busy (hooks.S generates
+// those from this list) or Own for one written out there, and `when` the condition for
+// taking it over: Always, MouseDriver (vector 33h not
 // null), Os2 (a DOS major version of 10 or more, which only OS/2's DOS sessions report) or
 // KeyIntercept (the BIOS reports that its keyboard interrupt calls 15h function 4Fh; 09h then
 // gets KeyPassOn in place of KeyboardHook). Start-up takes over the Always hooks, then the
 // MouseDriver one, then the Os2 ones, then the KeyIntercept one, each group in this order.
-// Handle 12 is not used.
+// Handle 12 is not used: the handles are fixed slots of the vector registry's table, and the
+// documented layout gives 33h slot 13 and 15h slot 14; slot 12 stays empty.
 #pragma once
 
 #define MANAGER_HOOKS(X)                            \
-  X(05, 0x05, 1, BusyHook05, Always)                \
-  X(08, 0x08, 2, TimerHook, Always)                 \
-  X(09, 0x09, 3, KeyboardHook, Always)              \
-  X(10, 0x10, 4, BusyHook10, Os2)                   \
-  X(13, 0x13, 5, BusyHook13, Always)                \
-  X(14, 0x14, 6, BusyHook14, Os2)                   \
-  X(16, 0x16, 7, KeyServiceHook, Always)            \
-  X(17, 0x17, 8, BusyHook17, Os2)                   \
-  X(25, 0x25, 9, BusyHook25, Always)                \
-  X(26, 0x26, 10, BusyHook26, Always)               \
-  X(28, 0x28, 11, IdleHook, Always)                 \
-  X(33, 0x33, 13, BusyHook33, MouseDriver)         \
-  X(15, 0x15, 14, KeyInterceptHook, KeyIntercept)
+  X(05, 0x05, 1, BusyHook05, Busy, Always)                \
+  X(08, 0x08, 2, TimerHook, Own, Always)                  \
+  X(09, 0x09, 3, KeyboardHook, Own, Always)               \
+  X(10, 0x10, 4, BusyHook10, Busy, Os2)                   \
+  X(13, 0x13, 5, BusyHook13, Busy, Always)                \
+  X(14, 0x14, 6, BusyHook14, Busy, Os2)                   \
+  X(16, 0x16, 7, KeyServiceHook, Own, Always)             \
+  X(17, 0x17, 8, BusyHook17, Busy, Os2)                   \
+  X(25, 0x25, 9, BusyHook25, Busy, Always)                \
+  X(26, 0x26, 10, BusyHook26, Busy, Always)               \
+  X(28, 0x28, 11, IdleHook, Own, Always)                  \
+  X(33, 0x33, 13, BusyHook33, Busy, MouseDriver)          \
+  X(15, 0x15, 14, KeyInterceptHook, Own, KeyIntercept)
 
 #define MANAGER_HOOK_ONE(...) +1
 #define MANAGER_HOOK_COUNT (0 MANAGER_HOOKS(MANAGER_HOOK_ONE))

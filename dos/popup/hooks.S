@@ -9,6 +9,7 @@
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"
 #include "platform/bios_data.h"
+#include "platform/pc_ports.h"
     .intel_syntax noprefix
     .code16
     .section .text.popup_hooks, "ax"
@@ -40,14 +41,12 @@
 1:  jmp dword ptr PREV(\hook)
 .endm
 
-    BUSY_HOOK BusyHook05, Hook05
-    BUSY_HOOK BusyHook10, Hook10
-    BUSY_HOOK BusyHook13, Hook13
-    BUSY_HOOK BusyHook14, Hook14
-    BUSY_HOOK BusyHook17, Hook17
-    BUSY_HOOK BusyHook25, Hook25
-    BUSY_HOOK BusyHook26, Hook26
-    BUSY_HOOK BusyHook33, Hook33
+// The hooks of kind Busy in popup/hook_list.h, in its order.
+#define MANAGER_BUSY_ENTRY_Busy(name, handler) BUSY_HOOK handler, Hook##name ;
+#define MANAGER_BUSY_ENTRY_Own(name, handler)
+#define MANAGER_BUSY_ENTRY(name, vector, handle, handler, kind, when) \
+  MANAGER_BUSY_ENTRY_##kind(name, handler)
+    MANAGER_HOOKS(MANAGER_BUSY_ENTRY)
 
 // Timer (08h). About a thousand times a second with nothing pending: one test and on.
     .globl TimerHook
@@ -112,7 +111,7 @@ KeyboardHook:
     sti
     push ds
     mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
-    test byte ptr ds:[BIOS_DATA_SHIFT_FLAGS], 0x0F
+    test byte ptr ds:[BIOS_DATA_SHIFT_FLAGS], BIOS_SHIFT_KEYS
     jnz ShiftHeld
     pop ds
     BUSY_HOOK KeyPassOn, Hook09
@@ -124,9 +123,9 @@ KeyboardHook:
 ShiftHeld:
     push ax
     cli
-    mov ah, 0xAD
+    mov ah, KEYBOARD_DISABLE
     call KeyboardCommand
-    in al, 0x60
+    in al, KEYBOARD_DATA_PORT
     call HotKeyCheck
     jc ShiftHeldTake
     pop ax
@@ -149,23 +148,23 @@ ShiftHeldReentered:
 // later key).
 ShiftHeldTake:
     call KeyboardOn
-    in al, 0x61                     // acknowledge the keystroke to the keyboard
+    in al, SYSTEM_CONTROL_PORT      // acknowledge the keystroke to the keyboard
     mov ah, al
-    or al, 0x80
-    out 0x61, al
+    or al, SYSTEM_CONTROL_KEYBOARD_ACK
+    out SYSTEM_CONTROL_PORT, al
     jmp 2f
 2:  mov al, ah
-    out 0x61, al
+    out SYSTEM_CONTROL_PORT, al
     jmp 3f
-3:  mov al, 0x20
-    out 0x20, al
+3:  mov al, PIC_END_OF_INTERRUPT
+    out PIC_MASTER_COMMAND, al
     pop ax
     pop ds
     iret
 
 KeyboardOn:
     push ax
-    mov ah, 0xAE
+    mov ah, KEYBOARD_ENABLE
     call KeyboardCommand
     pop ax
     ret
@@ -175,11 +174,11 @@ KeyboardOn:
 KeyboardCommand:
     push cx
     xor cx, cx
-1:  in al, 0x64
-    test al, 0x02
+1:  in al, KEYBOARD_STATUS_PORT
+    test al, KEYBOARD_INPUT_FULL
     loopnz 1b
     mov al, ah
-    out 0x64, al
+    out KEYBOARD_STATUS_PORT, al
     pop cx
     ret
 
@@ -194,7 +193,7 @@ KeyInterceptHook:
     jne InterceptPassOn
     push ds
     mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
-    test byte ptr ds:[BIOS_DATA_SHIFT_FLAGS], 0x0F
+    test byte ptr ds:[BIOS_DATA_SHIFT_FLAGS], BIOS_SHIFT_KEYS
     jz InterceptNoHotKey
     call HotKeyCheck
     jc InterceptTake
@@ -225,7 +224,7 @@ HotKeyCheck:
     test al, al
     jz 1f
     mov ah, ds:[BIOS_DATA_SHIFT_FLAGS]
-    and ah, 0x0F
+    and ah, BIOS_SHIFT_KEYS
     cmp ah, cs:[ShiftByScan + bx]   // the held shift keys must be exactly the mask
     jne 1f
     cli

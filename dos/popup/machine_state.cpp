@@ -11,7 +11,7 @@ STARTUP_CODE bool CaptureMachineState() {
   DosContextActive = false;
   m.OwnDta = GetDta();
   m.OwnPsp = PrefixSegment;
-  if (PeekB(BiosKeyboardStatus) & 0x10) m.EnhancedKeyboard = 1;
+  if (PeekB(BiosKeyboardStatus) & BIOS_KEYBOARD_ENHANCED) m.EnhancedKeyboard = 1;
   m.SlavePic = HasSecondInterruptController();
   PopupsEnabledPtr = NearToFar(&m.PopupsEnabled);
 

@@ -30,7 +30,7 @@ constexpr uint8_t MouseVector = 0x33;
 constexpr uint8_t KeyboardVector = 0x09;
 
 STARTUP_DATA constexpr HookEntry Hooks[] = {
-#define HOOK_ENTRY(name, vector, handle, handler, when) {vector, handle, HookWhen::when, handler},
+#define HOOK_ENTRY(name, vector, handle, handler, kind, when) {vector, handle, HookWhen::when, handler},
     MANAGER_HOOKS(HOOK_ENTRY)};
 
 // With the BIOS's keyboard intercept hooked, the keyboard interrupt is only tracked.

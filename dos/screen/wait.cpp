@@ -1,4 +1,4 @@
-// WaitMs: timed against channel 0 of the 8253, whose input clock is the same 1,193,182 Hz on
+// WaitMs: timed against channel 0 of the 8253, whose input clock is the same on
 // every PC whatever the processor's speed, and against the BIOS tick count. Channel 0 runs in
 // the square-wave mode the BIOS sets (and the usage monitor keeps when it raises the rate): its
 // count falls by two every input clock, from the divisor to zero twice a period. The divisor
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t ClocksPerSecond = 1193182;
+constexpr uint32_t ClocksPerSecond = TimerInputHertz;
 constexpr uint32_t ClocksPerBiosTick = 0x10000;
 constexpr uint32_t CountStepsPerClock = 2;
 
