@@ -275,7 +275,7 @@ bool KeyBufferEmpty(FreedosMachine& pc) {
 }
 
 // TALLEX's state in the guest: its segment is the one the timer vector leads into, since it
-// hooks 08h last.
+// hooks 08h last. Loaded high under JEMMEX it lies in paged memory.
 class ResidentTallex {
  public:
   ResidentTallex(FreedosMachine& pc, const std::string& map) : pc_(pc) {
@@ -283,18 +283,19 @@ class ResidentTallex {
     state_ = m.Symbol("ManagerState").value_or(0);
     pending_ = m.Symbol("PopupPending").value_or(0);
   }
+  uint16_t Segment() const { return segment_; }
   bool Find() {
     auto v = pc_.ReadMemory(0x08 * 4, 4);
     segment_ = uint16_t(v[2] | v[3] << 8);
     return state_ && Word(MANAGER_BIOS_DATA_SEGMENT) == 0x40 && Word(MANAGER_REQUEST_TIMEOUT) != 0;
   }
   uint16_t Word(int field) {
-    auto b = pc_.ReadMemory(uint32_t(segment_) * 16 + state_ + uint32_t(field), 2);
+    auto b = pc_.ReadLinearMemory(uint32_t(segment_) * 16 + state_ + uint32_t(field), 2);
     return uint16_t(b[0] | b[1] << 8);
   }
   // No request pending and TALLEX's own pop-up neither pending nor running.
   bool Idle() {
-    return Word(MANAGER_PENDING_TICKS) == 0 && pc_.ReadMemory(uint32_t(segment_) * 16 + pending_ + 1, 1)[0] == 0;
+    return Word(MANAGER_PENDING_TICKS) == 0 && pc_.ReadLinearMemory(uint32_t(segment_) * 16 + pending_ + 1, 1)[0] == 0;
   }
 
  private:
@@ -391,8 +392,12 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
   pc.Boot(batch);
 
   ResidentTallex tallex(pc, map);
-  if (!pc.WaitUntil([&] { return pc.Screen().Contains("FreeCom version") && tallex.Find(); }, 120)) {
+  if (!pc.WaitUntil([&] { return tallex.Find(); }, 120)) {
     run.problem = "TALLEX is not resident:\n" + pc.LastScreenText();
+    return run;
+  }
+  if (options.besideResidents && tallex.Segment() < 0xA000) {
+    run.problem = "TALLEX is not loaded high";
     return run;
   }
   if (work.afterBoot) work.afterBoot(pc);

@@ -369,6 +369,15 @@ std::vector<uint8_t> FreedosMachine::ReadMemory(uint32_t address, size_t size) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+std::vector<uint8_t> FreedosMachine::ReadLinearMemory(uint32_t address, size_t size) {
+  fs::path dump = work_ / "memory.bin";
+  Command(R"({"execute": "memsave", "arguments": {"val": )" + std::to_string(address) +
+          ", \"size\": " + std::to_string(size) + ", \"filename\": \"" + dump.string() + "\"}}");
+  std::string bytes = Slurp(dump);
+  if (bytes.size() != size) throw std::runtime_error("memsave gave a short read");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 TextScreen FreedosMachine::Screen() {
   BiosState bios = Bios();
   TextScreen s;

@@ -70,6 +70,9 @@ class FreedosMachine {
 
   // While it runs.
   std::vector<uint8_t> ReadMemory(uint32_t address, size_t size);
+  // Through the processor's paging, as a program sees it: under an EMM in V86 mode upper
+  // memory blocks lie elsewhere in physical memory.
+  std::vector<uint8_t> ReadLinearMemory(uint32_t address, size_t size);
   TextScreen Screen();
   BiosState Bios();
   PicState Pic();
