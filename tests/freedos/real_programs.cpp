@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -109,11 +110,17 @@ std::string CompareTrees(const Tree& expected, const Tree& found, const std::str
   return "";
 }
 
+// A tree made, put on the hard disk as C:\DOSDIR and kept for the check.
+std::shared_ptr<Tree> TreeOnDisk(FreedosMachine& pc, const Tree& tree, const fs::path& scratch,
+                                 const std::string& dosDir) {
+  SpillTree(tree, scratch / dosDir);
+  pc.WriteDiskTree(scratch / dosDir, dosDir);
+  return std::make_shared<Tree>(tree);
+}
+
 Workload XcopyWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const fs::path& scratch) {
   // Many small files in a tree, as a user copies a project or a game.
-  auto tree = std::make_shared<Tree>(MakeTree(random, longForm ? 20 : 6, longForm ? 50 : 25, 100, 3000));
-  SpillTree(*tree, scratch / "src");
-  pc.WriteDiskTree(scratch / "src", "SRC");
+  auto tree = TreeOnDisk(pc, MakeTree(random, longForm ? 20 : 6, longForm ? 50 : 25, 100, 3000), scratch, "SRC");
   Workload w;
   w.commands = {"XCOPY C:\\SRC C:\\DST\\ /S /E /I /Y"};
   w.seconds = longForm ? 600 : 180;
@@ -172,8 +179,7 @@ Workload GrepWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const
     tree[name] = text;
   }
   std::sort(expected->begin(), expected->end());
-  SpillTree(tree, scratch / "grep");
-  pc.WriteDiskTree(scratch / "grep", "G");
+  TreeOnDisk(pc, tree, scratch, "G");
   Workload w;
   w.commands = {"GREP -n needle C:\\G\\*.TXT >C:\\GREP.OUT"};
   w.seconds = longForm ? 600 : 180;
@@ -231,9 +237,7 @@ Workload FormatWork(FreedosMachine& pc, std::mt19937&, bool longForm, const fs::
 }
 
 Workload ZipWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const fs::path& scratch) {
-  auto tree = std::make_shared<Tree>(MakeTree(random, longForm ? 16 : 4, longForm ? 32 : 20, 2000, 14000));
-  SpillTree(*tree, scratch / "tree");
-  pc.WriteDiskTree(scratch / "tree", "TREE");
+  auto tree = TreeOnDisk(pc, MakeTree(random, longForm ? 16 : 4, longForm ? 32 : 20, 2000, 14000), scratch, "TREE");
   Workload w;
   w.commands = {"ZIP -r -q C:\\T.ZIP TREE"};
   w.seconds = longForm ? 900 : 300;

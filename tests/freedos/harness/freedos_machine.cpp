@@ -360,22 +360,22 @@ std::string FreedosMachine::Human(const std::string& command) {
                                 command + "\"}}"));
 }
 
-std::vector<uint8_t> FreedosMachine::ReadMemory(uint32_t address, size_t size) {
+// QEMU's pmemsave reads physical memory, its memsave through the processor's paging.
+std::vector<uint8_t> FreedosMachine::SavedMemory(const std::string& command, uint32_t address, size_t size) {
   fs::path dump = work_ / "memory.bin";
-  Command(R"({"execute": "pmemsave", "arguments": {"val": )" + std::to_string(address) +
+  Command(R"({"execute": ")" + command + R"(", "arguments": {"val": )" + std::to_string(address) +
           ", \"size\": " + std::to_string(size) + ", \"filename\": \"" + dump.string() + "\"}}");
   std::string bytes = Slurp(dump);
-  if (bytes.size() != size) throw std::runtime_error("pmemsave gave a short read");
+  if (bytes.size() != size) throw std::runtime_error(command + " gave a short read");
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+std::vector<uint8_t> FreedosMachine::ReadMemory(uint32_t address, size_t size) {
+  return SavedMemory("pmemsave", address, size);
+}
+
 std::vector<uint8_t> FreedosMachine::ReadLinearMemory(uint32_t address, size_t size) {
-  fs::path dump = work_ / "memory.bin";
-  Command(R"({"execute": "memsave", "arguments": {"val": )" + std::to_string(address) +
-          ", \"size\": " + std::to_string(size) + ", \"filename\": \"" + dump.string() + "\"}}");
-  std::string bytes = Slurp(dump);
-  if (bytes.size() != size) throw std::runtime_error("memsave gave a short read");
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  return SavedMemory("memsave", address, size);
 }
 
 TextScreen FreedosMachine::Screen() {

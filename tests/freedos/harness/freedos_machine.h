@@ -117,6 +117,7 @@ class FreedosMachine {
   void Kill();
   std::string Command(const std::string& json);
   std::string Human(const std::string& command);
+  std::vector<uint8_t> SavedMemory(const std::string& command, uint32_t address, size_t size);
   void Mtools(const std::string& command) const;
   bool KeyboardBusy();
 
