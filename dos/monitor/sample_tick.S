@@ -9,6 +9,8 @@
     .intel_syntax noprefix
     .code16
     .section .text.SampleTick, "ax"
+// Interrupt 08h entry: keeps every register; IRET with the caller's flags, or on to the handler
+// below as if from the hardware.
     .globl SampleTick
 SampleTick:
     push eax                    // the whole register: interrupted 386 code may use the top half

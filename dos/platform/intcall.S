@@ -7,6 +7,15 @@
     .intel_syntax noprefix
     .code16
     .text
+// Takes the vector, in and out in 4-byte stack slots the caller pops (ASM_LINKAGE); returns
+// the handler's registers and flags in *out; keeps EBX, ESI, EDI, EBP, DS, ES and the upper
+// half of ESP clear; clobbers EAX, ECX, EDX; IF as the handler returns it.
+//
+// The frame while the handler's results are stored, from BP up:
+//   +0  EDI  +4 ESI  +8 EBP  +12 ESP  +16 EBX  +20 EDX  +24 ECX  +28 EAX   (PUSHAD)
+//   +32 DS   +34 ES  +36 the handler's flags
+//   +38 our ES, DS, EDI, ESI, EBX, EBP  +58 our return address
+//   +62 vector  +66 in  +70 out
     .globl IntCall
 IntCall:
     push ebp
@@ -48,7 +57,7 @@ IntCallReturn:
     push ss
     pop ds
     cld
-    mov di, [bp + 38 + 32]      // out, above what was pushed here and the frame above
+    mov di, [bp + 70]           // out
     mov eax, [bp + 28]
     mov [di + REGS_EAX], eax
     mov eax, [bp + 16]

@@ -22,6 +22,8 @@
 
 // Entered by a jump, or by a call made to look like an interrupt, with the interrupted
 // caller's interrupt-return frame on top of the stack; ends through that frame.
+// Takes the caller's interrupt frame on top of the stack; keeps every register; ends with IRET
+// through that frame (the caller's flags), directly or after the pop-up.
     .globl TryDispatch
 TryDispatch:
     cli
@@ -82,6 +84,7 @@ InterruptBelow:
 // only the flags change. The master's IRQ 2 covers the slave's interrupts, which come through
 // it; the slave is read as well where there is one, since its handlers may end the master's
 // part first. Each controller is left reading its request register, as the BIOS leaves it.
+// Takes nothing, interrupts disabled; returns ZF; keeps every register; IF 0 on exit.
     .globl InterruptInService
 InterruptInService:
     push ax
@@ -105,6 +108,8 @@ InterruptInService:
 
 // Entered with PopupsEnabled 0, on the interrupted stack.
     .globl StartPopup
+// Takes the caller's interrupt frame on top of the stack, IF 0; keeps every register but those
+// the pop-up changes in PopupRegisters; ends with IRET through that frame.
 StartPopup:
     mov word ptr STATE(MANAGER_PENDING_TICKS), 0
     sti
@@ -220,6 +225,8 @@ DosPopupDone:
     jmp PopupDone
 
 // Calls the compiled function whose address is in AX on the manager's stack.
+// Takes AX, the function; returns nothing; clobbers EAX and what compiled code may (ECX, EDX,
+// the flags); IF 1 on exit.
 OnManagerStack:
     mov cs:[CallerSs], ss
     mov cs:[CallerSp], sp
@@ -239,6 +246,7 @@ CallerSs: .word 0
 CallerSp: .word 0
 
 // Carries on as if the innermost running PopupProc had just returned.
+// Takes nothing; does not return; IF 1 on the dispatcher's side it jumps to.
     .globl AbandonPopup
 AbandonPopup:
     cli
@@ -249,6 +257,8 @@ AbandonPopup:
 
 // Interrupt 24h inside a DOS-context pop-up: record the error, fail the call (DOS 3 and
 // later) or ignore it (DOS 2, which knows no fail answer).
+// Takes DOS's critical-error registers; returns AL, the action; keeps every other register;
+// IRET with DOS's flags.
     .globl PopupCritErrHandler
 PopupCritErrHandler:
     mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 1
@@ -263,6 +273,7 @@ PopupCritErrHandler:
 1:  iret
 
 // Ctrl-Break and Ctrl-C do nothing inside a DOS-context pop-up.
+// Interrupt 1Bh and 23h entry: keeps every register; IRET with the caller's flags.
     .globl IgnoreInterrupt
 IgnoreInterrupt:
     iret

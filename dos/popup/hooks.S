@@ -29,6 +29,8 @@
     push dword ptr SLOT(\hook)
 .endm
 
+// An interrupt entry that tracks its service: takes and returns what the handler below does;
+// keeps every other register; flags (IF with them) as the handler below returns them.
 .macro BUSY_HOOK name, hook
     .globl \name
 \name:
@@ -48,6 +50,8 @@
   MANAGER_BUSY_ENTRY_##kind(name, handler)
     MANAGER_HOOKS(MANAGER_BUSY_ENTRY)
 
+// Interrupt 08h entry: keeps every register; flags as the handler below returns them, after
+// which a pending request may be dispatched (TryDispatch) or counted down.
 // Timer (08h). About a thousand times a second with nothing pending: one test and on.
     .globl TimerHook
 TimerHook:
@@ -81,6 +85,8 @@ TimerReentered:
 // is counted in BIOS ticks, not in timer interrupts: only the first countdown within each tick
 // of the BIOS's clock counts, so a request lasts the same busy time at 18.2 Hz, at the usage
 // monitor's 1024 Hz or at whatever rate another program runs the timer.
+// Takes nothing, interrupts disabled; returns nothing; keeps every register but the flags;
+// IF 1 on exit.
     .globl CountDownRequest
 CountDownRequest:
     push ds
@@ -106,6 +112,8 @@ CountDownRequest:
 // that read until the BIOS below has read the byte too. A controller that hands over its next
 // byte the moment one is read (QEMU's, a BIOS's USB keyboard emulation) then has no next
 // byte to hand over, and the BIOS reads the byte it was interrupted for.
+// Interrupt 09h entry: keeps every register; a hot key is swallowed (IRET with the caller's
+// flags), any other key goes on with the flags the handler below returns.
     .globl KeyboardHook
 KeyboardHook:
     sti
@@ -119,6 +127,7 @@ KeyboardHook:
 // Re-entered (a key that came in while the BIOS below had this hook's previous key, once it
 // had read it), the hook still looks at the key; it passes it on by an ordinary call, since
 // the save slot is in use.
+// KeyboardHook's way with a shift key held, entered with DS pushed on the caller's frame.
     .globl ShiftHeld
 ShiftHeld:
     push ax
@@ -162,6 +171,7 @@ ShiftHeldTake:
     pop ds
     iret
 
+// Takes nothing; returns nothing; keeps every register but the flags; IF unchanged.
 KeyboardOn:
     push ax
     mov ah, KEYBOARD_ENABLE
@@ -170,7 +180,7 @@ KeyboardOn:
     ret
 
 // AH to the 8042's command port, once its input buffer is empty or after 65,536 looks.
-// Takes AL.
+// Takes AH, the command; returns nothing; clobbers AL and the flags; IF unchanged.
 KeyboardCommand:
     push cx
     xor cx, cx
@@ -186,6 +196,8 @@ KeyboardCommand:
 // handler calls for every scan code it reads. Returning carry clear takes the key: the BIOS
 // then ends the interrupt without acting on it, so a hot key never reaches it. The handler
 // below gets every other call, and every other key, with the caller's flags as they came.
+// Interrupt 15h entry: a hot key's scan code returns with carry clear (IRET); every other call
+// goes on to the handler below with the caller's flags and registers.
     .globl KeyInterceptHook
 KeyInterceptHook:
     pushf
@@ -214,6 +226,7 @@ InterceptTake:
 // AL a scan code, DS the BIOS data, a shift key held. Carry set: a pop-up's hot key with
 // exactly its shift keys held; interrupts are then disabled, and the request is filed where
 // one may be. Keeps every register.
+// Takes AL and DS; returns CF; keeps every register; IF 0 on exit with carry set, else as it was.
 HotKeyCheck:
     push ax
     push bx
@@ -248,6 +261,8 @@ HotKeyCheck:
 
 // Keyboard service (16h): the module registry's answer first, then a blocking read turned
 // into a polling loop that offers the dispatcher a chance at every poll.
+// Interrupt 16h entry: returns what the handler below returns (the registry's answers in AX,
+// ES:DI or 0040:00F0); keeps every other register; may dispatch before its IRET.
     .globl KeyServiceHook
 KeyServiceHook:
     sti
@@ -335,6 +350,8 @@ QuerySecond:
 // kernels issue 28h also while a critical-error handler reads its answer through DOS: the
 // failed call then waits on DOS's disk stack, which any DOS call of ours would overwrite, so
 // a pop-up that uses DOS waits there as it does for a busy DOS.
+// Interrupt 28h entry: keeps every register; flags as the handler below returns them, or it
+// goes on into StartPopup with the caller's frame.
     .globl IdleHook
 IdleHook:
     cli

@@ -25,6 +25,7 @@
 .endm
 
 // Interrupt 00h. A 386 pushes the address of the faulting division itself.
+// Takes the fault's frame; does not return; IF 1 in the run time's end.
     .globl DivideErrorEntry
 DivideErrorEntry:
     pop bx                      // IP
@@ -36,6 +37,7 @@ DivideErrorEntry:
     data32 call RuntimeDivideError
 
 // Interrupt 23h: DOS saw Ctrl-C or Ctrl-Break and gives us the choice; we end.
+// Takes DOS's frame; does not return; IF 1 in the run time's end.
     .globl CtrlBreakEntry
 CtrlBreakEntry:
     EnterRuntime

@@ -7,6 +7,8 @@
     .text
 
 // A copy that does not overlap is one that memmove makes forwards: one body serves both.
+// Take EAX the destination, EDX the source, ECX the length; return EAX, the destination;
+// clobber ECX and the flags; IF unchanged.
     .globl memcpy
     .globl memmove
 memcpy:
@@ -28,6 +30,8 @@ memmove:
     pop esi
     data32 ret
 
+// Takes EAX the destination, DL the value, ECX the length; returns EAX, the destination;
+// clobbers ECX, EDX and the flags; IF unchanged.
     .globl memset
 memset:
     push edi
@@ -38,6 +42,8 @@ memset:
     pop edi
     data32 ret
 
+// Takes EAX and EDX the two blocks, ECX the length; returns EAX, below, at or above zero;
+// clobbers ECX and the flags; IF unchanged.
     .globl memcmp
 memcmp:
     push esi

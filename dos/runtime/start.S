@@ -12,7 +12,8 @@
     .globl StartupStackSize
     .set StartupStackSize, 256
 
-    // All that stays resident of the entry: the jump DOS enters at 100h.
+    // All that stays resident of the entry: the jump DOS enters at 100h. Takes what DOS
+    // hands a .COM; never returns (the program ends through DOS).
     .section .text.start, "ax"
     .globl _start
 _start:
@@ -21,6 +22,8 @@ _start:
     // Runs at its load address, not where it is linked: relative jumps only, and its own
     // addresses translated. The linker script puts it first in the start-up part.
     .section .text.start.move, "ax"
+    // Takes DS = CS = the PSP; returns only by jumping to StartupEntry, or ends the program;
+    // clobbers everything; IF as DOS gave it.
     .globl MoveStartupPart
 MoveStartupPart:
     // DOS hands a .COM all of a block but does not promise one large enough for the start-up
@@ -61,7 +64,8 @@ NoMemory:
     // Writes the length-prefixed text whose linked address is SI to standard output; the
     // program names itself in the refusals with ProgramName (runtime/runtime.h). A text in the
     // start-up part is read BP bytes from where it is linked: where DOS loaded it before the
-    // move, BP 0 after. Clobbers AX, BX, CX, DX, SI.
+    // move, BP 0 after. Takes SI and BP; returns nothing; clobbers AX, BX, CX, DX, SI and the
+    // flags, DF clear; IF unchanged.
 WriteRefusal:
     cmp si, offset StartupBase
     jb 1f
@@ -77,6 +81,7 @@ WriteRefusal:
     ret
 
     // The start-up part begins here; the modules' start-up calls and the main body's follow.
+    // Takes the moved part and our stack; never returns; IF 1 from Cpu386Found on.
     .section .text.start.begin, "ax"
 StartupEntry:
     pushf                       // the caller's flags, put back after the probe

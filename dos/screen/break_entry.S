@@ -5,6 +5,7 @@
     .intel_syntax noprefix
     .code16
     .text
+// Interrupt 1Bh entry: keeps every register and the flags; IRET.
     .globl BreakEntry
 BreakEntry:
     cmp byte ptr cs:[BreakCheck], 0
