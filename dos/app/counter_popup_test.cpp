@@ -58,7 +58,7 @@ TEST_P(DialogLayout, RowsAsTheDialogDrawsThem) {
   fake::Reset(mode, 80, 25);
   Load();
   fake::EditScript = {{false, "two words", "  two words"}};
-  CounterPopup(FarPtr{});
+  CounterPopup(NilPtr);
   ASSERT_EQ(AskCalls.size(), 1u);
   const Screen& s = AskCalls[0].At;
 
@@ -109,7 +109,7 @@ TEST(CountingDialog, CountsWhatTheEditorGivesBack) {
     InputText.Len = uint8_t(c.Start.size());
     memcpy(InputText.Text, c.Start.data(), c.Start.size());
     fake::EditScript = {{c.Cancel, std::string(c.Result)}};
-    CounterPopup(FarPtr{});
+    CounterPopup(NilPtr);
     ASSERT_EQ(AskCalls.size(), 1u);
     EXPECT_EQ(Text(AskCalls[0].At, 3, 7, 38 + int(c.Shown.size())),
               Cat({"The # of characters in the string is: ", c.Shown}));
@@ -127,7 +127,7 @@ TEST(CountingDialog, EveryPassStartsFromThePreviousTextAndResetsTheEditorOptions
   EditOptions.FieldWidthLimit = 0;
   EditOptions.CursorPastEnd = 1;
   EditOptions.WindowRelative = 0;
-  CounterPopup(FarPtr{});
+  CounterPopup(NilPtr);
   ASSERT_EQ(EditCalls.size(), 3u);
   EXPECT_EQ(EditCalls[0].Start, "");
   EXPECT_EQ(EditCalls[1].Start, "first");
@@ -143,7 +143,7 @@ TEST(CountingDialog, EveryPassStartsFromThePreviousTextAndResetsTheEditorOptions
 
   // The next pop-up offers the last pass's text; installation alone clears it.
   fake::EditScript = {{false, "third"}};
-  CounterPopup(FarPtr{});
+  CounterPopup(NilPtr);
   EXPECT_EQ(EditCalls.back().Start, "third");
   EXPECT_EQ(Input(), "third");
   EXPECT_FALSE(FirstTime);
@@ -177,7 +177,7 @@ TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
   const Screen before = TheScreen;
   fake::EditScript = {{false, "abc"}, {false, "abcd"}};
   fake::AnswerScript = {true, false};
-  CounterPopup(FarPtr{});
+  CounterPopup(NilPtr);
   ASSERT_EQ(AskCalls.size(), 2u);
   for (const fake::AskCall& a : AskCalls) {
     EXPECT_TRUE(SameCells(a.At, before, 11, GetParam().Rows)) << "rows below the dialog changed";
@@ -218,7 +218,7 @@ TEST_P(BeepsOnly, OneToneAndTheScreenUntouched) {
   fake::HeapFreeBytes = c.HeapBytes;
   Load();
   const Screen before = TheScreen;
-  CounterPopup(FarPtr{});
+  CounterPopup(NilPtr);
   ASSERT_EQ(fake::Tones.size(), 1u);
   EXPECT_EQ(fake::Tones[0].Hertz, 300);
   EXPECT_EQ(fake::Tones[0].Ms, 400u);
