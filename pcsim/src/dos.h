@@ -52,6 +52,8 @@ struct DosCall {
   // critical error
   uint8_t critAh = 0, critAl = 0, critCode = 0, answer = 0;
   uint8_t savedInDos = 0;
+  uint16_t callerSs = 0;           // while DOS tidies up after the handler on its own stack
+  uint32_t callerEsp = 0;
   DosStack stack = DosStack::Caller;
   int overwrittenBy = -1;        // the function of a call made on this call's stack meanwhile
 };
@@ -145,7 +147,6 @@ struct Dos : CoreAccess, DosLinks {
   void CritAnswer();
   void CritInDos();
   void CritResume();
-  uint16_t critCallerSs = 0, critCallerSp = 0;
   std::string DosPath(uint16_t seg, uint16_t off, int& drive) const;
   uint32_t JftEntry(uint16_t handle) const;
   int HandleToSft(uint16_t handle) const;

@@ -115,8 +115,8 @@ void Dos::CritAnswer() {
   c.answer = AL();
   if (!critErrors.empty()) critErrors.back().answer = c.answer;
   CritErrByte() = 0;
-  critCallerSs = Seg(UC_X86_REG_SS);
-  critCallerSp = uint16_t(Reg(UC_X86_REG_ESP));
+  c.callerSs = Seg(UC_X86_REG_SS);
+  c.callerEsp = Reg(UC_X86_REG_ESP);
   SetSeg(UC_X86_REG_SS, kDosDataSegment);
   SetReg(UC_X86_REG_ESP, kDosStackTop);
 }
@@ -124,9 +124,10 @@ void Dos::CritAnswer() {
 // T_CRIT_IN_DOS: counted back into InDOS, the caller's stack again for the registers.
 void Dos::CritInDos() {
   if (calls.empty() || Lost()) return;
-  InDosByte() = calls.back().savedInDos;
-  SetSeg(UC_X86_REG_SS, critCallerSs);
-  SetReg(UC_X86_REG_ESP, critCallerSp);
+  const DosCall& c = calls.back();
+  InDosByte() = c.savedInDos;
+  SetSeg(UC_X86_REG_SS, c.callerSs);
+  SetReg(UC_X86_REG_ESP, c.callerEsp);
   SetFlag(0x0200, false);
 }
 
