@@ -155,6 +155,7 @@ void Core::OnCode(uint64_t address) {
     return;
   }
   if (!watches.empty()) FireWatches(uint32_t(address));
+  if (trace) trace(uint32_t(address));
   ++executed;
 }
 

@@ -119,6 +119,8 @@ struct Core : CoreState {
   // kept up to date inside a block.
   uint32_t watchedPc = UINT32_MAX;
   void FireWatches(uint32_t address);
+  // Called before every instruction while set (Machine::Trace).
+  std::function<void(uint32_t)> trace;
 
   uint64_t Now() const { return inSlice ? cycles + (executed - sliceStartExec) : cycles; }
   uint64_t MsToCycles(double ms) const { return uint64_t(ms * double(kInstructionsPerSecond) / 1000.0 + 0.5); }

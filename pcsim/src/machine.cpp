@@ -119,6 +119,20 @@ bool Machine::RunUntil(const std::function<bool()>& pred, double maxMs, double s
   return true;
 }
 
+void Machine::DeliverInterrupts() {
+  Core& m = impl_->core;
+  // A halted processor waits (in no time) for the interrupt that wakes it, as the run loop does.
+  while (m.halted && m.fault.empty() && (m.Flags() & 0x0200)) {
+    m.ProcessEvents();
+    m.TryDeliverIrq();
+    if (!m.halted) return;
+    uint64_t next = m.NextEventCycle();
+    m.cycles = next > m.cycles ? next : m.cycles + 1;
+  }
+  m.ProcessEvents();
+  m.TryDeliverIrq();
+}
+
 double Machine::NowMs() const { return impl_->core.CyclesToMs(impl_->core.cycles); }
 uint64_t Machine::Cycles() const { return impl_->core.cycles; }
 uint64_t Machine::InstructionsExecuted() const { return impl_->core.executed; }
@@ -179,6 +193,12 @@ void Machine::TypeText(const std::string& text) {
     uint16_t w;
     RunUntil([&] { return !m.bios.KeyBufferPeek(w); }, m.cfg.typingWaitMs, 1);
   }
+}
+
+void Machine::KeyByteNow(uint8_t byte) {
+  Kbc& k = impl_->core.kbc;
+  k.queue.push_front(byte);
+  if (!k.full) k.nextLatch = impl_->core.cycles;
 }
 
 bool Machine::KeyboardIdle() const { return impl_->core.kbc.Idle(); }
@@ -347,6 +367,13 @@ uint8_t Machine::InService(int controller) const {
   return controller ? impl_->core.slavePic.isr : impl_->core.pic.isr;
 }
 uint64_t Machine::IntCount(uint8_t v) const { return impl_->core.intCount[v]; }
+void Machine::RaiseIrq(int irq) {
+  Core& m = impl_->core;
+  if (irq >= 8)
+    m.slavePic.Raise(irq - 8);
+  else
+    m.pic.Raise(irq);
+}
 void Machine::OnIrq(std::function<void(int)> cb) { impl_->core.irqCallbacks.push_back(std::move(cb)); }
 
 // ---- instruction counts ----

@@ -28,6 +28,12 @@ int Machine::Watch(uint32_t linear, std::function<void()> callback) {
   return m.nextWatchId++;
 }
 
+void Machine::Trace(std::function<void(uint32_t linear)> callback) {
+  Core& m = impl_->core;
+  if (callback) m.UseInstructionCounting();
+  m.trace = std::move(callback);
+}
+
 void Machine::Unwatch(int id) {
   for (Core::WatchPoint& w : impl_->core.watches)
     if (w.id == id) w.callback = nullptr;

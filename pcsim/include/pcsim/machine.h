@@ -231,6 +231,10 @@ class Machine {
   void RunInstructions(uint64_t count);
   // Runs until pred() holds (checked between slices of at most `stepMs`); false on time-out.
   bool RunUntil(const std::function<bool()>& pred, double maxMs, double stepMs = 1.0);
+  // Takes the interrupts due now, as the next run would before its first instruction (a
+  // halted processor first waits for the one that wakes it): after RunInstructions, the
+  // machine stands where a watch point or a trace would see the next instruction.
+  void DeliverInterrupts();
   double NowMs() const;
   uint64_t Cycles() const;                    // emulated time in instruction units
   uint64_t InstructionsExecuted() const;
@@ -253,6 +257,9 @@ class Machine {
   void PressCtrlBreak();
   // Queues without running time (for scenarios that want the keys to arrive mid-program).
   void QueueScanCodes(const std::vector<uint8_t>& bytes);
+  // A byte from the keyboard at once: latched (IRQ 1) at the next instruction boundary when
+  // the controller's output is free, else the first in line once it has been read.
+  void KeyByteNow(uint8_t byte);
   bool KeyboardIdle() const;  // every queued byte delivered and read
   // Key words waiting in the BIOS buffer (0040:001E), oldest first.
   std::vector<uint16_t> BiosKeyBuffer() const;
@@ -321,6 +328,9 @@ class Machine {
   // The in-service register of the master (0) or the slave (1) 8259: a bit stays set from the
   // interrupt's acknowledge to its end of interrupt.
   uint8_t InService(int controller = 0) const;
+  // A device's request on that line (0-7 the master, 8-15 the slave), as its edge would
+  // raise it: delivered by the controllers' rules from the next instruction boundary on.
+  void RaiseIrq(int irq);
   // Called after each hardware interrupt is delivered (before its handler's first instruction).
   void OnIrq(std::function<void(int irq)> callback);
 
@@ -340,6 +350,9 @@ class Machine {
   // instruction from the first watch point on.
   int Watch(uint32_t linear, std::function<void()> callback);
   void Unwatch(int id);
+  // Calls `callback` before every instruction with its linear address (InstructionsExecuted()
+  // counts the instructions before it), until called with an empty one. Same rules as Watch.
+  void Trace(std::function<void(uint32_t linear)> callback);
 
   // ---- Interrupts disabled ---------------------------------------------------------------
   // From now on (again from scratch at each call), the stretch with interrupts disabled that
