@@ -310,18 +310,21 @@ KeyPoll:
     pop word ptr ss:[bp + 2]
     pop bp
     call dword ptr PREV(Hook16)
-    pushf                           // keep the zero flag: set while no key is waiting
     cli
+    jnz KeyReady                    // the zero flag is clear when a key waits
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
-    jne 1f
+    jne KeyPoll
     pushf
     push cs
     call TryDispatch
-1:  popf
-    jz KeyPoll
+    jmp KeyPoll
+// A key waits: it is read at once, with interrupts disabled and our bit still set, so that no
+// dispatch chance falls between the poll and the read. A pop-up started there would take the
+// key, and the read would then wait inside the handler below with our bit set, where no hot
+// key could pop up until the next key.
+KeyReady:
     pop ax
-    cli
     jmp KeyServiceOnce
 
 QueryFirst:

@@ -153,4 +153,41 @@ TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
   }
 }
 
+// A program waits in int 16h, 00h, which the keyboard-service hook turns into polls; a key and
+// the hot key's L arrive close together, the L at every instruction of a stretch after the
+// key. Where the poll has found the key and the request opens the dialog before the read,
+// the dialog takes the key; the program's read must go on polling, so that the next hot key
+// opens the dialog at once instead of waiting, with the service busy, for another key.
+TEST(HotKeyWindow, APollThatFindsAKeyReadsItBeforeAPopUpCanTakeIt) {
+  HotKeyAgainstTimer run;
+  pcsim::Machine& pc = run.Pc();
+  ASSERT_EQ(pc.Run("TALLEX.COM").type, pcsim::ExitType::Resident) << pc.Fault();
+  ASSERT_TRUE(pc.Start("CANARY", "k"));
+  pc.RunFor(20);
+  const std::vector<uint8_t> hotKey = {kScanAlt, kScanLeftShift, kScanL, kScanL | 0x80, kScanLeftShift | 0x80,
+                                       kScanAlt | 0x80};
+  auto close = [&] {
+    pc.PressEnter();
+    pc.TypeText("n");
+    return pc.RunUntil([&] { return !run.DialogOpen(); }, 300);
+  };
+  for (uint64_t lead = 0; lead <= 150; ++lead) {
+    pc.SendScanCodes({kScanAlt, kScanLeftShift});
+    pc.QueueScanCodes({0x2C});
+    pc.RunInstructions(lead);
+    pc.KeyByteNow(kScanL);
+    pc.QueueScanCodes({kScanL | 0x80, kScanLeftShift | 0x80, kScanAlt | 0x80});
+    pc.RunFor(20);
+    if (run.DialogOpen()) {
+      ASSERT_TRUE(close()) << "lead " << lead;
+    }
+    pc.SendScanCodes(hotKey);
+    ASSERT_TRUE(pc.RunUntil([&] { return run.DialogOpen(); }, 100))
+        << "the hot key after a key and the L " << lead << " instructions apart opened no dialog; "
+        << run.State();
+    ASSERT_TRUE(close()) << "lead " << lead;
+  }
+  EXPECT_TRUE(pc.ProgramRunning());
+}
+
 }  // namespace
