@@ -42,11 +42,14 @@ set(DOS_CXX_FLAGS
   # partition keeps every symbol under its own name. The link goes through the compiler with
   # these flags.
   -flto -flto-partition=one
+  # Line tables (and little else) in the linked ELF, for the source lines of the places the
+  # interrupt sweep reports; objcopy leaves them out of the .COM, whose bytes do not change.
+  -g1
   # Compiled code is emitted in AT&T syntax, the default: with -masm=intel, GNU as in
   # .code16gcc mode encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate. Inline
   # assembly is therefore AT&T syntax; .S files are Intel syntax.
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
-set(DOS_ASM_FLAGS -m16 -Wa,--fatal-warnings)
+set(DOS_ASM_FLAGS -m16 -g -Wa,--fatal-warnings)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
 # The link goes through the compiler, which compiles the whole program at once (-flto) with the
 # same flags, then lets ld place it by the linker script.

@@ -63,7 +63,9 @@ SECTIONS {
   ASSERT(StartupStackTop < 0x10000, "the start-up part does not fit in the 64 KB segment")
   ASSERT(StartupBase >= StackTop, "the start-up part would overlap the resident image")
   ASSERT(MoveStartupPart == StartupBase, "the start-up part must begin with its mover")
-  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.debug*) *(.init_array*) *(.ctors*) }
+  /* The line tables stay in the ELF, which no byte of the .COM comes from: the interrupt sweep
+     names each place it reports by its source line. */
+  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.init_array*) *(.ctors*) }
 }
 /* The fault this layout invites: a resident routine or table that refers to start-up code or
    data works until the memory going resident gave back is used again, then runs whatever the
