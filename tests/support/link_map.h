@@ -31,6 +31,16 @@ class LinkMap {
   // section's name (".text.<mangled name>"); assembly keeps its own object.
   std::vector<Range> CodeOf(const std::string& objects, const std::vector<std::string>& except = {}) const;
 
+  struct Place {
+    uint16_t Address;
+    std::string Name;
+  };
+  // The global symbols and the functions' own sections (".text.NAME", demangled), in address
+  // order: what "symbol + offset" names an address by.
+  std::vector<Place> Places() const;
+  // "Name+0x1A" for the nearest place at or below `address`.
+  std::string PlaceOf(uint16_t address) const;
+
  private:
   LinkMap() = default;
   std::optional<std::pair<uint16_t, uint16_t>> FindSection(const std::string& name) const;  // address, size

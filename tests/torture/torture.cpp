@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "link_map.h"
+#include "mcb_chain.h"
 #include "pcsim/machine.h"
 #include "popup/manager_state.h"
 #include "programs/workload_board.h"
@@ -426,17 +427,8 @@ void Torture::CompareWithStart(const Moment& now) {
     }
   }
   if (!pc_->BiosKeyBuffer().empty()) Difference("keys were left in the BIOS buffer for the foreground");
-  auto chain = [](const std::vector<pcsim::Mcb>& mcbs) {
-    std::string s;
-    char b[48];
-    for (const pcsim::Mcb& m : mcbs) {
-      std::snprintf(b, sizeof b, " %04X %c %04X %04X", m.segment, m.type, m.owner, m.size);
-      s += b;
-    }
-    return s;
-  };
-  if (chain(pc_->Mcbs()) != chain(baselineMcbs_))
-    Difference("the DOS memory chain is" + chain(pc_->Mcbs()) + " instead of" + chain(baselineMcbs_));
+  if (McbChainText(pc_->Mcbs()) != McbChainText(baselineMcbs_))
+    Difference("the DOS memory chain is" + McbChainText(pc_->Mcbs()) + " instead of" + McbChainText(baselineMcbs_));
   if (pc_->TimerDivisor() != timerDivisor_) Difference("the timer's rate changed");
   // The BIOS tick count goes on at its 18.2 a second whatever rate the timer runs at.
   int64_t expected = int64_t(ticks0_) + int64_t((pc_->Cycles() - cycles0_) / (uint64_t(65536) * 4));

@@ -5,7 +5,10 @@
 // it by writing 1 into StopFlag (offset 103h); it exits with 0, or with the number of the
 // first check that failed. With "b" in its command tail it also calls DOS (get drive) and the
 // keyboard service (is a key waiting?) on every pass, so that pop-ups land inside and between
-// those calls too.
+// those calls too. Another letter makes one service call of its own on every pass, with DS and
+// ES its own: k, K, s, S the keyboard service's 00h, 10h, 01h, 11h, q the module registry's
+// two queries, d a BIOS read of drive A:'s first sector, r and w DOS's absolute read and write
+// of it (25h, 26h), p print screen (05h), m the mouse's position (33h).
 #include "com_program.inc"
     COM_START
 StopFlag:   .byte 0                 // 103h
@@ -13,6 +16,7 @@ Passes:     .long 0                 // 104h
 Scratch:    .long 0
 Checksum:   .word 0
 Busy:       .byte 0
+Kind:       .byte 0
 
 .macro CHECK_REG reg, value, code
     cmp \reg, \value
@@ -34,10 +38,15 @@ Busy:       .byte 0
 .endm
 
 Begin:
-    cmp byte ptr ds:[0x82], 'b'
+    mov al, ds:[0x82]
+    cmp al, 'b'
     jne 1f
     mov byte ptr cs:[Busy], 1
-1:  mov dx, 0x3434
+    xor al, al
+1:  cmp byte ptr ds:[0x80], 0
+    je 2f
+    mov cs:[Kind], al
+2:  mov dx, 0x3434
     mov ax, 0x2534
     int 0x21
     mov dx, 0x3F3F
@@ -119,7 +128,22 @@ Pass:
     mov ah, 0x01
     int 0x16
     pop eax
-7:  add dword ptr cs:[Passes], 1
+7:  cmp byte ptr cs:[Kind], 0
+    je 8f
+    pushad
+    push ds
+    push es
+    push cs
+    pop ds
+    push cs
+    pop es
+    cld
+    call KindCall
+    std
+    pop es
+    pop ds
+    popad
+8:  add dword ptr cs:[Passes], 1
     cmp byte ptr cs:[StopFlag], 0
     jne Done
     jmp Pass
@@ -130,6 +154,60 @@ Fail:
     cld
     mov ah, 0x4C
     int 0x21
+
+KindCall:
+    mov al, cs:[Kind]
+    mov ah, 0x00
+    cmp al, 'k'
+    je KeyCall
+    mov ah, 0x10
+    cmp al, 'K'
+    je KeyCall
+    mov ah, 0x01
+    cmp al, 's'
+    je KeyCall
+    mov ah, 0x11
+    cmp al, 'S'
+    je KeyCall
+    cmp al, 'q'
+    jne 1f
+    mov ax, 0xF0F0
+    int 0x16
+    mov ax, 0xE0E0
+    int 0x16
+    ret
+1:  mov bx, offset Sector
+    mov cx, 1
+    xor dx, dx
+    cmp al, 'd'
+    jne 2f
+    mov ax, 0x0201
+    int 0x13
+    ret
+2:  cmp al, 'r'
+    jne 3f
+    xor al, al
+    int 0x25
+    popf
+    ret
+3:  cmp al, 'w'
+    jne 4f
+    xor al, al
+    int 0x26
+    popf
+    ret
+4:  cmp al, 'p'
+    jne 5f
+    int 0x05
+    ret
+5:  cmp al, 'm'
+    jne 6f
+    mov ax, 0x0003
+    int 0x33
+6:  ret
+KeyCall:
+    int 0x16
+    ret
 
 SumBlock:
     xor ax, ax
@@ -145,3 +223,5 @@ SumBlock:
     .balign 2
 Block:
     .space 256
+Sector:
+    .space 512
