@@ -18,10 +18,13 @@ bool TextScreen::Contains(const std::string& text) const {
   return false;
 }
 
+std::string TextScreen::LastRowText() const {
+  for (int r = Rows - 1; r >= 0 && !Cells.empty(); --r)
+    if (std::string text = RowText(r); !text.empty()) return text;
+  return "";
+}
+
 bool TextScreen::AtPrompt() const {
-  for (int r = Rows - 1; r >= 0 && !Cells.empty(); --r) {
-    const std::string text = RowText(r);
-    if (!text.empty()) return text.size() == 4 && text.substr(1) == ":\\>";
-  }
-  return false;
+  const std::string text = LastRowText();
+  return text.size() == 4 && text.substr(1) == ":\\>";
 }

@@ -14,5 +14,6 @@ struct TextScreen {
   std::string RowText(int row) const;  // without trailing blanks
   std::string Text() const;            // every row, one per line, for failure messages
   bool Contains(const std::string& text) const;
+  std::string LastRowText() const;  // of the last row holding text; "" for a blank screen
   bool AtPrompt() const;  // a drive's bare prompt ("A:\>") in the last row holding text
 };

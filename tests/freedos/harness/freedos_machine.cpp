@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -264,12 +266,9 @@ void FreedosMachine::Start() {
   std::vector<std::string> args = {
       "qemu-system-i386", "-accel", "tcg", "-m", "32", "-display", "none", "-nic", "none",
       "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
-      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait",
-      // A real keyboard controller takes about a millisecond to receive the next byte after
-      // port 60h is read; without the throttle QEMU's has it there at once, and a hook that
-      // reads the port before the BIOS does (as ours does, as resident programs do) can see
-      // the BIOS read the next key's byte instead of its own.
-      "-global", "i8042.kbd-throttle=on"};
+      // QEMU's keyboard controller as a user's QEMU has it: the next queued byte is in port
+      // 60h the moment one is read.
+      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait"};
   if (driveB_) {
     args.push_back("-drive");
     args.push_back("if=floppy,index=1,id=driveb");
@@ -423,24 +422,82 @@ bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
   return WaitUntil([&] { return Screen().AtPrompt(); }, timeoutSeconds);
 }
 
-// One press or release at a time, each sent once the guest has read the one before and left
-// its keyboard interrupt. Sent on the host's clock, scan codes queue up in the emulated keyboard
-// controller whenever the guest runs slowly, and a hook that reads port 60h before the BIOS
-// does (as ours does) can then see the BIOS read the next scan code instead of its own: keys
-// and releases get lost. The throttle alone spaces queued bytes by a millisecond of the host's
-// time, which a loaded host can spend between the two reads.
-void FreedosMachine::KeyEvent(const std::string& key, bool down) {
-  // The throttle holds a byte back for a millisecond after the last read, and meanwhile the
-  // controller looks idle.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+void FreedosMachine::SendKeyEvent(const std::string& key, bool down) {
   Command(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
           std::string(down ? "true" : "false") + R"(, "key": {"type": "qcode", "data": ")" + key + R"("}}}]}})");
+}
+
+void FreedosMachine::WaitForKeyboard(const std::string& what) {
   if (WaitUntil([&] { return !KeyboardBusy(); }, KeySeconds)) return;
   const PicState pic = Pic();
   char text[160];
-  std::snprintf(text, sizeof text, "the guest did not take %s %s (master 8259 isr=%02X irr=%02X)",
-                key.c_str(), down ? "down" : "up", pic.Master.Isr, pic.Master.Irr);
+  std::snprintf(text, sizeof text, "the guest did not take %s (master 8259 isr=%02X irr=%02X)", what.c_str(),
+                pic.Master.Isr, pic.Master.Irr);
   throw std::runtime_error(text);
+}
+
+// One press or release at a time, each sent once the guest has read the one before and left
+// its keyboard interrupt, as at a typist's ordinary pace.
+void FreedosMachine::KeyEvent(const std::string& key, bool down) {
+  SendKeyEvent(key, down);
+  WaitForKeyboard(key + (down ? " down" : " up"));
+}
+
+// QEMU's keyboard queue holds 16 bytes and drops what comes on top of them, so a host that
+// keeps QEMU from running for longer than 16 events take would lose keys with or without
+// TALLEX. After every 12 events (a character's events are 1 byte each) the guest takes them
+// all before the next go; within those 24 ms the bytes still queue up behind the one being
+// read.
+void FreedosMachine::SendFast(const std::vector<std::pair<std::string, bool>>& events, double gapMs) {
+  constexpr size_t Burst = 12;
+  const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(gapMs));
+  Clock::time_point next = Clock::now();
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (i > 0 && i % Burst == 0) {
+      WaitForKeyboard(std::to_string(i) + " fast key events");
+      next = Clock::now();
+    }
+    std::this_thread::sleep_until(next);
+    next += gap;
+    SendKeyEvent(events[i].first, events[i].second);
+  }
+  WaitForKeyboard("the last of " + std::to_string(events.size()) + " fast key events");
+}
+
+void FreedosMachine::PressKeysFast(const std::vector<std::string>& keys, double gapMs) {
+  std::vector<std::pair<std::string, bool>> events;
+  for (const std::string& k : keys) events.emplace_back(k, true);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) events.emplace_back(*k, false);
+  SendFast(events, gapMs);
+}
+
+void FreedosMachine::TypeFast(const std::string& text, double gapMs) {
+  std::vector<std::pair<std::string, bool>> events;
+  for (char c : text) {
+    const std::vector<std::string> keys = KeysFor(c);
+    for (const std::string& k : keys) events.emplace_back(k, true);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) events.emplace_back(*k, false);
+  }
+  SendFast(events, gapMs);
+}
+
+HostLoad::HostLoad() {
+  const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < n; ++i)
+    spinners_.emplace_back([this] {
+      // Below QEMU's priority: QEMU still waits for a processor now and then, but the load
+      // never starves it so long that its keyboard queue (16 bytes) overflows, which would
+      // lose keys without TALLEX too.
+      setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+      uint64_t x = 1;
+      while (!stop_.load(std::memory_order_relaxed)) x = x * 6364136223846793005u + 1;
+      sink_.fetch_add(x, std::memory_order_relaxed);
+    });
+}
+
+HostLoad::~HostLoad() {
+  stop_ = true;
+  for (std::thread& t : spinners_) t.join();
 }
 
 // A scan code not yet read from the controller, or the keyboard interrupt still in service.

@@ -3,11 +3,14 @@
 // QMP, the text screen, the BIOS data area and the 8259s read while it runs, files read back
 // afterwards. Every wait polls with a time-out.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "text_screen.h"
@@ -88,9 +91,16 @@ class FreedosMachine {
 
   // Keys by QEMU's names ("alt", "shift" for the left Shift, "l", "ret"...), pressed in order
   // and released in reverse; the call returns when the guest has taken the last release.
+  // Each event is sent once the guest has taken the one before.
   void PressKeys(const std::vector<std::string>& keys);
   // Characters of the US layout, each pressed and released, with Shift where needed.
   void Type(const std::string& text);
+  // The same with the events `gapMs` apart on the host's clock, whether or not the guest has
+  // taken the one before (a fast typist rolling keys, text pasted into the emulator's window),
+  // in bursts of 12 that QEMU's keyboard queue can hold; they return once the guest has taken
+  // the last.
+  void PressKeysFast(const std::vector<std::string>& keys, double gapMs = 2);
+  void TypeFast(const std::string& text, double gapMs = 2);
   // Alt + Left Shift + L, one key at a time, each shift key waited for in the BIOS's flags.
   void PressHotKey();
   // Every key is taken by the time PressKeys returns: nothing is left to wait for.
@@ -114,6 +124,9 @@ class FreedosMachine {
  private:
   void Start();
   void KeyEvent(const std::string& key, bool down);
+  void SendKeyEvent(const std::string& key, bool down);
+  void SendFast(const std::vector<std::pair<std::string, bool>>& events, double gapMs);
+  void WaitForKeyboard(const std::string& what);
   void Kill();
   std::string Command(const std::string& json);
   std::string Human(const std::string& command);
@@ -127,6 +140,20 @@ class FreedosMachine {
   int qmp_ = -1;
   std::string inbox_;
   TextScreen lastScreen_;
+};
+
+// Every core of the host busy for as long as it lives, as on a user's busy machine.
+class HostLoad {
+ public:
+  HostLoad();
+  ~HostLoad();
+  HostLoad(const HostLoad&) = delete;
+  HostLoad& operator=(const HostLoad&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> sink_{0};
+  std::vector<std::thread> spinners_;
 };
 
 // What is wrong with the floppy image (missing, or not the one expected); empty when all is well.
