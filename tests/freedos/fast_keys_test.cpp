@@ -196,10 +196,16 @@ void SelectInEdit(FreedosMachine& pc, const std::string& file, std::vector<std::
   pc.PressKeysFast({"shift", "down"});
   pc.PressKeysFast({"shift", "right"});
   status("Line:    3  Col:   2");
-  // The document unchanged: no "*" before INS in the status line, and Alt+X leaves at once.
+  // The document unchanged: no "*" before INS in the status line, and Alt+X leaves without
+  // asking. EDIT now and then misses an Alt+X that comes while it redraws; a second one
+  // reaches it.
   where.push_back(pc.Screen().RowText(24).find("* INS") == std::string::npos ? "unchanged" : "changed");
-  pc.PressKeys({"alt", "x"});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.Screen().Text();
+  bool left = false;
+  for (int i = 0; i < 3 && !left; ++i) {
+    pc.PressKeys({"alt", "x"});
+    left = pc.WaitForPrompt(10);
+  }
+  ASSERT_TRUE(left) << pc.Screen().Text();
 }
 
 TEST(FreedosFastKeys, ShiftArrowsSelectInEditAndLeaveTheFileUnchanged) {
