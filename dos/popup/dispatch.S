@@ -21,8 +21,7 @@
 #define SAVED_ESP_HIGH 40    // from SP once EFLAGS, GS, FS and the registers are pushed
 
 // Entered by a jump, or by a call made to look like an interrupt, with the interrupted
-// caller's interrupt-return frame on top of the stack; ends through that frame.
-// Takes the caller's interrupt frame on top of the stack; keeps every register; ends with IRET
+// caller's interrupt-return frame on top of the stack; keeps every register; ends with IRET
 // through that frame (the caller's flags), directly or after the pop-up.
     .globl TryDispatch
 TryDispatch:

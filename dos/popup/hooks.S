@@ -81,7 +81,7 @@ TimerReentered:
     popf
     jmp dword ptr PREV(Hook08)
 
-// Called with interrupts disabled; a request that runs out is dropped without trace. Its life
+// A request that runs out is dropped without trace. Its life
 // is counted in BIOS ticks, not in timer interrupts: only the first countdown within each tick
 // of the BIOS's clock counts, so a request lasts the same busy time at 18.2 Hz, at the usage
 // monitor's 1024 Hz or at whatever rate another program runs the timer.
@@ -225,7 +225,7 @@ InterceptTake:
 
 // AL a scan code, DS the BIOS data, a shift key held. Carry set: a pop-up's hot key with
 // exactly its shift keys held; interrupts are then disabled, and the request is filed where
-// one may be. Keeps every register.
+// one may be.
 // Takes AL and DS; returns CF; keeps every register; IF 0 on exit with carry set, else as it was.
 HotKeyCheck:
     push ax
