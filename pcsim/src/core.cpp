@@ -408,6 +408,10 @@ void Core::OnOut(uint32_t port, int size, uint32_t value) {
       kbc.Command(v);
       StopSoon();  // AEh may let the next byte in
       break;
+    case 0x60:
+      kbc.WriteData(v);
+      StopSoon();
+      break;
     case 0x61: {
       if ((v & 0x80) && !(port61 & 0x80)) kbc.Acknowledge(now);
       port61 = v;

@@ -176,6 +176,18 @@ uint8_t Kbc::ReadData(uint64_t now, bool& latched) {
 void Kbc::Command(uint8_t command) {
   if (command == 0xAD) disabled = true;
   if (command == 0xAE) disabled = false;
+  if (command == 0xAD || command == 0xAE) commandByte = uint8_t(disabled ? commandByte | 0x10 : commandByte & ~0x10);
+  dataFor = command == 0x60 ? 0x60 : 0;
+}
+
+void Kbc::WriteData(uint8_t value) {
+  if (dataFor == 0x60) {
+    commandByte = value;
+    disabled = value & 0x10;
+  } else if (dataFor == 0xED) {
+    leds = value & 7;
+  }
+  dataFor = dataFor == 0 && value == 0xED ? 0xED : 0;
 }
 
 void Kbc::Acknowledge(uint64_t now) {

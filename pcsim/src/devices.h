@@ -65,6 +65,12 @@ class Kbc {
   uint64_t gap = 4773;    // cycles between bytes
   bool atOnce = false;    // the next byte is latched by the read of the previous one
   bool disabled = false;  // 8042 command ADh: no byte is latched until AEh
+  // The 8042's command byte: IRQ 1 on, system flag, translation, as a BIOS leaves it; bit 4
+  // (keyboard disabled) follows ADh and AEh, and command 60h writes the whole byte through
+  // port 60h. Reading it back (20h) is not modelled.
+  uint8_t commandByte = 0x45;
+  uint8_t leds = 0;          // the keyboard's LEDs, as the last EDh command set them
+  uint8_t dataFor = 0;       // what the next byte written to port 60h is: 60h command byte, EDh LEDs
   uint64_t acks = 0;      // port 61h bit 7 pulses
 
   // Presents the next byte when it is due; true when a byte was latched (raise IRQ 1).
@@ -73,6 +79,9 @@ class Kbc {
   uint8_t ReadData(uint64_t now, bool& latched);
   uint8_t Status() const { return uint8_t((full ? 0x01 : 0) | 0x14); }
   void Command(uint8_t command);
+  // A byte written to port 60h: a command's data, or a command to the keyboard (only EDh, set
+  // the LEDs, is kept; the keyboard's FAh answers are not modelled).
+  void WriteData(uint8_t value);
   void Acknowledge(uint64_t now);
   bool Idle() const { return queue.empty() && !full; }
   uint64_t NextEvent() const { return (!full && !queue.empty()) ? nextLatch : UINT64_MAX; }

@@ -366,6 +366,19 @@ uint64_t Machine::IrqCount(int irq) const { return impl_->core.irqCount[irq & 15
 uint8_t Machine::InService(int controller) const {
   return controller ? impl_->core.slavePic.isr : impl_->core.pic.isr;
 }
+ChipState Machine::Chips() const {
+  const Core& c = impl_->core;
+  ChipState s;
+  const Pic* pics[2] = {&c.pic, &c.slavePic};
+  for (int i = 0; i < 2; ++i) s.pic[i] = {pics[i]->imr, pics[i]->irr, pics[i]->isr, pics[i]->vectorBase};
+  for (int i = 0; i < 3; ++i) s.pit[i] = {c.pit.ch[i].mode, c.pit.ch[i].access, c.pit.ch[i].divisor};
+  s.port61 = c.port61;
+  s.crtcIndex = c.crtcIndex;
+  s.crtc = c.crtc;
+  s.kbcCommandByte = c.kbc.commandByte;
+  s.keyboardLeds = c.kbc.leds;
+  return s;
+}
 uint64_t Machine::IntCount(uint8_t v) const { return impl_->core.intCount[v]; }
 void Machine::RaiseIrq(int irq) {
   Core& m = impl_->core;

@@ -135,4 +135,35 @@ TEST(InstructionCounts, BlockCountingAgreesWithInstructionCounting) {
   EXPECT_EQ(std::get<3>(blocks), std::get<3>(exact));
 }
 
+// What a program writes to the chips' registers reads back through Chips(): the 8042's command
+// byte (ADh sets its keyboard-disable bit), the keyboard's LEDs (EDh and the LED byte), a CRTC
+// register, the timer's mode and reload, the master 8259's mask.
+TEST(ChipState, ReadsBackWhatAProgramWrote) {
+  Machine pc;
+  const pcsim::ChipState before = pc.Chips();
+  EXPECT_EQ(before.kbcCommandByte & 0x10, 0);
+  EXPECT_EQ(before.pit[0].reload, 65536u);
+  const std::vector<uint8_t> program = {
+      0xB0, 0xAD, 0xE6, 0x64,              // mov al, 0ADh / out 64h, al
+      0xB0, 0xED, 0xE6, 0x60,              // mov al, 0EDh / out 60h, al
+      0xB0, 0x05, 0xE6, 0x60,              // mov al, 05h  / out 60h, al
+      0xBA, 0xD4, 0x03, 0xB0, 0x0A, 0xEE,  // mov dx, 3D4h / mov al, 0Ah / out dx, al
+      0x42, 0xB0, 0x2E, 0xEE,              // inc dx / mov al, 2Eh / out dx, al
+      0xB0, 0x34, 0xE6, 0x43,              // mov al, 34h: channel 0, low then high, mode 2
+      0xB0, 0x34, 0xE6, 0x40, 0xB0, 0x12, 0xE6, 0x40,  // reload 1234h
+      0xE4, 0x21, 0x0C, 0x80, 0xE6, 0x21,  // in al, 21h / or al, 80h / out 21h, al
+      0xCD, 0x20};
+  pc.AddFile("CHIPS.COM", program);
+  ASSERT_TRUE(pc.Run("CHIPS.COM").finished);
+  const pcsim::ChipState after = pc.Chips();
+  EXPECT_EQ(after.kbcCommandByte, before.kbcCommandByte | 0x10);
+  EXPECT_EQ(after.keyboardLeds, 0x05);
+  EXPECT_EQ(after.crtcIndex, 0x0A);
+  EXPECT_EQ(after.crtc[0x0A], 0x2E);
+  EXPECT_EQ(after.pit[0].mode, 2);
+  EXPECT_EQ(after.pit[0].reload, 0x1234u);
+  EXPECT_EQ(after.pic[0].imr, before.pic[0].imr | 0x80);
+  EXPECT_EQ(after.pic[1], before.pic[1]);
+}
+
 }  // namespace

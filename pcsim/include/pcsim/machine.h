@@ -24,6 +24,7 @@
 #pragma once
 
 #include "pcsim/cp437.h"
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -169,6 +170,28 @@ struct CritErrorRecord {
 struct Registers {
   uint32_t eax, ebx, ecx, edx, esi, edi, ebp, esp;
   uint16_t cs, ds, es, ss, fs, gs, ip, flags;
+};
+
+// The programmable chips' registers that a program can set, as they stand (Machine::Chips).
+struct PicRegisters {
+  uint8_t imr = 0, irr = 0, isr = 0;  // mask, request, in service
+  uint8_t vectorBase = 0;             // ICW2
+  bool operator==(const PicRegisters&) const = default;
+};
+struct PitChannelRegisters {
+  uint8_t mode = 0;     // 0-5
+  uint8_t access = 0;   // 1 low byte, 2 high byte, 3 low then high
+  uint32_t reload = 0;  // 1-65536
+  bool operator==(const PitChannelRegisters&) const = default;
+};
+struct ChipState {
+  PicRegisters pic[2];  // master at 20h, slave at A0h
+  PitChannelRegisters pit[3];
+  uint8_t port61 = 0;
+  uint8_t crtcIndex = 0;
+  std::array<uint8_t, 32> crtc{};  // the 6845's registers at 3D4h/3B4h
+  uint8_t kbcCommandByte = 0;      // the 8042's
+  uint8_t keyboardLeds = 0;        // bit 0 Scroll Lock, 1 Num Lock, 2 Caps Lock
 };
 
 // Shift masks for PressHotKey and PressKeys, in the layout of 0040:0017.
@@ -331,6 +354,7 @@ class Machine {
   // A device's request on that line (0-7 the master, 8-15 the slave), as its edge would
   // raise it: delivered by the controllers' rules from the next instruction boundary on.
   void RaiseIrq(int irq);
+  ChipState Chips() const;
   // Called after each hardware interrupt is delivered (before its handler's first instruction).
   void OnIrq(std::function<void(int irq)> callback);
 
