@@ -1,14 +1,18 @@
-# pcsim_test(NAME sources... [LIBS libs...] [COMS com...]): a GoogleTest scenario program that
-# runs DOS programs on pcsim. COMS names dos_com programs (TALLEX, ...) the test loads; they are
-# built first. Programs are found by name in ${DOS_OUTPUT_DIR} (pcsim::kDosBinDir). Its tests carry
-# the label `pcsim`.
+# pcsim_test(NAME sources... [LIBS libs...] [COMS com...] [LABEL label]): a GoogleTest scenario
+# program that runs DOS programs on pcsim. COMS names dos_com programs (TALLEX, ...) the test
+# loads; they are built first. Programs are found by name in ${DOS_OUTPUT_DIR}
+# (pcsim::kDosBinDir). Its tests carry the label `pcsim`, or LABEL for one too slow for the
+# quick loop.
 function(pcsim_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;COMS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;COMS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL pcsim)
+  endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${HOST_WARNINGS})
   target_link_libraries(${name} PRIVATE pcsim_core ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   foreach(com ${ARG_COMS})
     add_dependencies(${name} ${com}_com)
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS pcsim)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
 endfunction()

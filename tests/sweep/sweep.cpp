@@ -281,9 +281,22 @@ Report Run(const Options& options) {
   const auto hostStart = std::chrono::steady_clock::now();
   Report report;
   std::mutex lock;
+  auto chosen = [&](const Path& path) {
+    return options.paths.empty() ||
+           std::find(options.paths.begin(), options.paths.end(), path.name) != options.paths.end();
+  };
+  const long chosenPaths = std::count_if(Paths().begin(), Paths().end(), chosen);
+  auto ended = [&](const PathCount& count) {
+    report.paths.push_back(count);
+    if (!options.progress) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+    std::fprintf(options.progress, "[%zu/%ld] %s: %d boundaries, %ld injections, %d failures, %.0f s\n",
+                 report.paths.size(), chosenPaths, count.name.c_str(), count.boundaries, count.injections,
+                 count.failures, seconds);
+    std::fflush(options.progress);
+  };
   for (const Path& path : Paths()) {
-    if (!options.paths.empty() && std::find(options.paths.begin(), options.paths.end(), path.name) == options.paths.end())
-      continue;
+    if (!chosen(path)) continue;
     PathCount count;
     count.name = path.name;
     Prepared prepared;
@@ -292,7 +305,7 @@ Report Run(const Options& options) {
     } catch (const std::exception& e) {
       report.failures.push_back({path.name, "-", "-", "-", e.what()});
       count.failures = 1;
-      report.paths.push_back(count);
+      ended(count);
       continue;
     }
     count.boundaries = int(prepared.boundaries.size());
@@ -345,7 +358,7 @@ Report Run(const Options& options) {
     for (std::thread& t : threads) t.join();
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [i, failure] : found) report.failures.push_back(std::move(failure));
-    report.paths.push_back(count);
+    ended(count);
     if (options.verbose)
       std::fprintf(stderr, "%s: %d boundaries, %ld injections, %d failures\n", path.name, count.boundaries,
                    count.injections, count.failures);

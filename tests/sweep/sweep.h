@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ struct Options {
   std::vector<std::string> paths;  // by name; empty: every path
   int jobs = 1;
   bool verbose = false;
+  std::FILE* progress = nullptr;  // when set, a line there as each path ends
 };
 
 struct Report {

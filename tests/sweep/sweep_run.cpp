@@ -1,7 +1,8 @@
 // The whole interrupt sweep:
 //   interrupt_sweep [--jobs N] [--path NAME]... [--verbose]
-// Prints every path with its boundaries, injections and failures, each failure with its place
-// in TALLEX.map and its source line, then the totals and the run time; exits with 1 after a
+// Prints a line as each path ends (its count, its figures and the time so far), then every
+// path with its boundaries, injections and failures, each failure with its place in
+// TALLEX.map and its source line, then the totals and the run time; exits with 1 after a
 // failure.
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
   sweep::Options options;
+  options.progress = stdout;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--jobs" && i + 1 < argc) {
