@@ -261,10 +261,13 @@ con_drain:
     popf
     retf
 
-// Console input: poll the keyboard service, issue the idle interrupt between polls.
+// Console input: a break check, then poll the keyboard service; the idle interrupt between
+// polls.
 dos_key_wait:
     push ax
 kw_poll:
+    TRAP(T_DOS_WAIT_BREAK)          // ZF=0: Ctrl-Break's flag was up, the call ends in ^C
+    jnz kw_done
     mov ah, 1
     int 0x16
     jnz kw_have
@@ -278,6 +281,7 @@ kw_have:
     int 0x16
     TRAP(T_DOS_KEY)
     jz kw_poll
+kw_done:
     pop ax
     TRAP(T_DOS_DONE)
     iret

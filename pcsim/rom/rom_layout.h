@@ -74,3 +74,4 @@
 #define T_CRIT_ASK 40
 #define T_CRIT_KEY 41
 #define T_CRIT_IN_DOS 42
+#define T_DOS_WAIT_BREAK 43

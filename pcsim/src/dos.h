@@ -23,6 +23,11 @@ inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MC
 // Offsets in DOS's data segment besides InDOS and the critical-error byte.
 inline constexpr uint16_t kDosNulDevice = 0x0048;    // device header handed to 24h (BP:SI)
 inline constexpr uint16_t kDosStackTop = 0x0800;     // DOS's own stack, below the first MCB
+// The BIOS data DOS looks at for Ctrl-Break: the flag byte (bit 7) and the key buffer's head
+// and tail, which it sets equal to empty the buffer.
+inline constexpr uint16_t kBiosBreakFlag = 0x71;
+inline constexpr uint16_t kKeyBufferHead = 0x1A;
+inline constexpr uint16_t kKeyBufferTail = 0x1C;
 
 struct OpenFile {
   std::string name;  // "C:NAME.EXT"
@@ -109,6 +114,9 @@ struct Dos : CoreAccess, DosLinks {
   // ---- the calls (dos_calls.cpp) ----
   void DosEnter();
   void DosBreak();
+  bool TakeBiosBreak();
+  void EchoBreak();
+  void KeyWaitBreak();
   void Call();
   bool ChecksCtrlC(uint8_t fn) const;
   void DosPolled();

@@ -137,19 +137,48 @@ bool Dos::ChecksCtrlC(uint8_t fn) const {
   return checked;
 }
 
+// The BIOS keyboard interrupt sets bit 7 of 0040:0071 on Ctrl-Break. DOS looks at that bit at
+// each of its break checks, whoever took the 0000h from the buffer: when it is up, DOS takes
+// it down, empties the buffer and acts as on a Ctrl-C.
+bool Dos::TakeBiosBreak() {
+  if (!(Bda(kBiosBreakFlag) & 0x80)) return false;
+  SetBda(kBiosBreakFlag, uint8_t(Bda(kBiosBreakFlag) & 0x7F));
+  SetBdaW(kKeyBufferHead, BdaW(kKeyBufferTail));
+  return true;
+}
+
+// A Ctrl-C acted on: echoed, and Ctrl-Break's flag taken down with it.
+void Dos::EchoBreak() {
+  pendingScan = 0;
+  SetBda(kBiosBreakFlag, uint8_t(Bda(kBiosBreakFlag) & 0x7F));
+  DosWriteString("^C\r\n");
+}
+
 // T_DOS_ENTER: InDOS up; ZF=0 sends the ROM to the keyboard service for a waiting Ctrl-C.
 void Dos::DosEnter() {
   ++InDosByte();
   EnterStack(AH());
-  SetFlag(ZF, !ChecksCtrlC(AH()));
+  bool checks = ChecksCtrlC(AH());
+  if (checks && TakeBiosBreak()) {
+    DosBreak();
+    return;
+  }
+  SetFlag(ZF, !checks);
 }
 
 // T_DOS_BREAK: the Ctrl-C has been taken from the buffer.
 void Dos::DosBreak() {
-  pendingScan = 0;
-  DosWriteString("^C\r\n");
+  EchoBreak();
   FinishCall();
   JumpTo(LABEL_DOS_CTRLC);
+}
+
+// T_DOS_WAIT_BREAK: a console wait's break check before each poll; ZF=0 when Ctrl-Break's
+// flag ends the call in a Ctrl-C.
+void Dos::KeyWaitBreak() {
+  bool stop = !calls.empty() && calls.back().function != 0x07 && TakeBiosBreak();
+  if (stop) calls.back().ctrlC = true;
+  SetFlag(ZF, !stop);
 }
 
 void Dos::Call() {
@@ -507,8 +536,7 @@ void Dos::DosDone() {
   }
   FinishCall();
   if (c.ctrlC) {
-    pendingScan = 0;
-    DosWriteString("^C\r\n");
+    EchoBreak();
     JumpTo(LABEL_DOS_CTRLC);
     return;
   }

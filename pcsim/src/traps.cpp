@@ -40,6 +40,7 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_DOS_TAKEN: dos.DosTaken(); break;
     case T_CON_NEXT: dos.ConsoleNext(); break;
     case T_DOS_KEY: dos.DosKey(); break;
+    case T_DOS_WAIT_BREAK: dos.KeyWaitBreak(); break;
     case T_DOS_DONE: dos.DosDone(); break;
     case T_CRIT_SETUP: dos.CritSetup(); break;
     case T_CRIT_ANSWER: dos.CritAnswer(); break;
