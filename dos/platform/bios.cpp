@@ -6,12 +6,14 @@
 
 bool BiosInsertOn() { return (PeekB(BiosShiftFlags) & ShiftInsertBit) != 0; }
 
-void PutBiosInsert(bool on) {
+void PutBiosBits(FarPtr at, uint8_t mask, bool on) {
   const uint16_t flags = SaveFlagsAndDisable();
-  const uint8_t shift = PeekB(BiosShiftFlags);
-  PokeB(BiosShiftFlags, on ? uint8_t(shift | ShiftInsertBit) : uint8_t(shift & ~ShiftInsertBit));
+  const uint8_t bits = PeekB(at);
+  PokeB(at, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
   RestoreFlags(flags);
 }
+
+void PutBiosInsert(bool on) { PutBiosBits(BiosShiftFlags, ShiftInsertBit, on); }
 
 namespace {
 constexpr uint16_t FeatureByte1 = 5;

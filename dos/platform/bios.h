@@ -11,6 +11,7 @@ inline constexpr FarPtr BiosColumns = BiosData(BIOS_DATA_COLUMNS);
 inline constexpr FarPtr BiosPageStart = BiosData(BIOS_DATA_PAGE_START);
 inline constexpr FarPtr BiosActivePage = BiosData(BIOS_DATA_ACTIVE_PAGE);
 inline constexpr FarPtr BiosTickCount = BiosData(BIOS_DATA_TICK_COUNT);
+inline constexpr FarPtr BiosBreakFlag = BiosData(BIOS_DATA_BREAK_FLAG);
 inline constexpr FarPtr BiosRowsMinusOne = BiosData(BIOS_DATA_ROWS_MINUS_ONE);
 inline constexpr FarPtr BiosKeyboardStatus = BiosData(BIOS_DATA_KEYBOARD_STATUS);
 inline constexpr FarPtr BiosCommArea = BiosData(BIOS_DATA_COMM_AREA);  // the registry uses 4 bytes
@@ -21,8 +22,11 @@ inline constexpr uint8_t ShiftInsertBit = BIOS_SHIFT_INSERT;
 
 inline FarPtr InterruptTableEntry(uint8_t vector) { return MakeFar(0, uint16_t(vector * 4)); }
 
-// The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow. The setter
-// changes only that bit, with interrupts held off against the keyboard handler's own updates.
+// Sets or clears the bits of `mask` in a byte of the BIOS data area and leaves the others, with
+// interrupts held off against the keyboard handler's own updates.
+void PutBiosBits(FarPtr at, uint8_t mask, bool on);
+
+// The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow.
 bool BiosInsertOn();
 void PutBiosInsert(bool on);
 

@@ -12,6 +12,8 @@
 #define BIOS_DATA_CURSOR_POSITIONS 0x50  // a word per page: low byte column, high byte row
 #define BIOS_DATA_ACTIVE_PAGE 0x62
 #define BIOS_DATA_TICK_COUNT 0x6C        // dword, 18.2 Hz
+#define BIOS_DATA_BREAK_FLAG 0x71
+#define BIOS_BREAK_SEEN 0x80             //   Ctrl-Break pressed since DOS last looked
 #define BIOS_DATA_ROWS_MINUS_ONE 0x84    // EGA and later; 0 on MDA and CGA
 #define BIOS_DATA_KEYBOARD_STATUS 0x96
 #define BIOS_KEYBOARD_ENHANCED 0x10      //   an enhanced (101-key) keyboard

@@ -2,6 +2,7 @@
 // handled by us, and the run-time vectors in force; all of it put back afterwards.
 #include "popup/dispatch.h"
 #include "popup/manager_state.h"
+#include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "runtime/saved_vector_list.h"
 
@@ -14,6 +15,7 @@ constexpr int SwitchedVectorCount = sizeof SwitchedVectorNumbers;
 // One area: only one switch is ever in force (DosContextActive).
 struct DosSwitchSave {
   bool BreakCheck;
+  bool BiosBreakSeen;
   uint16_t Psp;
   FarPtr Dta;
   FarPtr Vectors[SwitchedVectorCount];
@@ -32,6 +34,10 @@ void SwitchToPopupContext() {
   SetBreakCheck(false);
   for (int i = 0; i < SwitchedVectorCount; ++i) Saved.Vectors[i] = GetVector(SwitchedVectorNumbers[i]);
   SetVector(0x1B, CodeAddress(IgnoreInterrupt));
+  // The BIOS raises its Ctrl-Break flag before it issues 1Bh, and DOS acts on the flag at its
+  // next break check. Taken once 1Bh is ours, so that a Ctrl-Break the program's own handler
+  // saw stays the program's.
+  Saved.BiosBreakSeen = (PeekB(BiosBreakFlag) & BIOS_BREAK_SEEN) != 0;
   SetVector(0x23, CodeAddress(IgnoreInterrupt));
   SetVector(0x24, CodeAddress(PopupCritErrHandler));
   for (int i = 0; i < RuntimeVectorCount; ++i)
@@ -49,6 +55,8 @@ void SwitchBackContext() {
   SetCurrentPsp(Saved.Psp);
   SetDos2CritErr(0x00);
   SetDta(Saved.Dta);
+  // A Ctrl-Break typed in the pop-up was the pop-up's: DOS finds the flag as it was.
+  PutBiosBits(BiosBreakFlag, BIOS_BREAK_SEEN, Saved.BiosBreakSeen);
   for (int i = 0; i < SwitchedVectorCount; ++i) SetVector(SwitchedVectorNumbers[i], Saved.Vectors[i]);
   SetBreakCheck(Saved.BreakCheck);
 }

@@ -294,6 +294,85 @@ TEST_F(DialogCounts, CtrlBreakCancelsTheEditAndReachesNobodyElse) {
   EXPECT_EQ(r.code, 0);
 }
 
+// DOS looks at the BIOS's Ctrl-Break flag (0040:0071 bit 7) at its next break check, whoever
+// took Ctrl-Break's key from the buffer. In the dialog Ctrl-Break is the editor's cancel, and
+// at "Do Another?" a key the question ignores: neither may reach DOS once the dialog is gone.
+// The control is the same key without the dialog, which must reach DOS.
+enum class BreakAt { Field, Question, NoDialog };
+
+struct BreakCase {
+  const char* Name;
+  BreakAt At;
+};
+
+class CtrlBreak : public ::testing::TestWithParam<BreakCase> {
+ protected:
+  void Press() {
+    if (GetParam().At == BreakAt::NoDialog) {
+      t.pc.PressCtrlBreak();
+      t.pc.RunFor(SettleMs);
+      return;
+    }
+    t.PopUp();
+    if (GetParam().At == BreakAt::Field) {
+      t.Type("zz");
+      t.pc.PressCtrlBreak();
+      t.Await([&] { return t.Asking(); }, "asking after Ctrl-Break");
+    } else {
+      t.EndEdit();
+      t.pc.PressCtrlBreak();
+      t.pc.RunFor(SettleMs);
+      ASSERT_TRUE(t.Asking()) << t.pc.ScreenDump();
+    }
+    t.AnswerNo();
+  }
+  bool ReachesDos() const { return GetParam().At == BreakAt::NoDialog; }
+  bool ShowsBreak() const { return t.pc.ScreenDump().find("^C") != std::string::npos; }
+  std::string CursorLine() const {
+    std::string line = t.pc.ScreenText(t.pc.Cursor().row);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+  }
+  Tallex t;
+};
+
+TEST_P(CtrlBreak, AtThePromptOverAHalfTypedLine) {
+  t.Load();
+  t.Type("ECHO half");
+  Press();
+  t.Type("X");
+  EXPECT_EQ(ShowsBreak(), ReachesDos()) << t.pc.ScreenDump();
+  EXPECT_EQ(CursorLine(), ReachesDos() ? "X" : "C:\\>ECHO halfX") << t.pc.ScreenDump();
+  EXPECT_TRUE(t.pc.AtPrompt());
+}
+
+// KEYECHO D waits for each key through DOS (21h/08h), as a batch file's programs and the
+// shell's own line input do: a break that reaches DOS ends it.
+TEST_P(CtrlBreak, OverAProgramWaitingOnDos) {
+  t.Load();
+  ASSERT_TRUE(t.pc.Start("KEYECHO.COM", " D"));
+  ASSERT_TRUE(t.pc.WaitForText("KEYECHO waiting", 2000)) << t.pc.ScreenDump();
+  Press();
+  if (ReachesDos()) {
+    pcsim::RunResult r = t.pc.WaitForExit(2000);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.type, pcsim::ExitType::CtrlC);
+    return;
+  }
+  EXPECT_TRUE(t.pc.ProgramRunning());
+  t.pc.TypeText("q");
+  pcsim::RunResult r = t.pc.WaitForExit(2000);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.type, pcsim::ExitType::Normal) << t.pc.ScreenDump();
+  EXPECT_FALSE(ShowsBreak()) << t.pc.ScreenDump();
+  EXPECT_NE(t.pc.ScreenDump().find("key q\nbye"), std::string::npos) << t.pc.ScreenDump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, CtrlBreak,
+                         ::testing::Values(BreakCase{"InTheField", BreakAt::Field},
+                                           BreakCase{"AtDoAnother", BreakAt::Question},
+                                           BreakCase{"WithoutTheDialog", BreakAt::NoDialog}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(DialogCounts, LongTextScrollsInTheSeventyCells) {
   std::string text;
   for (int i = 0; i < 254; ++i) text += char('a' + i % 26);
