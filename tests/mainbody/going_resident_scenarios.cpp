@@ -11,6 +11,7 @@
 #include <string>
 
 #include "link_map.h"
+#include "popup/manager_state.h"
 #include "pcsim/machine.h"
 
 namespace {
@@ -97,6 +98,15 @@ TEST(GoingResident, HotKeyWhileGoingResident) {
   ASSERT_TRUE(StartAndRunToPopupsOn(pc));
   pc.RunInstructions(40);  // PopupsOn has switched pop-ups on
   pc.QueueScanCodes({0x38, 0x2A, 0x26, 0xA6, 0xAA, 0xB8});  // Alt, Left Shift, L
+  // The stretch to the keep call is shorter than a timer period, so where the timer's next
+  // interrupt falls depends on how long start-up took: one is raised once the request waits
+  // and the keystroke's interrupt has ended.
+  const uint16_t state = LinkMap("TALLEX").Require("ManagerState");
+  auto manager = [&](uint16_t field) { return pc.ReadWord(pc.CurrentPsp(), uint16_t(state + field)); };
+  auto pending = [&] { return manager(MANAGER_PENDING_TICKS) != 0 && manager(MANAGER_BUSY_FLAGS) == 0; };
+  ASSERT_TRUE(pc.RunUntil([&] { return pending() || !pc.ProgramRunning(); }, 2000, 0.002));
+  ASSERT_TRUE(pc.ProgramRunning()) << "the hot key should have been taken before the keep call";
+  pc.RaiseIrq(0);
   auto open = [&] { return pc.ScreenText(0).find(" TALLEX: Quick String") != std::string::npos; };
   ASSERT_TRUE(pc.RunUntil([&] { return open() || !pc.ProgramRunning(); }, 2000, 0.02));
   ASSERT_TRUE(open()) << pc.ScreenDump();
