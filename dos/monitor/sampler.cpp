@@ -10,8 +10,6 @@
 
 namespace {
 constexpr FarPtr TimerVectorEntry = MakeFar(0x0000, 0x08 * 4);
-// The BIOS timer period in units of its divisor: a full BIOS period is 65536 timer clocks.
-constexpr uint32_t BiosDivisor = 0x10000;
 // The BIOS period under way when channel 0 is reprogrammed is cut short at an unknown
 // point; starting the fraction half full makes that loss average out to nothing.
 constexpr uint16_t FractionAtInstall = 0x8000;
@@ -22,10 +20,10 @@ constexpr uint16_t FractionStepWhenRaised = 0xFFFF;
 
 void SetTimerDivisor(uint16_t divisor) {
   DisableInterrupts();
-  OutPort(TimerModePort, TIMER_CHANNEL0_SQUARE_WAVE);
-  OutPort(TimerChannel0Port, uint8_t(divisor));
+  OutPort(TIMER_MODE_PORT, TIMER_CHANNEL0_SQUARE_WAVE);
+  OutPort(TIMER_CHANNEL0_PORT, uint8_t(divisor));
   IoDelay();
-  OutPort(TimerChannel0Port, uint8_t(divisor >> 8));
+  OutPort(TIMER_CHANNEL0_PORT, uint8_t(divisor >> 8));
   EnableInterrupts();
 }
 
@@ -34,7 +32,7 @@ STARTUP_CODE void SetSampleRate(uint16_t rate) {
   const bool wasInstalled = Monitor.SamplerInstalled;
   if (wasInstalled) RemoveSampler();
   Monitor.TimerDivisor = uint16_t(TimerInputDivided / rate);
-  Monitor.TicksPerBiosTick = uint16_t(BiosDivisor / Monitor.TimerDivisor);
+  Monitor.TicksPerBiosTick = uint16_t(uint32_t{TIMER_BIOS_PERIOD} / Monitor.TimerDivisor);
   if (wasInstalled) InstallSampler();
 }
 

@@ -5,7 +5,6 @@
 
 namespace {
 constexpr uint16_t UpperHalf = 0x8000;
-constexpr uint32_t FullSweep = 0x10000;
 }  // namespace
 
 STARTUP_CODE bool TimerRunsAboveBiosRate() {
@@ -15,7 +14,7 @@ STARTUP_CODE bool TimerRunsAboveBiosRate() {
   uint32_t travelled = 0;
   uint16_t last = ReadTimerChannel0();
   while (last < UpperHalf) {
-    if (travelled >= FullSweep) return true;
+    if (travelled >= TIMER_BIOS_PERIOD) return true;
     const uint16_t count = ReadTimerChannel0();
     if (count < last) travelled += last - count;
     last = count;

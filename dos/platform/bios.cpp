@@ -16,28 +16,26 @@ void PutBiosBits(FarPtr at, uint8_t mask, bool on) {
 void PutBiosInsert(bool on) { PutBiosBits(BiosShiftFlags, ShiftInsertBit, on); }
 
 namespace {
-constexpr uint16_t FeatureByte1 = 5;
-
 // Feature byte 1 of the configuration the BIOS reports (15h/C0h); false where it has none.
 STARTUP_CODE bool BiosFeatures(uint8_t* features) {
   Regs r{};
   r.ah = 0xC0;
   IntCall(0x15, r);
   if ((r.flags & FlagCarry) || r.ah != 0) return false;
-  *features = PeekB(MakeFar(r.es, uint16_t(r.bx + FeatureByte1)));
+  *features = PeekB(MakeFar(r.es, uint16_t(r.bx + BiosConfigFeatureByte1)));
   return true;
 }
 }  // namespace
 
 STARTUP_CODE bool HasSecondInterruptController() {
   uint8_t features;
-  if (BiosFeatures(&features)) return features & 0x40;
+  if (BiosFeatures(&features)) return features & BiosFeatureSecondPic;
   return PeekB(BiosModelByte) == ModelAt;
 }
 
 STARTUP_CODE bool BiosCallsKeyIntercept() {
   uint8_t features;
-  return BiosFeatures(&features) && (features & 0x10);
+  return BiosFeatures(&features) && (features & BiosFeatureKeyIntercept);
 }
 
 uint16_t BiosReadKey() {

@@ -20,6 +20,10 @@ inline FarPtr BiosCursorPosition(uint8_t page) {
 }
 inline constexpr uint8_t ShiftInsertBit = BIOS_SHIFT_INSERT;
 
+// Text-mode video memory: the monochrome adapter's, and the colour adapters' page 0.
+inline constexpr uint16_t MonoTextSegment = 0xB000;
+inline constexpr uint16_t ColourTextSegment = 0xB800;
+
 inline FarPtr InterruptTableEntry(uint8_t vector) { return MakeFar(0, uint16_t(vector * 4)); }
 
 // Sets or clears the bits of `mask` in a byte of the BIOS data area and leaves the others, with
@@ -29,6 +33,11 @@ void PutBiosBits(FarPtr at, uint8_t mask, bool on);
 // The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow.
 bool BiosInsertOn();
 void PutBiosInsert(bool on);
+
+// The configuration the BIOS reports (15h/C0h): feature byte 1 and two of its bits.
+inline constexpr uint16_t BiosConfigFeatureByte1 = 5;
+inline constexpr uint8_t BiosFeatureSecondPic = 0x40;     // a second 8259 at A0h
+inline constexpr uint8_t BiosFeatureKeyIntercept = 0x10;  // 09h calls 15h function 4Fh
 
 inline constexpr FarPtr BiosModelByte = MakeFar(0xF000, 0xFFFE);
 inline constexpr uint8_t ModelAt = 0xFC;

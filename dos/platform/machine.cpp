@@ -9,9 +9,7 @@ uint8_t InPort(uint16_t port) {
 
 void OutPort(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
 
-// A write to the POST diagnostic port takes about a microsecond on an ISA bus and changes
-// nothing, which is what the timer and the interrupt controller need between two accesses.
-void IoDelay() { asm volatile("outb %%al, $0x80" : : : "eax"); }
+void IoDelay() { asm volatile("outb %%al, %0" : : "N"(IO_DELAY_PORT) : "eax"); }
 
 void DisableInterrupts() { asm volatile("cli" : : : "memory"); }
 void EnableInterrupts() { asm volatile("sti" : : : "memory"); }

@@ -32,3 +32,8 @@
 #define TIMER_CHANNEL0_SQUARE_WAVE 0x36  // channel 0, low then high byte, mode 3, binary
 #define TIMER_CHANNEL2_SQUARE_WAVE 0xB6  // channel 2, the same
 #define TIMER_INPUT_HZ 1193182
+#define TIMER_BIOS_PERIOD 0x10000  // input clocks per BIOS tick: the divisor 0 the BIOS loads
+
+// The POST diagnostic port: a write takes about a microsecond on an ISA bus and changes
+// nothing, which is what the timer and the interrupt controller need between two accesses.
+#define IO_DELAY_PORT 0x80

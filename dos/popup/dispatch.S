@@ -11,6 +11,7 @@
 // PopupRegisters above it), interrupted ESP upper half, the eight 32-bit registers, FS, GS,
 // EFLAGS, the handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
 #include "popup/manager_state.h"
+#include "platform/crit_err_answers.h"
 #include "platform/pc_ports.h"
     .intel_syntax noprefix
     .code16
@@ -265,10 +266,10 @@ PopupCritErrHandler:
     mov ax, di
     mov STATE(MANAGER_CRIT_ERROR_CODE), al
     pop ax
-    mov al, 3
+    mov al, CRIT_ERR_FAIL
     cmp byte ptr STATE(MANAGER_DOS3_OR_LATER), 0
     jne 1f
-    mov al, 0
+    mov al, CRIT_ERR_IGNORE
 1:  iret
 
 // Ctrl-Break and Ctrl-C do nothing inside a DOS-context pop-up.

@@ -27,7 +27,7 @@ void RedetectVideo() {
   uint8_t lastRow = PeekB(BiosRowsMinusOne);
   ScreenRows = lastRow != 0 ? uint8_t(lastRow + 1) : 25;
   InTextMode = VideoMode <= 3 || VideoMode == 7;
-  VideoSegment = VideoMode == 7 ? 0xB000 : uint16_t(0xB800 + PeekW(BiosPageStart) / 16);
+  VideoSegment = VideoMode == 7 ? MonoTextSegment : uint16_t(ColourTextSegment + PeekW(BiosPageStart) / 16);
   WindowLeft = 0;
   WindowTop = 0;
   WindowRight = uint8_t(ScreenColumns - 1);

@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr uint32_t ClocksPerSecond = TimerInputHertz;
-constexpr uint32_t ClocksPerBiosTick = 0x10000;
+constexpr uint32_t ClocksPerSecond = TIMER_INPUT_HZ;
 constexpr uint32_t CountStepsPerClock = 2;
 
 }  // namespace
@@ -31,6 +30,6 @@ void WaitMs(uint16_t ms) {
     last = count;
     passed = steps / CountStepsPerClock;
     const uint16_t ticks = uint16_t(PeekW(BiosTickCount) - firstTick);
-    if (ticks > 1 && passed < uint32_t(ticks - 1) * ClocksPerBiosTick) passed = uint32_t(ticks - 1) * ClocksPerBiosTick;
+    if (ticks > 1 && passed < uint32_t(ticks - 1) * TIMER_BIOS_PERIOD) passed = uint32_t(ticks - 1) * TIMER_BIOS_PERIOD;
   }
 }

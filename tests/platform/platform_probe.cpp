@@ -48,9 +48,9 @@ void WriteHex(uint16_t v, int digits) {
 }
 
 void SetTimerDivisor(uint16_t divisor) {
-  OutPort(TimerModePort, 0x36);
-  OutPort(TimerChannel0Port, uint8_t(divisor));
-  OutPort(TimerChannel0Port, uint8_t(divisor >> 8));
+  OutPort(TIMER_MODE_PORT, 0x36);
+  OutPort(TIMER_CHANNEL0_PORT, uint8_t(divisor));
+  OutPort(TIMER_CHANNEL0_PORT, uint8_t(divisor >> 8));
 }
 
 void WriteShapes() {
