@@ -4,6 +4,11 @@
 // pinned against the struct. The rest is ordinary program data.
 #pragma once
 
+// The hooks' indices (PrevHandler, SaveSlots, BusyFlags bits), and the run time's vectors,
+// part of which RuntimeVectors holds.
+#include "popup/hook_list.h"
+#include "runtime/saved_vector_list.h"
+
 // ManagerState field offsets.
 #define MANAGER_BUSY_FLAGS 0
 #define MANAGER_POPUPS_ENABLED 2
@@ -24,15 +29,12 @@
 #define MANAGER_CRIT_ERR_PTR 28
 #define MANAGER_SCRATCH_ESP 32
 #define MANAGER_PREV_HANDLER 36
-#define MANAGER_RUNTIME_VECTORS 88
-#define MANAGER_SAVE_SLOTS 144
-#define MANAGER_COUNTED_TICK 196
-#define MANAGER_STATE_SIZE 198
-
-// The hooks' indices (PrevHandler, SaveSlots, BusyFlags bits), and the run time's vectors,
-// part of which RuntimeVectors holds.
-#include "popup/hook_list.h"
-#include "runtime/saved_vector_list.h"
+// From here the fields are arrays sized by the lists: a far pointer or a return address per
+// hook, a far pointer per vector the DOS context puts back.
+#define MANAGER_RUNTIME_VECTORS (MANAGER_PREV_HANDLER + 4 * MANAGER_HOOK_COUNT)
+#define MANAGER_SAVE_SLOTS (MANAGER_RUNTIME_VECTORS + 4 * RUNTIME_RESTORED_VECTOR_COUNT)
+#define MANAGER_COUNTED_TICK (MANAGER_SAVE_SLOTS + 4 * MANAGER_HOOK_COUNT)
+#define MANAGER_STATE_SIZE (MANAGER_COUNTED_TICK + 2)
 
 // BIOS ticks that find a guarded service busy which a request survives: about two seconds,
 // whatever rate the timer runs at.
