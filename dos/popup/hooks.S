@@ -46,7 +46,7 @@
 // The hooks of kind Busy in popup/hook_list.h, in its order.
 #define MANAGER_BUSY_ENTRY_Busy(name, handler) BUSY_HOOK handler, Hook##name ;
 #define MANAGER_BUSY_ENTRY_Own(name, handler)
-#define MANAGER_BUSY_ENTRY(name, vector, handle, handler, kind, when) \
+#define MANAGER_BUSY_ENTRY(name, vector, handle, handler, kind, when, intercepted) \
   MANAGER_BUSY_ENTRY_##kind(name, handler)
     MANAGER_HOOKS(MANAGER_BUSY_ENTRY)
 

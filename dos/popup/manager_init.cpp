@@ -19,26 +19,27 @@
 #include "platform/startup.h"
 
 namespace {
-enum class HookWhen : uint8_t { Always, MouseDriver, Os2, KeyIntercept };
+enum class HookWhen : uint8_t { Always, VectorSet, Os2, KeyIntercept };
 struct HookEntry {
   uint8_t Vector;
   uint8_t Handle;
   HookWhen When;
   const uint8_t* Handler;
+  const uint8_t* Intercepted;
 };
-constexpr uint8_t MouseVector = 0x33;
-constexpr uint8_t KeyboardVector = 0x09;
 
 STARTUP_DATA constexpr HookEntry Hooks[] = {
-#define HOOK_ENTRY(name, vector, handle, handler, kind, when) {vector, handle, HookWhen::when, handler},
+#define HOOK_ENTRY(name, vector, handle, handler, kind, when, intercepted) \
+  {vector, handle, HookWhen::when, handler, intercepted},
     MANAGER_HOOKS(HOOK_ENTRY)};
 
-// With the BIOS's keyboard intercept hooked, the keyboard interrupt is only tracked.
+// No driver ever loaded leaves a vector null; the table entry is read directly.
+STARTUP_CODE bool VectorSet(uint8_t vector) { return !IsNil(PeekFar(InterruptTableEntry(vector))); }
+
 STARTUP_CODE void TakeOverHooks(HookWhen when, bool keyIntercept) {
   for (const HookEntry& e : Hooks) {
-    if (e.When != when) continue;
-    const uint8_t* handler = e.Vector == KeyboardVector && keyIntercept ? KeyPassOn : e.Handler;
-    if (!TakeOverVector(e.Vector, e.Handle, NearToFar(handler))) {
+    if (e.When != when || (when == HookWhen::VectorSet && !VectorSet(e.Vector))) continue;
+    if (!TakeOverVector(e.Vector, e.Handle, NearToFar(keyIntercept ? e.Intercepted : e.Handler))) {
       WriteCStr("Unable to install TSR manager");
       WriteLn();
       Halt(1);
@@ -54,8 +55,7 @@ STARTUP_CODE void InstallHooks() {
   CaptureMachineState();
   const bool keyIntercept = BiosCallsKeyIntercept();
   TakeOverHooks(HookWhen::Always, keyIntercept);
-  // No mouse driver ever loaded leaves the vector null; the table entry is read directly.
-  if (!IsNil(PeekFar(InterruptTableEntry(MouseVector)))) TakeOverHooks(HookWhen::MouseDriver, keyIntercept);
+  TakeOverHooks(HookWhen::VectorSet, keyIntercept);
   if ((DosVersion >> 8) >= Os2DosMajor) TakeOverHooks(HookWhen::Os2, keyIntercept);
   if (keyIntercept) TakeOverHooks(HookWhen::KeyIntercept, keyIntercept);
   HooksInstalled = true;
