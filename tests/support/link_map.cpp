@@ -115,8 +115,19 @@ std::vector<LinkMap::Range> LinkMap::CodeOf(const std::string& objects,
   return out;
 }
 
-namespace {
-std::string Demangled(const std::string& name) {
+std::vector<LinkMap::InputSection> LinkMap::InputSections() const {
+  std::vector<InputSection> out;
+  EachLine(text_, [&](const std::string& line, const std::vector<std::string>& w) {
+    if (w.size() != 4 || w[0][0] != '.' || w[0].rfind(".debug", 0) == 0 || line[0] != ' ' || !IsHex(w[1]) ||
+        !IsHex(w[2]))
+      return;
+    const auto at = std::stoul(w[1], nullptr, 16);
+    if (at != 0) out.push_back({w[0], uint16_t(at), uint16_t(std::stoul(w[2], nullptr, 16)), w[3]});
+  });
+  return out;
+}
+
+std::string LinkMap::Demangled(const std::string& name) {
   int status = 0;
   char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
   if (!plain) return name;
@@ -124,7 +135,6 @@ std::string Demangled(const std::string& name) {
   std::free(plain);
   return out;
 }
-}  // namespace
 
 std::vector<LinkMap::Place> LinkMap::Places() const {
   std::vector<Place> out;

@@ -31,6 +31,15 @@ class LinkMap {
   // section's name (".text.<mangled name>"); assembly keeps its own object.
   std::vector<Range> CodeOf(const std::string& objects, const std::vector<std::string>& except = {}) const;
 
+  struct InputSection {
+    std::string Name;    // ".text.SampleTick", ".bss.InputText"
+    uint16_t Address, Size;
+    std::string Object;  // the object file's path as the linker wrote it
+  };
+  // Every input section of the program the link kept (at a non-zero address; the line tables
+  // are not the program's), fill excluded, in map order.
+  std::vector<InputSection> InputSections() const;
+
   struct Place {
     uint16_t Address;
     std::string Name;
@@ -38,6 +47,8 @@ class LinkMap {
   // The global symbols and the functions' own sections (".text.NAME", demangled), in address
   // order: what "symbol + offset" names an address by.
   std::vector<Place> Places() const;
+  // A C++ symbol's name as written ("CounterPopup(FarPtr)"); any other name as it is.
+  static std::string Demangled(const std::string& name);
   // "Name+0x1A" for the nearest place at or below `address`.
   std::string PlaceOf(uint16_t address) const;
 
