@@ -221,6 +221,11 @@ void Core::OnIntr(uint32_t intno) {
 
 void Core::RequestStop() { stopRequested = true; }
 
+void Core::Refuse(const std::string& why) {
+  if (fault.empty()) fault = why;
+  RequestStop();
+}
+
 void Core::LoadCode(uint32_t linear, const std::vector<uint8_t>& bytes) {
   uc_mem_write(uc, linear, bytes.data(), bytes.size());
   FlushCode(linear, uint32_t(linear + bytes.size()));

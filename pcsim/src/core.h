@@ -22,6 +22,8 @@ namespace pcsim {
 // Fixed places in the emulated memory.
 inline constexpr uint32_t kMemSize = 0x110000;  // 1 MiB and the area above it (A20 on)
 inline constexpr uint16_t kBiosDataSeg = 0x0040;
+// One past the highest address a real-mode segment and offset reach (FFFF:FFFF).
+inline constexpr uint32_t kRealModeEnd = 0x10FFF0;
 
 struct RangeCounter {
   uint32_t begin, end;
@@ -133,6 +135,9 @@ struct Core : CoreState {
   int PendingIrq();  // the master's choice, with the slave's request on IRQ 2
   void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
   void RequestStop();
+  // A request pcsim cannot carry out as the PC would (a guest's length that runs past the end
+  // of memory): the run stops with `why` as its fault.
+  void Refuse(const std::string& why);
   void StopSoon() { if (inSlice) deadline = executed; }
   void OnCode(uint64_t address);
   void OnIntr(uint32_t intno);
@@ -171,7 +176,7 @@ struct Core : CoreState {
   uint16_t RomEntryOffset(uint8_t vector) const;
 
   // memory
-  uint8_t& B(uint32_t lin) { return mem[lin & 0x10FFFF]; }
+  uint8_t& B(uint32_t lin) { return mem[lin % kMemSize]; }
   uint8_t Rb(uint32_t lin) const { return mem[lin % kMemSize]; }
   uint16_t Rw(uint32_t lin) const { return uint16_t(Rb(lin) | (Rb(lin + 1) << 8)); }
   void Wb(uint32_t lin, uint8_t v) { mem[lin % kMemSize] = v; }
@@ -205,6 +210,7 @@ struct CoreAccess {
   uint64_t Now() const { return core.Now(); }
   uint64_t MsToCycles(double ms) const { return core.MsToCycles(ms); }
   void RequestStop() { core.RequestStop(); }
+  void Refuse(const std::string& why) { core.Refuse(why); }
   uint32_t Reg(int r) const { return core.Reg(r); }
   void SetReg(int r, uint32_t v) { core.SetReg(r, v); }
   uint16_t AX() const { return core.AX(); }

@@ -1,6 +1,8 @@
 // DOS file handles over an in-memory disk (drive C: always ready, drive A: ready, not ready or
 // write-protected), the critical error raised through interrupt 24h when A: fails, and the
 // absolute disk calls 25h and 26h.
+#include <cstdio>
+
 #include "dos.h"
 
 namespace pcsim {
@@ -387,7 +389,17 @@ void Dos::AbsDisk(bool write) {
   } else if (drive != 2) {
     error = 0x0101;
   }
-  if (!error && !write) std::memset(&B(Lin(Seg(UC_X86_REG_DS), BX())), 0, size_t(CX()) * 512);
+  uint32_t buffer = Lin(Seg(UC_X86_REG_DS), BX());
+  uint32_t bytes = uint32_t(CX()) * 512;
+  if (buffer + bytes > kRealModeEnd) {
+    char text[96];
+    std::snprintf(text, sizeof text, "int %02Xh: %u sectors at %04X:%04X run past the end of memory",
+                  write ? 0x26 : 0x25, CX(), Seg(UC_X86_REG_DS), BX());
+    Refuse(text);
+    return;
+  }
+  if (!error && !write)
+    for (uint32_t i = 0; i < bytes; ++i) Wb(buffer + i, 0);
   if (error) SetAX(error);
   SetFlag(CF, error != 0);
 }

@@ -40,8 +40,7 @@ bool Dos::Lost() {
   char text[128];
   std::snprintf(text, sizeof text, "DOS lost: call %02Xh went on over its %s stack, which call %02Xh overwrote",
                 c.function, kNames[int(c.stack)], c.overwrittenBy);
-  if (core.fault.empty()) core.fault = text;
-  RequestStop();
+  Refuse(text);
   return true;
 }
 

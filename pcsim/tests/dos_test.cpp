@@ -248,6 +248,32 @@ TEST(AbsoluteDisk, NotReadyDrive) {
   EXPECT_FALSE(out.Carry());
 }
 
+// A buffer above the first 64 KB: the sector lands in it, and the memory chain DOS keeps in
+// the lowest paragraphs stays whole. A request that would run past the end of memory stops
+// the run and names the call.
+TEST(AbsoluteDisk, BufferAboveSixtyFourKilobytes) {
+  Machine pc;
+  uint16_t psp = CallInt(pc, 0x21, pcsim_test::Regs(0x6200)).bx;
+  ASSERT_GT(psp, 0x0100);
+  const uint32_t buffer = 0x11000;  // DS is the program's segment, BX reaches linear 11000h
+  uint16_t bx = uint16_t(buffer - (uint32_t(psp) << 4));
+  auto fill = [&](uint16_t) { pc.WriteMem(buffer, std::vector<uint8_t>(512, 0xAA)); };
+  std::vector<pcsim_test::IntCall> calls = {{0x25, pcsim_test::Regs(0x0002, bx, 1, 0)}};
+  auto out = pcsim_test::CallInts(pc, calls, {}, fill);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(out[0].Carry()) << out[0].ax;
+  EXPECT_EQ(pc.ReadMem(buffer, 512), std::vector<uint8_t>(512, 0)) << "the sector read";
+  auto mcbs = pc.Mcbs();
+  ASSERT_FALSE(mcbs.empty()) << "the memory chain";
+  EXPECT_EQ(mcbs.back().type, 'Z');
+  EXPECT_EQ(pc.Fault(), "");
+
+  Machine big;
+  pcsim_test::StartInts(big, {{0x25, pcsim_test::Regs(0x0002, 0, 0x1000, 0)}});
+  EXPECT_FALSE(big.WaitForExit(2000).finished);
+  EXPECT_NE(big.Fault().find("int 25h"), std::string::npos) << big.Fault();
+}
+
 TEST(Memory, ResizeAndAllocateReportSizes) {
   Machine pc;
   IntRegs in;

@@ -26,9 +26,10 @@ inline constexpr uint16_t kIntcallData = 0x500;  // 256 bytes the test may fill
 
 // Runs PC_intcall once for the whole sequence (ES 0 means the program's own segment);
 // `prepare` runs after the program is loaded and before its first instruction.
-inline std::vector<IntRegs> CallInts(pcsim::Machine& pc, const std::vector<IntCall>& calls,
-                                     const std::vector<uint8_t>& data = {},
-                                     const std::function<void(uint16_t psp)>& prepare = {}) {
+// StartInts only loads the program and the sequence, for a test that runs it itself.
+inline uint16_t StartInts(pcsim::Machine& pc, const std::vector<IntCall>& calls,
+                          const std::vector<uint8_t>& data = {},
+                          const std::function<void(uint16_t psp)>& prepare = {}) {
   EXPECT_TRUE(pc.Start("PC_intcall"));
   uint16_t psp = pc.CurrentPsp();
   uint32_t base = uint32_t(psp) << 4;
@@ -45,6 +46,13 @@ inline std::vector<IntRegs> CallInts(pcsim::Machine& pc, const std::vector<IntCa
   pc.WriteMem(base + 0x103, block);
   if (!data.empty()) pc.WriteMem(base + kIntcallData, data);
   if (prepare) prepare(psp);
+  return psp;
+}
+
+inline std::vector<IntRegs> CallInts(pcsim::Machine& pc, const std::vector<IntCall>& calls,
+                                     const std::vector<uint8_t>& data = {},
+                                     const std::function<void(uint16_t psp)>& prepare = {}) {
+  uint16_t psp = StartInts(pc, calls, data, prepare);
   auto r = pc.WaitForExit(2000);
   EXPECT_TRUE(r.finished) << pc.Fault();
   std::vector<IntRegs> out;
