@@ -1,9 +1,13 @@
-# The commands a newcomer needs: `make run`, `make test` and `make dist`.
+# The commands a newcomer needs: `make run`, `make test` and `make dist`; while changing code,
+# `make check`.
 BUILD ?= build
 RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
+# cmake --build runs make inside this make: without this, every make below it announces each
+# directory it enters and leaves, a third of the build's output.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-release dist clean
+.PHONY: all deps build check run test test-release dist compare-dos-bytes clean
 
 all: build
 
@@ -13,6 +17,12 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The quick loop: build what changed, then the host and emulated-PC tests.
+check: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L 'host|pcsim'
 
 run: build
 	scripts/run.sh $(BUILD)
@@ -41,6 +51,11 @@ test-release: deps
 
 dist: build
 	cmake --build $(BUILD) --target dist
+
+# The DOS programs against those built from another commit: make compare-dos-bytes REV=main
+compare-dos-bytes:
+	@[ -n "$(REV)" ] || { echo "make compare-dos-bytes REV=commit"; exit 2; }
+	JOBS=$(JOBS) scripts/compare-dos-bytes.sh $(REV) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE_BUILD)

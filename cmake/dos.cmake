@@ -49,12 +49,17 @@ set(DOS_CXX_FLAGS
   # .code16gcc mode encodes `push OFFSET sym` as a 32-bit push with a 16-bit immediate. Inline
   # assembly is therefore AT&T syntax; .S files are Intel syntax.
   -std=c++20 -Wall -Wextra -Werror ${DOS_EXTRA_CXX_FLAGS})
-set(DOS_ASM_FLAGS -m16 -g -Wa,--fatal-warnings)
+# --noexecstack gives each assembly object the empty .note.GNU-stack section that compiled
+# objects carry, so the linker does not warn that it implies an executable stack; the linker
+# script discards the notes, and DOS has no stack permissions either way.
+set(DOS_ASM_FLAGS -m16 -g -Wa,--fatal-warnings -Wa,--noexecstack)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
 # The link goes through the compiler, which compiles the whole program at once (-flto) with the
-# same flags, then lets ld place it by the linker script.
+# same flags, then lets ld place it by the linker script. A .COM is one segment that is read,
+# written and run alike, so the ELF's LOAD segments are RWX by design (they only feed objcopy,
+# and DOS has no page permissions): --no-warn-rwx-segments keeps ld quiet about it.
 set(DOS_LINK ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -nostdlib -nostartfiles -static -no-pie
-    -Wl,--gc-sections -Wl,--build-id=none -T ${DOS_LINKER_SCRIPT})
+    -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments -T ${DOS_LINKER_SCRIPT})
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dosbin)
 file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
 

@@ -59,4 +59,3 @@ PassOn:
     pop bp
     pop eax
     jmp dword ptr cs:[Monitor + MONITOR_PREV_TIMER_HANDLER]
-    .section .note.GNU-stack, "", @progbits
