@@ -4,6 +4,7 @@
 // (and BP on the way to the previous handler) is touched, and the flags, which IRET or the
 // previous handler's IRET put back.
 #include "monitor/monitor_state.h"
+#include "runtime/runtime.h"
 #include "platform/pc_ports.h"
 
     .intel_syntax noprefix

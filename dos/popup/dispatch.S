@@ -11,6 +11,8 @@
 // PopupRegisters above it), interrupted ESP upper half, the eight 32-bit registers, FS, GS,
 // EFLAGS, the handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
 #include "popup/manager_state.h"
+#include "popup/dispatch.h"
+#include "popup/popup_table.h"
 #include "platform/crit_err_answers.h"
 #include "platform/pc_ports.h"
     .intel_syntax noprefix

@@ -8,6 +8,7 @@
 // BusyFlags is its index (popup/hook_list.h).
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"
+#include "popup/popup_table.h"
 #include "platform/bios_data.h"
 #include "platform/pc_ports.h"
     .intel_syntax noprefix

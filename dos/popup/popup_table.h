@@ -1,6 +1,8 @@
 // The table of defined pop-ups and the operations an application calls to fill it and then
 // to stay resident. The keyboard hook and the dispatcher read the tables from interrupt level.
 #pragma once
+// The .S files include this for the declarations of what they name; they see none of it.
+#ifndef __ASSEMBLER__
 #include <stdint.h>
 #include "platform/farptr.h"
 #include "runtime/mem_functions.h"
@@ -44,3 +46,4 @@ extern bool SidekickProblem;
 bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos);
 void PopupsOn();
 void PopupsOff();
+#endif

@@ -1,6 +1,7 @@
 // Interrupt entries that turn a CPU fault or DOS's Ctrl-Break call into the run time's end
 // sequence. Neither returns to the interrupted code.
 
+#include "runtime/runtime_start.h"
     .intel_syntax noprefix
     .code16
     .text

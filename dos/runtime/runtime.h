@@ -1,5 +1,7 @@
 // The run time: start-up, the exit chain, the termination sequence and the heap.
 #pragma once
+// The .S files include this for the declarations of what they name; they see none of it.
+#ifndef __ASSEMBLER__
 #include <stdint.h>
 #include "platform/farptr.h"
 #include "platform/asm_linkage.h"
@@ -67,3 +69,4 @@ extern FarPtr ErrorAddr;    // as the message shows it
 // (runtime/startup_table.h); returning from it ends with code 0. The entry code calls it and
 // Halt, hence their C linkage.
 extern "C" void ProgramMain();
+#endif

@@ -1,6 +1,8 @@
 // The run time's own start-up steps, and the entry points the entry code and the run time's
 // interrupt entries share with C++.
 #pragma once
+// The .S files include this for the declarations of what they name; they see none of it.
+#ifndef __ASSEMBLER__
 #include <stdint.h>
 #include "platform/farptr.h"
 #include "platform/asm_linkage.h"
@@ -17,3 +19,4 @@ void SaveRuntimeVectors();
 // An empty heap from the first paragraph above the stack up to the segment just past our
 // memory block (the word at PSP:02h).
 void InitHeap(uint16_t firstHeapSegment, uint16_t topSegment);
+#endif

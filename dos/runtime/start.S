@@ -4,6 +4,8 @@
 // that an 8086 or 80286 gets a readable refusal instead of an invalid-opcode crash; then the
 // tiny model is set up and the C++ side of the run time takes over.
 #include "runtime/memory_layout.h"
+#include "runtime/runtime.h"
+#include "runtime/runtime_start.h"
 
     .intel_syntax noprefix
     .code16

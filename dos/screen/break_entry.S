@@ -2,6 +2,7 @@
 // next standard output can act on it at a safe moment. The flags live in our data; in the
 // tiny model CS reaches them without touching DS.
 
+#include "screen/screen_internal.h"
     .intel_syntax noprefix
     .code16
     .text

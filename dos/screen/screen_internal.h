@@ -1,6 +1,8 @@
 // State and helpers the parts of the text-screen library share. Coordinates here are the
 // BIOS's: 0-based, absolute.
 #pragma once
+// The .S files include this for the declarations of what they name; they see none of it.
+#ifndef __ASSEMBLER__
 #include <stdint.h>
 #include "platform/farptr.h"
 #include "screen/screen.h"
@@ -23,3 +25,4 @@ void InstallBreakHandler();
 // Interrupt 1Bh (break_entry.S): sets BreakPending while BreakCheck is on.
 extern "C" void BreakEntry();
 extern "C" volatile bool BreakPending;
+#endif
