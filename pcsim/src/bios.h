@@ -39,6 +39,7 @@ struct Bios : CoreAccess {
                  uint8_t page, int index);
   void SetVideoMode(uint8_t mode);
   void SetTextRows(int rows);
+  uint16_t CursorLinesFor(uint16_t word) const;
   void Teletype(uint8_t ch, uint8_t page, int attr = -1);
   void Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
               uint8_t page);

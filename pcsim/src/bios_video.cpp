@@ -51,6 +51,27 @@ void Bios::SetTextRows(int rows) {
   }
   SetBda(0x61, start);
   SetBda(0x60, end);
+  // The CRTC gets the mode's own lines, the two above the bottom of a cell taller than the
+  // CGA's eight; the BIOS's word keeps the CGA's, as a VGA BIOS's mode set leaves them.
+  uint16_t height = BdaW(0x85);
+  if (height > 8 && (Bda(0x49) & 0x7F) != 7) {
+    start = uint8_t(height - 3);
+    end = uint8_t(height - 2);
+  }
+  core.crtc[0x0A] = start;
+  core.crtc[0x0B] = end;
+}
+
+// Function 01h with cursor emulation on (0040:0087 bit 0 clear): a word within the CGA's lines
+// 0 to 7 is scaled to the character height. Scaled, the mode set's own lines need not come
+// back: mode 3's 0Dh-0Eh, read as the word 0607h and set again, become 0Eh-0Fh.
+uint16_t Bios::CursorLinesFor(uint16_t word) const {
+  uint8_t start = (word >> 8) & 0x3F, end = word & 0x1F;
+  uint16_t height = BdaW(0x85);
+  if ((Bda(0x87) & 1) || height <= 8 || end >= 8 || start >= 0x20) return word;
+  start = uint8_t(end != start + 1 ? (start + 1) * height / 8 - 1 : (end + 1) * height / 8 - 2);
+  end = uint8_t((end + 1) * height / 8 - 1);
+  return uint16_t(start << 8 | end);
 }
 
 void Bios::SetVideoMode(uint8_t modeByte) {
@@ -76,6 +97,8 @@ void Bios::SetVideoMode(uint8_t modeByte) {
     SetBdaW(0x4C, mode >= 0x0D ? 0x2000 : 0x4000);
     SetBda(0x61, 0x20);
     SetBda(0x60, 0x00);
+    core.crtc[0x0A] = 0x20;
+    core.crtc[0x0B] = 0x00;
   }
   if (!(modeByte & 0x80)) {
     if (m->text) {
@@ -87,8 +110,6 @@ void Bios::SetVideoMode(uint8_t modeByte) {
       std::memset(&mem[m->base], 0, m->base == 0xA0000 ? 0x10000 : 0x8000);
     }
   }
-  core.crtc[0x0A] = Bda(0x61);
-  core.crtc[0x0B] = Bda(0x60);
 }
 
 // Int 10h functions 06h (up) and 07h (down): the window moves by `lines` rows, 0 or more than
@@ -194,8 +215,8 @@ void Bios::Video() {
     case 0x01:
       SetBda(0x61, uint8_t(cx >> 8));
       SetBda(0x60, uint8_t(cx));
-      core.crtc[0x0A] = uint8_t(cx >> 8);
-      core.crtc[0x0B] = uint8_t(cx);
+      core.crtc[0x0A] = uint8_t(CursorLinesFor(cx) >> 8);
+      core.crtc[0x0B] = uint8_t(CursorLinesFor(cx));
       break;
     case 0x02:
       if (bh < 8) SetBdaW(uint16_t(0x50 + 2 * bh), dx);

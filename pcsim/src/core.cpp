@@ -431,8 +431,6 @@ void Core::OnOut(uint32_t port, int size, uint32_t value) {
     case 0x3D5:
     case 0x3B5:
       crtc[crtcIndex & 31] = v;
-      if (crtcIndex == 0x0A) SetBda(0x61, v);
-      if (crtcIndex == 0x0B) SetBda(0x60, v);
       break;
     default:
       break;
