@@ -137,8 +137,9 @@ void CounterPopup(FarPtr) {
     return;
   }
   ChooseColours();
-  uint16_t position, shape;
+  uint16_t position, shape, lines = 0;
   ReadCursorState(&position, &shape);
+  const bool linesRead = ReadCursorLines(&lines);
   // The editor shows its insert mode in the BIOS insert state; the interrupted program may
   // follow that state (a shell's command line does), so it gets back the one it had.
   const bool insertOn = BiosInsertOn();
@@ -151,6 +152,7 @@ void CounterPopup(FarPtr) {
   }
   CountingDialog();
   PutCursorState(position, shape);
+  if (linesRead) WriteCursorLines(lines);
   PutBiosInsert(insertOn);
   RestoreScreenRect(DialogLeft, DialogTop, DialogRight, DialogBottom, true, &SaveBuffer);
 }

@@ -10,6 +10,7 @@ inline constexpr FarPtr BiosVideoMode = BiosData(BIOS_DATA_VIDEO_MODE);
 inline constexpr FarPtr BiosColumns = BiosData(BIOS_DATA_COLUMNS);
 inline constexpr FarPtr BiosPageStart = BiosData(BIOS_DATA_PAGE_START);
 inline constexpr FarPtr BiosActivePage = BiosData(BIOS_DATA_ACTIVE_PAGE);
+inline constexpr FarPtr BiosCrtcPort = BiosData(BIOS_DATA_CRTC_PORT);
 inline constexpr FarPtr BiosTickCount = BiosData(BIOS_DATA_TICK_COUNT);
 inline constexpr FarPtr BiosBreakFlag = BiosData(BIOS_DATA_BREAK_FLAG);
 inline constexpr FarPtr BiosRowsMinusOne = BiosData(BIOS_DATA_ROWS_MINUS_ONE);

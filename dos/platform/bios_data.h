@@ -11,6 +11,7 @@
 #define BIOS_DATA_PAGE_START 0x4E        // the active page's offset in video memory
 #define BIOS_DATA_CURSOR_POSITIONS 0x50  // a word per page: low byte column, high byte row
 #define BIOS_DATA_ACTIVE_PAGE 0x62
+#define BIOS_DATA_CRTC_PORT 0x63         // word: the CRTC's index port
 #define BIOS_DATA_TICK_COUNT 0x6C        // dword, 18.2 Hz
 #define BIOS_DATA_BREAK_FLAG 0x71
 #define BIOS_BREAK_SEEN 0x80             //   Ctrl-Break pressed since DOS last looked

@@ -37,3 +37,9 @@
 // The POST diagnostic port: a write takes about a microsecond on an ISA bus and changes
 // nothing, which is what the timer and the interrupt controller need between two accesses.
 #define IO_DELAY_PORT 0x80
+
+// The video adapter's CRTC: an index port (3D4h colour, 3B4h monochrome; the BIOS keeps which
+// at 0040:0063) with its data port after it. A VGA's registers read back; older adapters' do not.
+#define CRTC_DATA_OFFSET 1
+#define CRTC_CURSOR_START 0x0A
+#define CRTC_CURSOR_END 0x0B

@@ -4,6 +4,45 @@
 #include "screen/screen_internal.h"
 #include "platform/bios.h"
 #include "platform/intcall.h"
+#include "platform/machine.h"
+#include "platform/startup.h"
+
+namespace {
+bool CrtcReadable;
+
+constexpr uint8_t VgaMonoDisplay = 0x07, VgaColourDisplay = 0x08;
+}  // namespace
+
+// Interrupt 10h function 1Ah, which a VGA BIOS answers with AL = 1Ah and the active display.
+STARTUP_CODE void DetectCursorLines() {
+  Regs r{};
+  r.ax = 0x1A00;
+  IntCall(0x10, r);
+  CrtcReadable = r.al == 0x1A && (r.bl == VgaMonoDisplay || r.bl == VgaColourDisplay);
+}
+
+bool ReadCursorLines(uint16_t* lines) {
+  if (!CrtcReadable) return false;
+  const uint16_t port = PeekW(BiosCrtcPort);
+  const uint16_t flags = SaveFlagsAndDisable();
+  OutPort(port, CRTC_CURSOR_START);
+  const uint8_t start = InPort(port + CRTC_DATA_OFFSET);
+  OutPort(port, CRTC_CURSOR_END);
+  const uint8_t end = InPort(port + CRTC_DATA_OFFSET);
+  RestoreFlags(flags);
+  *lines = uint16_t(start << 8 | end);
+  return true;
+}
+
+void WriteCursorLines(uint16_t lines) {
+  const uint16_t port = PeekW(BiosCrtcPort);
+  const uint16_t flags = SaveFlagsAndDisable();
+  OutPort(port, CRTC_CURSOR_START);
+  OutPort(port + CRTC_DATA_OFFSET, uint8_t(lines >> 8));
+  OutPort(port, CRTC_CURSOR_END);
+  OutPort(port + CRTC_DATA_OFFSET, uint8_t(lines));
+  RestoreFlags(flags);
+}
 
 void SetHardwareCursor(uint8_t x, uint8_t y) {
   Regs r{};

@@ -20,6 +20,7 @@ void StoreCells(FarPtr at, const uint8_t* chars, uint16_t count, uint8_t attr);
 void SetHardwareCursor(uint8_t x, uint8_t y);
 uint16_t HardwareCursor();  // low byte column, high byte row
 void SetCursorShape(uint16_t shape);
+void DetectCursorLines();  // start-up: whether ReadCursorLines can read them
 
 void InstallBreakHandler();
 // Interrupt 1Bh (break_entry.S): sets BreakPending while BreakCheck is on.

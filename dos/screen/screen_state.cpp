@@ -46,6 +46,7 @@ STARTUP_CODE void ScreenInit() {
   // In a graphics mode the BIOS has no attribute to give; text still has to be visible.
   TextAttribute = InTextMode ? (r.ah & 0x7F) : 0x07;
   BreakCheck = true;
+  DetectCursorLines();
   InstallBreakHandler();
 }
 

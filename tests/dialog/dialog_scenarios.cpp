@@ -3,6 +3,7 @@
 // pass to pass and pop-up to pop-up, and giving back the screen, the cursor and the heap.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -32,6 +33,9 @@ struct Snapshot {
   std::vector<std::vector<uint16_t>> Rows;
   pcsim::CursorPos Cursor;
   pcsim::CursorShape Shape;
+  // The CRTC's cursor start and end registers: what the screen shows, which a VGA BIOS may
+  // derive from the shape word otherwise than its own mode set did.
+  std::array<uint8_t, 2> CursorLines;
   uint8_t ShiftFlags;  // the insert state among them
 };
 
@@ -40,6 +44,8 @@ Snapshot Take(const Machine& pc) {
   for (int row = 0; row < pc.ScreenRows(); ++row) s.Rows.push_back(pc.ScreenRowWords(row));
   s.Cursor = pc.Cursor();
   s.Shape = pc.GetCursorShape();
+  const pcsim::ChipState chips = pc.Chips();
+  s.CursorLines = {chips.crtc[0x0A], chips.crtc[0x0B]};
   s.ShiftFlags = pc.ShiftFlags();
   return s;
 }
@@ -145,6 +151,7 @@ TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
   ExpectRowsEqual(before, after, 0, t.pc.ScreenRows() - 1, "after No");
   EXPECT_EQ(after.Cursor, before.Cursor);
   EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(after.CursorLines, before.CursorLines);
   EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
   EXPECT_EQ(t.HeapAllocPtr(), heap);
   EXPECT_TRUE(t.pc.AtPrompt());
@@ -207,6 +214,7 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   ExpectRowsEqual(before, after, 0, GetParam().Rows - 1, "after No");
   EXPECT_EQ(after.Cursor, before.Cursor);
   EXPECT_EQ(after.Shape, before.Shape);
+  EXPECT_EQ(after.CursorLines, before.CursorLines);
   EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
   EXPECT_EQ(t.HeapAllocPtr(), heap);
   // The program goes on as if nothing happened: the next key it waits for is its own.

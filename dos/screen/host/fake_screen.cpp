@@ -197,6 +197,10 @@ void PutCursorState(uint16_t position, uint16_t shape) {
   TheScreen.CursorY = position >> 8;
 }
 
+// No CRTC to read: the shape word is all there is, as on an adapter older than the VGA.
+bool ReadCursorLines(uint16_t*) { return false; }
+void WriteCursorLines(uint16_t) {}
+
 void CursorNormal() { TheScreen.Shape = fake::ShapeFor(0x0B0C, 0x0607, 0x0507); }
 void CursorTall() { TheScreen.Shape = fake::ShapeFor(0x090C, 0x0507, 0x0307); }
 void CursorBlock() { TheScreen.Shape = fake::ShapeFor(0x000C, 0x0007, 0x0007); }
