@@ -177,8 +177,20 @@ int14:
     TRAP(T_SERIAL)
     iret
 
+// System services. The wait (86h, CX:DX microseconds) halts with interrupts enabled until the
+// emulator answers ZF=0 to its check: it ends at the first interrupt after its time is up.
 int15:
+    cmp ah, 0x86
+    je 1f
     TRAP(T_SYSTEM)
+    iret
+1:  TRAP(T_WAIT_BEGIN)
+2:  TRAP(T_WAIT_CHECK)
+    jnz 3f
+    sti
+    hlt
+    jmp 2b
+3:  TRAP(T_SYSTEM)
     iret
 
 // Keyboard service: a read that finds the buffer empty waits with interrupts enabled; with

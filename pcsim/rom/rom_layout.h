@@ -75,3 +75,5 @@
 #define T_CRIT_KEY 41
 #define T_CRIT_IN_DOS 42
 #define T_DOS_WAIT_BREAK 43
+#define T_WAIT_BEGIN 44
+#define T_WAIT_CHECK 45

@@ -206,20 +206,37 @@ void Bios::System() {
       SetAH(0);
       SetCallerFlag(0x01, false);
       break;
-    case 0x88:
+    case 0x88:  // extended memory: none
       SetAX(0);
       SetCallerFlag(0x01, false);
       break;
+    case 0x86:  // the wait's end (WaitBegin)
     case 0x90:
     case 0x91:
       SetAH(0);
       SetCallerFlag(0x01, false);
       break;
+    case 0xE8:
+      if (AL() == 0x01) {  // E801h: no memory from 1 MB to 16 MB, none above
+        SetAX(0);
+        SetBX(0);
+        SetCX(0);
+        SetDX(0);
+        SetCallerFlag(0x01, false);
+        break;
+      }
+      [[fallthrough]];  // E820h's memory map is not offered
     default:
       SetAH(0x86);
       SetCallerFlag(0x01, true);
       break;
   }
+}
+
+// 86h: CX:DX microseconds from now.
+void Bios::WaitBegin() {
+  uint64_t us = uint64_t(CX()) << 16 | DX();
+  waitUntil = Now() + us * kInstructionsPerSecond / 1'000'000;
 }
 
 void Bios::Mouse() {

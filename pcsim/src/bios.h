@@ -22,6 +22,8 @@ struct Bios : CoreAccess {
   void Tick();
   void Time();
   void System();
+  void WaitBegin();
+  uint64_t waitUntil = 0;  // the end of the 86h wait in progress
   void Mouse();
 
   // ---- keyboard (bios_keyboard.cpp) ----

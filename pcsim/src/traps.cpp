@@ -31,6 +31,8 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_PRINTER: bios.SetAH(0x30); break;   // selected, not busy, no time-out
     case T_MOUSE: bios.Mouse(); break;
     case T_SYSTEM: bios.System(); break;
+    case T_WAIT_BEGIN: bios.WaitBegin(); break;
+    case T_WAIT_CHECK: bios.SetFlag(0x40, bios.Now() < bios.waitUntil); break;
     case T_TIME: bios.Time(); break;
     // DOS
     case T_DOS_ENTER: dos.DosEnter(); break;

@@ -150,6 +150,28 @@ TEST(Disk, SectorsReadBackAsWritten) {
   EXPECT_EQ(pc.ReadMem(base + 0x1100, 512), std::vector<uint8_t>(512, 0));
 }
 
+// 15h's wait (86h) halts with the timer running and ends at the first interrupt after its
+// time; the memory sizes (88h, E801h) say there is no memory above 1 MB; E820h is not offered.
+TEST(System, WaitLetsTheTimerRunAndMemorySizesSayNoExtendedMemory) {
+  Machine pc;
+  const uint64_t ticks = pc.IrqCount(0);
+  const double start = pc.NowMs();
+  auto out = pcsim_test::CallInts(pc, {{0x15, Regs(0x8600, 0, 0x0007, 0xA120)},  // 500,000 us
+                                       {0x15, Regs(0x8800)},
+                                       {0x15, Regs(0xE801, 1, 2, 3)},
+                                       {0x15, Regs(0xE820)}});
+  EXPECT_GE(pc.NowMs() - start, 500);
+  EXPECT_LT(pc.NowMs() - start, 600);
+  EXPECT_GE(pc.IrqCount(0) - ticks, 9u);
+  EXPECT_EQ(out[0].ax >> 8, 0);
+  EXPECT_FALSE(out[0].Carry());
+  EXPECT_EQ(out[1].ax, 0);
+  EXPECT_EQ(std::vector<uint16_t>({out[2].ax, out[2].bx, out[2].cx, out[2].dx}), std::vector<uint16_t>(4, 0));
+  EXPECT_FALSE(out[2].Carry());
+  EXPECT_EQ(out[3].ax >> 8, 0x86);
+  EXPECT_TRUE(out[3].Carry());
+}
+
 TEST(Mouse, PresentOrNullVector) {
   Machine none;
   EXPECT_EQ(none.Vector(0x33), (pcsim::FarPtr{0, 0}));
