@@ -67,6 +67,49 @@ TEST(Dispatch, IdleInterruptAtInDos2LetsTheRequestWait) {
   EXPECT_EQ(tsr.Probe().InDosAtEntry, 1);
 }
 
+// Another resident program's device handler issues 28h before its end of interrupt (CALLTSR's
+// IRQ 5) while a request waits for DOS: no pop-up starts inside that interrupt, where it would
+// hold back IRQ 5 and every line below it. The request waits and runs once DOS is free.
+TEST(Dispatch, IdleInterruptFromAnInterruptHandlerStartsNoPopupInsideIt) {
+  pcsim::Machine pc;
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_EQ(pc.Run("CALLTSR").type, pcsim::ExitType::Resident);
+  std::vector<int> inService;  // master | slave << 8, at each start of a pop-up
+  pc.Watch((uint32_t(tsr.Psp()) << 4) + LinkMap("POPTEST").Require("StartPopup"),
+           [&] { inService.push_back(pc.InService(0) | pc.InService(1) << 8); });
+  Canary canary(pc);
+  pcsim::FarPtr inDos = pc.InDosAddress();
+  pc.WriteByte(inDos.segment, inDos.offset, 1);  // the timer's chance refuses a DOS pop-up
+  pc.PressHotKey(AltLeftShift, KeyDosPopup);
+  pc.RunFor(5);
+  pc.RaiseIrq(5);
+  pc.RunFor(20);
+  EXPECT_EQ(tsr.Probe().Runs[1], 0);
+  EXPECT_NE(tsr.State().PendingTicks, 0);
+  pc.WriteByte(inDos.segment, inDos.offset, 0);
+  pc.RunFor(5);
+  EXPECT_EQ(tsr.Probe().Runs[1], 1);
+  EXPECT_EQ(inService, std::vector<int>{0}) << "interrupts in service where a pop-up started";
+  EXPECT_EQ(canary.Stop(), 0);
+}
+
+// A 28h handler below ours that issues 28h again from inside itself, while a request waits at
+// the prompt: the inner call goes straight on, the pop-up starts once, from the outer call,
+// and DOS goes on from where it issued that call.
+TEST(Dispatch, IdleInterruptIssuedAgainFromTheHandlerBelowGoesStraightOn) {
+  pcsim::Machine pc;
+  ASSERT_EQ(pc.Run("HOOKVEC", "8").type, pcsim::ExitType::Resident);
+  Resident tsr = LoadPoptest(pc);
+  ASSERT_TRUE(pc.AtPrompt());
+  pc.PressHotKey(AltLeftShift, KeyDosPopup);  // which only the idle interrupt may start there
+  pc.RunFor(50);
+  EXPECT_EQ(tsr.Probe().Runs[1], 1);
+  ASSERT_EQ(pc.Fault(), "");
+  auto r = pc.Run("REGQUERY", "1", 1000);
+  EXPECT_TRUE(r.finished && r.type == pcsim::ExitType::Normal && r.code == 0) << "no program runs from the prompt";
+  EXPECT_EQ(tsr.State().BusyFlags, 0);
+}
+
 // Many pop-ups of both kinds over a program that checks its 32-bit registers, segment
 // registers, flags and memory after every instruction pair: it notices nothing, and each
 // pop-up ran with our segments, ESP's upper half clear and the direction flag clear.

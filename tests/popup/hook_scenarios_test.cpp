@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "popup_scenario.h"
+#include "test_support.h"
 
 namespace {
 using namespace popup_scenario;
@@ -67,6 +68,94 @@ TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(pc.ReadWord(psp, 0x103) >> 8, KeyPlainPopup);
   EXPECT_EQ(tsr.Probe().Runs[2], 0);
+}
+
+// A keyboard intercept below ours that passes every key on by returning the flags it was
+// given (carry set: "go on with the key") must get them as the BIOS set them, for every key
+// that is not a hot key, with a shift key held or not; the hot key is still ours.
+TEST(HotKey, InterceptBelowThatReturnsItsFlagsGetsTheKeysWithTheirCarry) {
+  pcsim::Machine pc;
+  ASSERT_EQ(pc.Run("HOOKVEC", "F").type, pcsim::ExitType::Resident);
+  Resident tsr = LoadPoptest(pc);
+  for (const char* text : {"q", "Q"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(pc.Start("KEYWAIT"));
+    pc.TypeText(text);
+    auto r = pc.WaitForExit(500);
+    ASSERT_TRUE(r.finished) << "the key never reached the program";
+    EXPECT_EQ(r.code, text[0]);
+  }
+  Canary canary(pc);
+  pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+  pc.RunFor(20);
+  EXPECT_EQ(tsr.Probe().Runs[2], 1);
+  EXPECT_EQ(canary.Stop(), 0);
+}
+
+// The services of 15h that programs call once resident programs are loaded, each answered
+// through TALLEX's keyboard intercept exactly as the BIOS answers it without TALLEX: every
+// register, the flags, and the wait's time. AL holds TALLEX's hot key (26h) where the function
+// ignores it, and the calls are made again with Alt + Left Shift held: only the BIOS's own
+// keyboard intercept call (4Fh) is ever a hot key.
+TEST(SystemServices, AnswerAsWithoutTallexWithTheHotKeysShiftKeysHeldOrNot) {
+  struct Case { const char* name; pcsim_test::IntRegs in; };
+  auto regs = [](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    pcsim_test::IntRegs r = pcsim_test::Regs(ax, bx, cx, dx);
+    r.si = 0x5151;
+    r.di = 0xD1D1;
+    r.bp = 0xB0B0;
+    r.es = 0x5E5E;  // not 0, which CallInts takes for the program's own segment
+    return r;
+  };
+  const Case cases[] = {
+      {"C0h configuration table", regs(0xC026, 0x1111, 0x2222, 0x3333)},
+      {"86h wait 0.3 s", regs(0x8626, 0x1111, 0x0004, 0x93E0)},
+      {"88h extended memory size", regs(0x8826, 0x1111, 0x2222, 0x3333)},
+      {"90h device busy", regs(0x9026, 0x1111, 0x2222, 0x3333)},
+      {"91h interrupt complete", regs(0x9126, 0x1111, 0x2222, 0x3333)},
+      {"E801h memory sizes", regs(0xE801, 0x1111, 0x2222, 0x3333)},
+      {"E820h memory map, not offered", regs(0xE820, 0x0000, 0x0014, 0x4150)},
+      {"24h A20 gate, not offered", regs(0x2403, 0x1111, 0x2222, 0x3333)},
+      {"4Fh from a program, no hot key", regs(0x4F1E, 0x1111, 0x2222, 0x3333)},
+  };
+  std::vector<pcsim_test::IntCall> calls;
+  for (const Case& c : cases) calls.push_back({0x15, c.in});
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "Alt + Left Shift held" : "no shift key held");
+    std::vector<pcsim_test::IntRegs> answers[2];
+    double took[2];
+    for (bool loaded : {false, true}) {
+      pcsim::Machine pc;
+      const pcsim::RunResult tallex = loaded ? pc.Run("TALLEX") : pcsim::RunResult{};
+      if (loaded) {
+        ASSERT_EQ(tallex.type, pcsim::ExitType::Resident) << pc.Fault();
+      }
+      if (held) {
+        pc.KeyDown(0x38);
+        pc.KeyDown(0x2A);
+        pc.RunFor(5);
+      }
+      const double start = pc.NowMs();
+      answers[loaded] = pcsim_test::CallInts(pc, calls);
+      took[loaded] = pc.NowMs() - start;
+      if (loaded) {
+        EXPECT_EQ(Resident(pc, "TALLEX", tallex.psp).State().PendingTicks, 0) << "a call filed a request";
+      }
+    }
+    ASSERT_EQ(answers[1].size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      const pcsim_test::IntRegs& bare = answers[0][i];
+      const pcsim_test::IntRegs& hooked = answers[1][i];
+      EXPECT_EQ(std::vector<uint16_t>({hooked.ax, hooked.bx, hooked.cx, hooked.dx, hooked.si, hooked.di,
+                                       hooked.bp, hooked.es, hooked.flags}),
+                std::vector<uint16_t>({bare.ax, bare.bx, bare.cx, bare.dx, bare.si, bare.di, bare.bp,
+                                       bare.es, bare.flags}))
+          << "AX BX CX DX SI DI BP ES flags";
+    }
+    EXPECT_GE(took[0], 300);
+    EXPECT_NEAR(took[1], took[0], 60) << "ms for the calls, the wait among them";
+  }
 }
 
 // While a request waits only for DOS (InDOS or, under DOS 3.30, the critical-error byte set,
@@ -194,13 +283,14 @@ TEST(Request, ReenteredBusyHookPassesTheInnerCallStraightOn) {
   EXPECT_EQ(tsr.State().BusyFlags, 0);
 }
 
-// Function 00h (and 10h with an enhanced keyboard) become a polling loop with a dispatch
-// chance at every poll, and the program still gets its key.
+// A program waiting for a key, by function 00h or 10h (which become a polling loop with a
+// dispatch chance at every poll) or by asking 01h itself until a key waits: the pop-up runs
+// and the program still gets its key.
 // Under a power-saving keyboard BIOS each poll halts inside the service until the next
-// interrupt, so every timer tick finds the keyboard service busy: only the loop's own chance
-// after each poll lets the pop-up in.
+// interrupt, so every timer tick finds the keyboard service busy: only a chance the key
+// service itself offers at each poll lets the pop-up in before the request lapses.
 TEST(KeyService, WaitingProgramLetsThePopupRunAndStillGetsItsKey) {
-  for (const char* tail : {"0", "1"}) {
+  for (const char* tail : {"0", "1", "p"}) {
     for (bool idlePolls : {false, true}) {
       SCOPED_TRACE(testing::Message() << tail << (idlePolls ? " halting polls" : ""));
       pcsim::Config config;
@@ -212,7 +302,7 @@ TEST(KeyService, WaitingProgramLetsThePopupRunAndStillGetsItsKey) {
       pc.PressHotKey(AltLeftShift, KeyPlainPopup);
       pc.RunFor(100);
       EXPECT_TRUE(pc.ProgramRunning());
-      EXPECT_EQ(tsr.Probe().Runs[2], 1);
+      EXPECT_EQ(tsr.Probe().Runs[2], 1) << "request pending for " << tsr.State().PendingTicks << " more ticks";
       pc.TypeText("q");
       auto r = pc.WaitForExit(500);
       ASSERT_TRUE(r.finished);

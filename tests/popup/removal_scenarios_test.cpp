@@ -23,6 +23,12 @@ TEST(Removal, RefusedWhileAnotherProgramHoldsTheKeyboardInterrupt) {
   EXPECT_EQ(tsr.Probe().Runs[2], 0);
   EXPECT_EQ(canary.Stop(), 0);
   EXPECT_EQ(pc.Run("REGQUERY").code, 1);
+  // Nor at the prompt, where DOS's idle interrupt offers every pending request a start.
+  ASSERT_TRUE(pc.AtPrompt());
+  pc.PressHotKey(AltLeftShift, KeyPlainPopup);
+  pc.RunFor(50);
+  EXPECT_EQ(tsr.Probe().Runs[2], 0);
+  EXPECT_EQ(tsr.State().PendingTicks, 0) << "a request filed while pop-ups are off";
 }
 
 TEST(Removal, GoesAheadWhenOnlyPrintScreenWasTakenAndGivesItsOldValueBack) {

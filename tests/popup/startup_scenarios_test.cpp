@@ -114,6 +114,7 @@ TEST(HotKey, BeforePopupsOnIsSwallowedWithoutARequest) {
   pc.PressHotKey(AltLeftShift, 0x31);
   pc.RunFor(20);
   EXPECT_TRUE(pc.BiosKeyBuffer().empty());
+  EXPECT_EQ(Resident(pc, "MGRSTART", pc.CurrentPsp()).State().PendingTicks, 0) << "a request filed";
   pc.TypeText("q");
   auto r = pc.WaitForExit(500);
   ASSERT_TRUE(r.finished) << pc.Fault();
