@@ -6,14 +6,12 @@
 
 bool BiosInsertOn() { return (PeekB(BiosShiftFlags) & ShiftInsertBit) != 0; }
 
-void PutBiosBits(FarPtr at, uint8_t mask, bool on) {
+void PutBiosInsert(bool on) {
   const uint16_t flags = SaveFlagsAndDisable();
-  const uint8_t bits = PeekB(at);
-  PokeB(at, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
+  const uint8_t shift = PeekB(BiosShiftFlags);
+  PokeB(BiosShiftFlags, on ? uint8_t(shift | ShiftInsertBit) : uint8_t(shift & ~ShiftInsertBit));
   RestoreFlags(flags);
 }
-
-void PutBiosInsert(bool on) { PutBiosBits(BiosShiftFlags, ShiftInsertBit, on); }
 
 namespace {
 // Feature byte 1 of the configuration the BIOS reports (15h/C0h); false where it has none.

@@ -27,11 +27,8 @@ inline constexpr uint16_t ColourTextSegment = 0xB800;
 
 inline FarPtr InterruptTableEntry(uint8_t vector) { return MakeFar(0, uint16_t(vector * 4)); }
 
-// Sets or clears the bits of `mask` in a byte of the BIOS data area and leaves the others, with
-// interrupts held off against the keyboard handler's own updates.
-void PutBiosBits(FarPtr at, uint8_t mask, bool on);
-
-// The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow.
+// The insert state the BIOS keeps in bit 7 of 0040:0017, which programs follow. The setter
+// changes only that bit, with interrupts held off against the keyboard handler's own updates.
 bool BiosInsertOn();
 void PutBiosInsert(bool on);
 

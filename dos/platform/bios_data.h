@@ -13,8 +13,7 @@
 #define BIOS_DATA_ACTIVE_PAGE 0x62
 #define BIOS_DATA_CRTC_PORT 0x63         // word: the CRTC's index port
 #define BIOS_DATA_TICK_COUNT 0x6C        // dword, 18.2 Hz
-#define BIOS_DATA_BREAK_FLAG 0x71
-#define BIOS_BREAK_SEEN 0x80             //   Ctrl-Break pressed since DOS last looked
+#define BIOS_DATA_BREAK_FLAG 0x71        // bit 7: Ctrl-Break pressed; bits 0-6 unused
 #define BIOS_DATA_ROWS_MINUS_ONE 0x84    // EGA and later; 0 on MDA and CGA
 #define BIOS_DATA_KEYBOARD_STATUS 0x96
 #define BIOS_KEYBOARD_ENHANCED 0x10      //   an enhanced (101-key) keyboard

@@ -15,7 +15,7 @@ constexpr int SwitchedVectorCount = sizeof SwitchedVectorNumbers;
 // One area: only one switch is ever in force (DosContextActive).
 struct DosSwitchSave {
   bool BreakCheck;
-  bool BiosBreakSeen;
+  uint8_t BiosBreakFlag;
   uint16_t Psp;
   FarPtr Dta;
   FarPtr Vectors[SwitchedVectorCount];
@@ -37,7 +37,7 @@ void SwitchToPopupContext() {
   // The BIOS raises its Ctrl-Break flag before it issues 1Bh, and DOS acts on the flag at its
   // next break check. Taken once 1Bh is ours, so that a Ctrl-Break the program's own handler
   // saw stays the program's.
-  Saved.BiosBreakSeen = (PeekB(BiosBreakFlag) & BIOS_BREAK_SEEN) != 0;
+  Saved.BiosBreakFlag = PeekB(BiosBreakFlag);
   SetVector(0x23, CodeAddress(IgnoreInterrupt));
   SetVector(0x24, CodeAddress(PopupCritErrHandler));
   for (int i = 0; i < RuntimeVectorCount; ++i)
@@ -55,8 +55,9 @@ void SwitchBackContext() {
   SetCurrentPsp(Saved.Psp);
   SetDos2CritErr(0x00);
   SetDta(Saved.Dta);
-  // A Ctrl-Break typed in the pop-up was the pop-up's: DOS finds the flag as it was.
-  PutBiosBits(BiosBreakFlag, BIOS_BREAK_SEEN, Saved.BiosBreakSeen);
+  // A Ctrl-Break typed in the pop-up was the pop-up's: DOS finds the flag as it was. One
+  // byte written whole, so no interrupt can fall between reading and writing it.
+  PokeB(BiosBreakFlag, Saved.BiosBreakFlag);
   for (int i = 0; i < SwitchedVectorCount; ++i) SetVector(SwitchedVectorNumbers[i], Saved.Vectors[i]);
   SetBreakCheck(Saved.BreakCheck);
 }
