@@ -137,9 +137,11 @@ void CounterPopup(FarPtr) {
     return;
   }
   ChooseColours();
-  uint16_t position, shape, lines = 0;
+  uint16_t position, shape;
+  uint8_t lines[2];
   ReadCursorState(&position, &shape);
-  const bool linesRead = ReadCursorLines(&lines);
+  // On a VGA also the CRTC's own lines, which the BIOS may not give back from the shape word.
+  CursorLines(lines, false);
   // The editor shows its insert mode in the BIOS insert state; the interrupted program may
   // follow that state (a shell's command line does), so it gets back the one it had.
   const bool insertOn = BiosInsertOn();
@@ -152,7 +154,7 @@ void CounterPopup(FarPtr) {
   }
   CountingDialog();
   PutCursorState(position, shape);
-  if (linesRead) WriteCursorLines(lines);
+  CursorLines(lines, true);
   PutBiosInsert(insertOn);
   RestoreScreenRect(DialogLeft, DialogTop, DialogRight, DialogBottom, true, &SaveBuffer);
 }

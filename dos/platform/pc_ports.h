@@ -41,5 +41,4 @@
 // The video adapter's CRTC: an index port (3D4h colour, 3B4h monochrome; the BIOS keeps which
 // at 0040:0063) with its data port after it. A VGA's registers read back; older adapters' do not.
 #define CRTC_DATA_OFFSET 1
-#define CRTC_CURSOR_START 0x0A
-#define CRTC_CURSOR_END 0x0B
+#define CRTC_CURSOR_START 0x0A  // the cursor's start line; its end line follows at 0Bh

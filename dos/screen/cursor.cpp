@@ -21,26 +21,17 @@ STARTUP_CODE void DetectCursorLines() {
   CrtcReadable = r.al == 0x1A && (r.bl == VgaMonoDisplay || r.bl == VgaColourDisplay);
 }
 
-bool ReadCursorLines(uint16_t* lines) {
-  if (!CrtcReadable) return false;
+void CursorLines(uint8_t lines[2], bool write) {
+  if (!CrtcReadable) return;
   const uint16_t port = PeekW(BiosCrtcPort);
   const uint16_t flags = SaveFlagsAndDisable();
-  OutPort(port, CRTC_CURSOR_START);
-  const uint8_t start = InPort(port + CRTC_DATA_OFFSET);
-  OutPort(port, CRTC_CURSOR_END);
-  const uint8_t end = InPort(port + CRTC_DATA_OFFSET);
-  RestoreFlags(flags);
-  *lines = uint16_t(start << 8 | end);
-  return true;
-}
-
-void WriteCursorLines(uint16_t lines) {
-  const uint16_t port = PeekW(BiosCrtcPort);
-  const uint16_t flags = SaveFlagsAndDisable();
-  OutPort(port, CRTC_CURSOR_START);
-  OutPort(port + CRTC_DATA_OFFSET, uint8_t(lines >> 8));
-  OutPort(port, CRTC_CURSOR_END);
-  OutPort(port + CRTC_DATA_OFFSET, uint8_t(lines));
+  for (uint8_t i = 0; i < 2; ++i) {
+    OutPort(port, uint8_t(CRTC_CURSOR_START + i));
+    if (write)
+      OutPort(port + CRTC_DATA_OFFSET, lines[i]);
+    else
+      lines[i] = InPort(port + CRTC_DATA_OFFSET);
+  }
   RestoreFlags(flags);
 }
 

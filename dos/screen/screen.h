@@ -31,12 +31,12 @@ void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool disp
                        FarPtr* buffer);
 void ReadCursorState(uint16_t* position, uint16_t* shape);  // position: low X, high Y
 void PutCursorState(uint16_t position, uint16_t shape);
-// The CRTC's cursor start (high byte) and end lines as the screen shows them. A VGA BIOS that
-// emulates the CGA's cursor lines may map the shape word to them otherwise than its own mode
-// set did, so only the registers themselves come back exactly. Read only on a VGA, whose CRTC
-// reads back; false elsewhere, where the shape word is all there is.
-bool ReadCursorLines(uint16_t* lines);
-void WriteCursorLines(uint16_t lines);
+// The CRTC's cursor start and end lines as the screen shows them, read into `lines` or with
+// `write` written back from it. A VGA BIOS that emulates the CGA's cursor lines may map the
+// shape word to them otherwise than its own mode set did, so only the registers themselves
+// come back exactly. Only on a VGA, whose CRTC reads back; elsewhere, where the shape word is
+// all there is, nothing happens.
+void CursorLines(uint8_t lines[2], bool write);
 void CursorNormal();
 void CursorTall();
 void CursorBlock();

@@ -198,8 +198,7 @@ void PutCursorState(uint16_t position, uint16_t shape) {
 }
 
 // No CRTC to read: the shape word is all there is, as on an adapter older than the VGA.
-bool ReadCursorLines(uint16_t*) { return false; }
-void WriteCursorLines(uint16_t) {}
+void CursorLines(uint8_t*, bool) {}
 
 void CursorNormal() { TheScreen.Shape = fake::ShapeFor(0x0B0C, 0x0607, 0x0507); }
 void CursorTall() { TheScreen.Shape = fake::ShapeFor(0x090C, 0x0507, 0x0307); }
