@@ -88,9 +88,10 @@ void BlankField(uint8_t column, uint8_t row, uint8_t width, uint8_t attr) {
 }
 
 void AskForText() {
-  uint8_t note[1 + MaxLengthNoteWidth];
-  CentreText(note, MaxLengthNote.Bytes(), MaxLengthNoteWidth);
-  WriteAt(note, TextColumn, 3, BoxAttr);
+  // Centred in its width. The spaces around it are the window's, cleared in BoxAttr when the
+  // dialog opened; nothing else is ever written on its row.
+  static_assert(MaxLengthNote.Len <= MaxLengthNoteWidth);
+  WriteAt(MaxLengthNote.Bytes(), TextColumn + (MaxLengthNoteWidth - MaxLengthNote.Len) / 2, 3, BoxAttr);
   WriteAt(EnterNote.Bytes(), TextColumn, 4, NoteAttr);
   EditString(EmptyPrompt.Bytes(), TextColumn, 5, MaxTextLength, BoxAttr, FieldAttr, FieldAttr,
              EditCancelled, InputText.Bytes());

@@ -12,12 +12,7 @@ void ToggleInsert() {
     CursorTall();
   else
     CursorNormal();
-  // The keyboard interrupt rewrites this byte on every shift key; do not lose its update.
-  uint16_t flags = SaveFlagsAndDisable();
-  uint8_t shift = PeekB(BiosShiftFlags);
-  PokeB(BiosShiftFlags, Edit.InsertMode ? uint8_t(shift | ShiftInsertBit)
-                                        : uint8_t(shift & ~ShiftInsertBit));
-  RestoreFlags(flags);
+  PutBiosInsert(Edit.InsertMode);
 }
 
 namespace {

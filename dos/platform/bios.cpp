@@ -4,15 +4,6 @@
 #include "platform/machine.h"
 #include "platform/startup.h"
 
-bool BiosInsertOn() { return (PeekB(BiosShiftFlags) & ShiftInsertBit) != 0; }
-
-void PutBiosInsert(bool on) {
-  const uint16_t flags = SaveFlagsAndDisable();
-  const uint8_t shift = PeekB(BiosShiftFlags);
-  PokeB(BiosShiftFlags, on ? uint8_t(shift | ShiftInsertBit) : uint8_t(shift & ~ShiftInsertBit));
-  RestoreFlags(flags);
-}
-
 namespace {
 // Feature byte 1 of the configuration the BIOS reports (15h/C0h); false where it has none.
 STARTUP_CODE bool BiosFeatures(uint8_t* features) {

@@ -5,30 +5,38 @@
 
 namespace {
 
-Regs DosCall(uint8_t ah, uint8_t al = 0) {
-  Regs r{};
-  r.ah = ah;
-  r.al = al;
-  r.ds = OwnSegment();
-  r.es = r.ds;
+// One copy of the call for every wrapper: AX, BX and DX as given, DS and ES as given (ours
+// unless the function takes a far pointer in them), every other register zero.
+[[gnu::noinline]] const Regs& DosCallIn(Regs& r, uint16_t ax, uint16_t bx, uint16_t dx, uint16_t ds,
+                                        uint16_t es) {
+  r = Regs{};
+  r.ax = ax;
+  r.bx = bx;
+  r.dx = dx;
+  r.ds = ds;
+  r.es = es;
+  IntCall(0x21, r);
   return r;
+}
+
+const Regs& DosCall(Regs& r, uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t dx = 0) {
+  const uint16_t own = OwnSegment();
+  return DosCallIn(r, uint16_t(ah << 8 | al), bx, dx, own, own);
 }
 
 int32_t ResultOrError(const Regs& r) { return (r.flags & FlagCarry) ? -int32_t(r.ax) : int32_t(r.ax); }
 
 // The functions that answer with a far pointer in ES:BX.
 FarPtr FarResult(uint8_t ah, uint8_t al = 0) {
-  Regs r = DosCall(ah, al);
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, ah, al);
   return MakeFar(r.es, r.bx);
 }
 
 // The functions that take a far pointer in DS:DX.
 void CallWithFar(uint8_t ah, uint8_t al, FarPtr p) {
-  Regs r = DosCall(ah, al);
-  r.dx = p.Offset;
-  r.ds = p.Segment;
-  IntCall(0x21, r);
+  Regs r;
+  DosCallIn(r, uint16_t(ah << 8 | al), 0, p.Offset, p.Segment, OwnSegment());
 }
 
 }  // namespace
@@ -39,80 +47,77 @@ FarPtr GetDta() { return FarResult(0x2F); }
 void SetDta(FarPtr dta) { CallWithFar(0x1A, 0, dta); }
 
 STARTUP_CODE uint16_t GetDosVersion() {
-  Regs r = DosCall(0x30);
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x30);
   return uint16_t(r.al << 8 | r.ah);
 }
 
 STARTUP_CODE FarPtr GetInDosPtr() { return FarResult(0x34); }
 
 bool GetBreakCheck() {
-  Regs r = DosCall(0x33, 0x00);
-  IntCall(0x21, r);
-  return r.dl != 0;
+  Regs r;
+  return DosCall(r, 0x33, 0x00).dl != 0;
 }
 
 void SetBreakCheck(bool on) {
-  Regs r = DosCall(0x33, 0x01);
-  r.dl = on;
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x33, 0x01, 0, on);
 }
 
 uint16_t GetCurrentPsp() {
-  Regs r = DosCall(0x51);
-  IntCall(0x21, r);
-  return r.bx;
+  Regs r;
+  return DosCall(r, 0x51).bx;
 }
 
 void SetCurrentPsp(uint16_t psp) {
-  Regs r = DosCall(0x50);
-  r.bx = psp;
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x50, 0, psp);
 }
 
 void DirectConsoleOut(char c) {
-  Regs r = DosCall(0x06);
-  r.dl = uint8_t(c);
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x06, 0, 0, uint8_t(c));
 }
 
 STARTUP_CODE void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
-  Regs r = DosCall(0x31, exitCode);
-  r.dx = paragraphs;
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x31, exitCode, 0, paragraphs);
 }
 
 void TerminateProcess(uint8_t exitCode) {
-  Regs r = DosCall(0x4C, exitCode);
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x4C, exitCode);
   __builtin_unreachable();
 }
 
 void CloseHandle(uint16_t handle) {
-  Regs r = DosCall(0x3E);
-  r.bx = handle;
-  IntCall(0x21, r);
+  Regs r;
+  DosCall(r, 0x3E, 0, handle);
 }
 
 void FreeMemoryBlock(uint16_t segment) {
-  Regs r = DosCall(0x49);
-  r.es = segment;
-  IntCall(0x21, r);
+  Regs r;
+  DosCallIn(r, 0x4900, 0, 0, OwnSegment(), segment);
 }
 
+// These two take CX as well.
 int32_t CreateFile(const char* asciizName, uint16_t attributes) {
-  Regs r = DosCall(0x3C);
+  Regs r{};
+  r.ah = 0x3C;
   r.cx = attributes;
   r.dx = uint16_t(uintptr_t(asciizName));
+  r.ds = r.es = OwnSegment();
   IntCall(0x21, r);
   return ResultOrError(r);
 }
 
 int32_t WriteFile(uint16_t handle, const void* data, uint16_t n) {
-  Regs r = DosCall(0x40);
+  Regs r{};
+  r.ah = 0x40;
   r.bx = handle;
   r.cx = n;
   r.dx = uint16_t(uintptr_t(data));
+  r.ds = r.es = OwnSegment();
   IntCall(0x21, r);
   return ResultOrError(r);
 }

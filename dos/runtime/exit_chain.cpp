@@ -22,15 +22,11 @@ void WriteDosText(const char* s) {
   for (; *s; ++s) DirectConsoleOut(*s);
 }
 
-void WriteDecimal3(uint8_t value) {
-  DirectConsoleOut(char('0' + value / 100));
-  DirectConsoleOut(char('0' + value / 10 % 10));
-  DirectConsoleOut(char('0' + value % 10));
-}
-
-void WriteHex4(uint16_t value) {
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    uint8_t digit = (value >> shift) & 15;
+// value's digits from the place of `unit` (100 for three decimal digits, 1000h for four hex
+// ones) down, leading zeros included.
+void WriteDigits(uint16_t value, uint16_t unit, uint8_t base) {
+  for (; unit != 0; unit = uint16_t(unit / base)) {
+    const uint8_t digit = uint8_t(value / unit % base);
     DirectConsoleOut(char(digit < 10 ? '0' + digit : 'A' + digit - 10));
   }
 }
@@ -42,11 +38,11 @@ void WriteHex4(uint16_t value) {
     // Through DOS rather than the screen library: the message must reach a redirected
     // standard output and must not depend on the state the error left the screen in.
     WriteDosText("Runtime error ");
-    WriteDecimal3(ErrorCode);
+    WriteDigits(ErrorCode, 100, 10);
     WriteDosText(" at ");
-    WriteHex4(ErrorAddr.Segment);
+    WriteDigits(ErrorAddr.Segment, 0x1000, 16);
     DirectConsoleOut(':');
-    WriteHex4(ErrorAddr.Offset);
+    WriteDigits(ErrorAddr.Offset, 0x1000, 16);
     WriteDosText(".\r\n");
   }
   TerminateProcess(ExitCode);
