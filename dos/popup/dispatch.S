@@ -244,6 +244,7 @@ OnManagerStack:
     sti
     ret
     .balign 2
+    .globl CallerSs, CallerSp  // the tests leave these two words to the pop-up
 CallerSs: .word 0
 CallerSp: .word 0
 

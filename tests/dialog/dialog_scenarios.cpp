@@ -1,18 +1,20 @@
 // The counting dialog in the real TALLEX.COM on the emulated PC: opened at the DOS prompt and
 // over a program waiting on interrupt 16h, drawn row by row, counting, carrying its text from
-// pass to pass and pop-up to pop-up, and giving back the screen, the cursor and the heap.
+// pass to pass and pop-up to pop-up, and giving back the whole machine as it found it.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "golden_screen.h"
 #include "link_map.h"
+#include "machine_state.h"
 #include "pcsim/machine.h"
+#include "tallex_resident.h"
 
 namespace {
 
@@ -29,25 +31,12 @@ constexpr double SettleMs = 50;
 const std::string Header = " TALLEX: Quick String length counting TSR ";
 const std::string CountText = "The # of characters in the string is: ";
 
-struct Snapshot {
-  std::vector<std::vector<uint16_t>> Rows;
-  pcsim::CursorPos Cursor;
-  pcsim::CursorShape Shape;
-  // The CRTC's cursor start and end registers: what the screen shows, which a VGA BIOS may
-  // derive from the shape word otherwise than its own mode set did.
-  std::array<uint8_t, 2> CursorLines;
-  uint8_t ShiftFlags;  // the insert state among them
-};
+using Rows = std::vector<std::vector<uint16_t>>;
 
-Snapshot Take(const Machine& pc) {
-  Snapshot s;
-  for (int row = 0; row < pc.ScreenRows(); ++row) s.Rows.push_back(pc.ScreenRowWords(row));
-  s.Cursor = pc.Cursor();
-  s.Shape = pc.GetCursorShape();
-  const pcsim::ChipState chips = pc.Chips();
-  s.CursorLines = {chips.crtc[0x0A], chips.crtc[0x0B]};
-  s.ShiftFlags = pc.ShiftFlags();
-  return s;
+Rows Take(const Machine& pc) {
+  Rows rows;
+  for (int row = 0; row < pc.ScreenRows(); ++row) rows.push_back(pc.ScreenRowWords(row));
+  return rows;
 }
 
 std::string Text(const Machine& pc, int row, int col, int width) {
@@ -63,23 +52,26 @@ class Tallex {
     ASSERT_TRUE(r.finished);
     ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc.ScreenDump();
     psp = r.psp;
-    heapAllocPtr = LinkMap("TALLEX").Require("HeapAllocPtr");
+    tallex = std::make_unique<TallexResident>(pc, psp);
   }
-  uint32_t HeapAllocPtr() const { return pc.ReadDword(psp, heapAllocPtr); }
+  uint32_t HeapAllocPtr() const { return tallex->HeapAllocPtr(); }
 
-  bool DialogOpen() const { return pc.ScreenText(0).find(Header) != std::string::npos; }
-  // The editor keeps the cursor in the field (row 5); the question puts it behind "[N] "
-  // (row 9, column 19). Row 9 keeps the last question while the next pass edits.
-  bool Editing() const { return pc.Cursor().row == 4 && !pc.CursorHidden(); }
-  bool Asking() const {
-    return pc.Cursor() == pcsim::CursorPos{8, 18} && !pc.CursorHidden() &&
-           pc.ScreenText(8).find("Do Another?") != std::string::npos;
+  bool DialogOpen() const { return tallex->DialogOpen(); }
+  // Row 9 keeps the last question while the next pass edits.
+  bool Editing() const { return tallex->Editing(); }
+  bool Asking() const { return tallex->Asking(); }
+  // The whole machine before the hot key, and after the pop-up compared with it.
+  void TakeBefore() { before = machine_state::TakeAtRest(pc); }
+  void ExpectAsFound() {
+    const auto differences = machine_state::Compare(before, machine_state::TakeLike(pc, before), tallex->Scene());
+    EXPECT_TRUE(differences.empty()) << "the pop-up left the machine different:\n" << machine_state::Text(differences);
   }
   void Await(const std::function<bool()>& state, const char* what) {
     ASSERT_TRUE(pc.RunUntil(state, PopupWaitMs)) << "never " << what << ":\n" << pc.ScreenDump() << pc.Fault();
     pc.RunFor(SettleMs);
   }
   void PopUp() {
+    TakeBefore();
     pc.PressHotKey(HotKeyShifts, ScanL);
     Await([&] { return DialogOpen() && Editing(); }, "editing in the dialog");
   }
@@ -106,6 +98,7 @@ class Tallex {
   void AnswerNo() {
     pc.TypeText("n");
     Await([&] { return !DialogOpen(); }, "closed");
+    ExpectAsFound();
   }
   void AnswerYes() {
     pc.TypeText("y");
@@ -119,7 +112,8 @@ class Tallex {
 
   Machine pc;
   uint16_t psp = 0;
-  uint16_t heapAllocPtr = 0;
+  std::unique_ptr<TallexResident> tallex;
+  machine_state::State before;
 };
 
 // Rows 1 to 10 with the question waiting, after "  two words  " and Enter, as every ring
@@ -131,29 +125,20 @@ void ExpectDialogRows(const Machine& pc, uint8_t mode) {
   EXPECT_EQ((pc.Cursor()), (pcsim::CursorPos{8, 18}));
 }
 
-void ExpectRowsEqual(const Snapshot& a, const Snapshot& b, int from, int to, const char* what) {
-  for (int row = from; row <= to; ++row) EXPECT_EQ(a.Rows[size_t(row)], b.Rows[size_t(row)]) << what << ", row " << row + 1;
+void ExpectRowsEqual(const Rows& a, const Rows& b, int from, int to, const char* what) {
+  for (int row = from; row <= to; ++row) EXPECT_EQ(a[size_t(row)], b[size_t(row)]) << what << ", row " << row + 1;
 }
 
 TEST(DialogAtThePrompt, IdleHookOpensItAndNoGivesThePromptBack) {
   Tallex t;
   t.Load();
   ASSERT_TRUE(t.pc.AtPrompt());
-  const Snapshot before = Take(t.pc);
-  const uint32_t heap = t.HeapAllocPtr();
   t.PopUp();
   t.Type("  two words  ");
   t.EndEdit();
   // The field keeps showing what was typed; the count is of the trimmed result.
   ExpectDialogRows(t.pc, 3);
   t.AnswerNo();
-  const Snapshot after = Take(t.pc);
-  ExpectRowsEqual(before, after, 0, t.pc.ScreenRows() - 1, "after No");
-  EXPECT_EQ(after.Cursor, before.Cursor);
-  EXPECT_EQ(after.Shape, before.Shape);
-  EXPECT_EQ(after.CursorLines, before.CursorLines);
-  EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
-  EXPECT_EQ(t.HeapAllocPtr(), heap);
   EXPECT_TRUE(t.pc.AtPrompt());
   EXPECT_TRUE(t.pc.Tones().empty());
 }
@@ -168,13 +153,11 @@ TEST(DialogAtThePrompt, RunsWithTheStartUpPartOverwritten) {
   ASSERT_TRUE(from && to);
   // HLT: code run from there stops at the next interrupt and never gets on.
   t.pc.WriteMem((uint32_t(t.psp) + *from) * 16, std::vector<uint8_t>(size_t(*to - *from) * 16, 0xF4));
-  const Snapshot before = Take(t.pc);
   t.PopUp();
   t.Type("abc");
   t.EndEdit();
   EXPECT_EQ(t.CountShown(), "3");
   t.AnswerNo();
-  ExpectRowsEqual(before, Take(t.pc), 0, t.pc.ScreenRows() - 1, "after No");
   EXPECT_TRUE(t.pc.AtPrompt());
 }
 
@@ -199,24 +182,14 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   ASSERT_EQ(t.pc.ScreenRows(), GetParam().Rows);
   t.StartScreenWait(GetParam().HiddenCursor ? " H" : "");
   ASSERT_EQ(t.pc.CursorHidden(), GetParam().HiddenCursor);
-  const Snapshot before = Take(t.pc);
-  const uint32_t heap = t.HeapAllocPtr();
-
+  const Rows before = Take(t.pc);
   t.PopUp();
   ExpectRowsEqual(before, Take(t.pc), 10, GetParam().Rows - 1, "while the dialog is open");
   t.Type("  two words  ");
   t.EndEdit();
   ExpectDialogRows(t.pc, GetParam().Mode);
   ExpectRowsEqual(before, Take(t.pc), 10, GetParam().Rows - 1, "while the question waits");
-  t.AnswerNo();
-
-  const Snapshot after = Take(t.pc);
-  ExpectRowsEqual(before, after, 0, GetParam().Rows - 1, "after No");
-  EXPECT_EQ(after.Cursor, before.Cursor);
-  EXPECT_EQ(after.Shape, before.Shape);
-  EXPECT_EQ(after.CursorLines, before.CursorLines);
-  EXPECT_EQ(after.ShiftFlags, before.ShiftFlags);
-  EXPECT_EQ(t.HeapAllocPtr(), heap);
+  t.AnswerNo();  // and the whole machine as it was
   // The program goes on as if nothing happened: the next key it waits for is its own.
   t.pc.TypeText("\x1b");
   pcsim::RunResult r = t.pc.WaitForExit(2000);
@@ -239,15 +212,12 @@ class DialogCounts : public ::testing::Test {
   void SetUp() override {
     t.Load();
     t.StartScreenWait();
-    heap = t.HeapAllocPtr();
     t.PopUp();
   }
   void TearDown() override {
     if (t.DialogOpen()) t.AnswerNo();
-    EXPECT_EQ(t.HeapAllocPtr(), heap);
   }
   Tallex t;
-  uint32_t heap = 0;
 };
 
 TEST_F(DialogCounts, WhatTheEditorGivesBack) {
@@ -408,7 +378,6 @@ TEST_F(DialogCounts, LaterPassesAndPopupsOfferTheLastText) {
   EXPECT_EQ(t.CountShown(), "3");
   EXPECT_EQ(Text(t.pc, 4, 2, 4), "yzx ");
   t.AnswerNo();
-  EXPECT_EQ(t.HeapAllocPtr(), heap);
 
   t.PopUp();
   EXPECT_EQ(Text(t.pc, 4, 2, 4), "yzx ");  // the next pop-up starts with the last pass's text
@@ -429,20 +398,15 @@ TEST_P(DialogBeeps, OneToneAndNothingElse) {
   Tallex t(config);
   t.Load();
   t.StartScreenWait();
-  const std::vector<uint8_t> video = t.pc.ReadMem(0xA0000, 0x20000);
-  const Snapshot before = Take(t.pc);
-  const uint32_t heap = t.HeapAllocPtr();
+  t.TakeBefore();
   t.pc.PressHotKey(HotKeyShifts, ScanL);
   t.pc.RunFor(1000);
+  t.ExpectAsFound();
   const std::vector<pcsim::Tone> tones = t.pc.Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_NEAR(tones[0].hz, 300, 1);
   EXPECT_NEAR(tones[0].durationMs, 400, 10);
   EXPECT_FALSE(tones[0].sounding);
-  EXPECT_TRUE(t.pc.ReadMem(0xA0000, 0x20000) == video) << "video memory changed";
-  EXPECT_EQ(t.pc.Cursor(), before.Cursor);
-  EXPECT_EQ(t.pc.GetCursorShape(), before.Shape);
-  EXPECT_EQ(t.HeapAllocPtr(), heap);
   EXPECT_EQ(t.pc.VideoMode(), GetParam().Mode);
 }
 
