@@ -38,10 +38,18 @@ const std::vector<MayChangeEntry> kMayChange = {
      "below SP, and between the moments the program's own calls open frames there"},
     {"the blocks of resident programs that count interrupts (CNTTSR, CALLTSR)",
      "they count every interrupt that passes them, and interrupts go on while the dialog is open"},
+    {"the 8259s' request registers",
+     "a device's request may wait at either moment, as the timer's tick falls due in its own "
+     "time; a request the pop-up lost shows in the interrupt counts of CNTTSR and the sweep, "
+     "and the masks and in-service registers are compared whole"},
     {"the reload value of the 8253's channel 2, when a tone sounded between the moments",
      "the beep sets it; the chip cannot tell a program its reload value, so no program can put "
      "it back (the BIOS's own beep at a BEL does the same); its mode and port 61h must come "
      "back"},
+    {"the BIOS's drive interrupt flags (0040:003E bit 7, 0040:008E), when a drive's interrupt "
+     "came between the moments",
+     "the BIOS's IRQ 6 and IRQ 14 handlers record each interrupt there for the disk service "
+     "that waits for it, whoever raised it"},
     {"the block of a foreground program that ran between the moments",
      "its own work (the sweep's CANARY checks its registers and memory itself and ends with a "
      "code if anything changed under it)"},
@@ -79,6 +87,9 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
     r.push_back({sp >= kFreeStack ? sp - kFreeStack : 0, sp});
   }
   for (uint16_t psp : scene.counters) r.push_back({uint32_t(psp) << 4, BlockEnd(before, psp)});
+  if (scene.driveInterrupts) {
+    r.push_back({kBiosData + 0x8E, kBiosData + 0x8F});
+  }
   if (scene.foregroundPsp) r.push_back({uint32_t(scene.foregroundPsp) << 4, BlockEnd(before, scene.foregroundPsp)});
   std::sort(r.begin(), r.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
   std::vector<Range> merged;
@@ -102,7 +113,7 @@ const Field kBiosFields[] = {
     {0x12, 1, "POST flag"}, {0x13, 2, "memory size"}, {0x15, 2, "adapter memory"},
     {0x17, 1, "keyboard flags"}, {0x18, 1, "keyboard flags 2"}, {0x19, 1, "Alt-keypad number"},
     {0x1A, 2, "keyboard buffer head"}, {0x1C, 2, "keyboard buffer tail"}, {0x1E, 32, "keyboard buffer"},
-    {0x3E, 1, "diskette recalibrate status"}, {0x3F, 1, "diskette motor status"},
+    {0x3E, 1, "diskette recalibrate status and interrupt flag"}, {0x3F, 1, "diskette motor status"},
     {0x40, 1, "diskette motor time-out"}, {0x41, 1, "diskette status"}, {0x42, 7, "diskette controller status"},
     {0x49, 1, "video mode"}, {0x4A, 2, "screen columns"}, {0x4C, 2, "video page size"},
     {0x4E, 2, "video page start"}, {0x50, 16, "cursor positions"}, {0x60, 2, "cursor shape"},
@@ -112,7 +123,9 @@ const Field kBiosFields[] = {
     {0x72, 2, "reset flag"}, {0x74, 4, "hard disk status"}, {0x78, 4, "printer time-outs"},
     {0x7C, 4, "serial time-outs"}, {0x80, 2, "keyboard buffer start"}, {0x82, 2, "keyboard buffer end"},
     {0x84, 1, "screen rows minus one"}, {0x85, 2, "character height"}, {0x87, 4, "EGA/VGA control"},
-    {0x8B, 11, "diskette and hard disk data"}, {0x96, 1, "keyboard status"}, {0x97, 1, "keyboard LED flags"},
+    {0x8B, 1, "diskette data rate"}, {0x8C, 1, "hard disk status"}, {0x8D, 1, "hard disk error"},
+    {0x8E, 1, "hard disk interrupt flag"}, {0x8F, 1, "diskette controller information"},
+    {0x90, 4, "diskette media state"}, {0x94, 2, "diskette cylinders"}, {0x96, 1, "keyboard status"}, {0x97, 1, "keyboard LED flags"},
     {0x98, 9, "user wait"}, {0xA8, 4, "video save pointer"}, {0xF0, 16, "inter-application area"},
 };
 
@@ -267,6 +280,8 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
   // Memory, outside the ranges that may change: a run of differing bytes is one difference.
   const std::vector<uint8_t>& a = before.memory;
   const std::vector<uint8_t>& b = after.memory;
+  const uint32_t recalibrate = kBiosData + 0x3E;
+  const bool driveFlagOnly = scene.driveInterrupts && ((a[recalibrate] ^ b[recalibrate]) & 0x7F) == 0;
   uint32_t from = 0;
   auto compareUpTo = [&](uint32_t to) {
     constexpr uint32_t kChunk = 4096;
@@ -277,7 +292,7 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
         continue;
       }
       for (uint32_t end = at + n; at < end; ++at) {
-        if (a[at] == b[at]) continue;
+        if (a[at] == b[at] || (at == recalibrate && driveFlagOnly)) continue;
         uint32_t last = at;
         while (last + 1 < to && (a[last + 1] != b[last + 1] || (last + 2 < to && a[last + 2] != b[last + 2]))) ++last;
         add(Name(at, scene, &before), Hex(a, at, last + 1), Hex(b, at, last + 1));
@@ -296,7 +311,6 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
     const std::string pic = i ? "slave 8259 " : "master 8259 ";
     value(pic + "mask", before.chips.pic[i].imr, after.chips.pic[i].imr);
     value(pic + "in-service register", before.chips.pic[i].isr, after.chips.pic[i].isr);
-    value(pic + "request register", before.chips.pic[i].irr, after.chips.pic[i].irr);
     value(pic + "vector base", before.chips.pic[i].vectorBase, after.chips.pic[i].vectorBase);
   }
   for (int i = 0; i < 3; ++i) {

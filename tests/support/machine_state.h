@@ -57,6 +57,8 @@ struct Scene {
   // them may wait after the keys that waited before.
   std::vector<uint8_t> programKeys;
   int programKeyCount = 0;
+  // A drive's interrupt (IRQ 6, IRQ 14) came between the moments.
+  bool driveInterrupts = false;
 };
 
 // The one list of what may differ between before the hot key and after the dialog, each

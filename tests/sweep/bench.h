@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "link_map.h"
+#include "machine_state.h"
 #include "pcsim/machine.h"
+#include "tallex_resident.h"
 
 namespace sweep {
 
 struct Path;
-
-// What must come back after every injection, taken before the path's setup.
-struct Baseline {
-  std::vector<std::vector<uint16_t>> screen;
-  pcsim::CursorPos cursor;
-  uint8_t keyFlags[4] = {};  // 0040:0017, 0018, 0096, 0097
-  std::vector<pcsim::FarPtr> vectors;
-  std::string mcbs;
-};
+struct Source;
 
 class Bench {
  public:
@@ -33,18 +27,23 @@ class Bench {
 
   pcsim::Machine& Pc() { return *pc_; }
   const pcsim::Machine& Pc() const { return *pc_; }
-  const LinkMap& Map() const { return *map_; }
-  const Baseline& Base() const { return base_; }
-  uint16_t TallexPsp() const { return tallexPsp_; }
+  const LinkMap& Map() const { return tallex_->Map(); }
+  const TallexResident& Tallex() const { return *tallex_; }
+  // The whole machine before the path's setup: what must come back after every injection.
+  const machine_state::State& Base() const { return *base_; }
+  // What may have changed since then: TALLEX's own state, CALLTSR's counts, the foreground's
+  // own work, and the keys the path and the sources typed for the foreground.
+  machine_state::Scene Scene(const Path& path, const Source& source) const;
+  uint16_t TallexPsp() const { return tallex_->Psp(); }
   uint16_t ForegroundPsp() const { return foregroundPsp_; }
-  uint32_t Linear(const std::string& symbol) const;  // of a TALLEX symbol
-  uint16_t ManagerWord(int field) const;
-  uint8_t ManagerByte(int field) const;
-  bool RequestAlive() const;  // a request pending, or a pop-up running
+  uint32_t Linear(const std::string& symbol) const { return tallex_->Linear(symbol); }
+  uint16_t ManagerWord(int field) const { return tallex_->ManagerWord(field); }
+  uint8_t ManagerByte(int field) const { return tallex_->ManagerByte(field); }
+  bool RequestAlive() const { return tallex_->RequestAlive(); }
 
-  bool DialogOpen() const;
-  bool Editing() const;
-  bool Asking() const;
+  bool DialogOpen() const { return tallex_->DialogOpen(); }
+  bool Editing() const { return tallex_->Editing(); }
+  bool Asking() const { return tallex_->Asking(); }
 
   // Keys for the setup: pressed (and held) or released.
   void Hold(const std::vector<uint8_t>& makes);
@@ -54,16 +53,13 @@ class Bench {
   // Runs until a hot-key request waits (after Hold of Alt and Left Shift).
   bool FileRequest();
 
-  Baseline Take() const;
-
  private:
   Bench() = default;
   pcsim::Config config_;
   std::unique_ptr<pcsim::Machine> pc_;
-  std::shared_ptr<const LinkMap> map_;
-  Baseline base_;
-  uint16_t tallexPsp_ = 0, foregroundPsp_ = 0;
-  uint16_t managerState_ = 0;
+  std::unique_ptr<TallexResident> tallex_;
+  std::shared_ptr<const machine_state::State> base_;
+  uint16_t callTsrPsp_ = 0, foregroundPsp_ = 0;
 };
 
 }  // namespace sweep

@@ -157,7 +157,6 @@ Prepared Prepare(const Path& path) {
 }
 
 constexpr uint8_t kEnterMake = 0x1C, kNMake = 0x31, kBackspaceMake = 0x0E, kRightShift = 0x36;
-constexpr uint8_t kPlainKeyScan = 0x1E, kLScan = 0x26;  // the sources' keys
 constexpr uint8_t kZScan = 0x2C;
 
 // Runs on from an injection and checks everything; empty when all is as it must be.
@@ -243,35 +242,9 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
     return b;
   }
 
-  // Everything as it was.
-  const Baseline now = bench.Take();
-  const Baseline& was = bench.Base();
-  if (now.screen != was.screen) return "the screen changed:\n" + pc.ScreenDump();
-  if (!(now.cursor == was.cursor)) return "the cursor moved";
-  for (int i = 0; i < 4; ++i)
-    if (now.keyFlags[i] != was.keyFlags[i]) {
-      std::snprintf(b, sizeof b, "a BIOS keyboard flag byte came back as %02X instead of %02X", now.keyFlags[i],
-                    was.keyFlags[i]);
-      return b;
-    }
-  // Keys the path or the source typed may wait for the foreground (with whatever shift keys
-  // were down), nothing else.
-  const auto keys = pc.BiosKeyBuffer();
-  for (uint16_t key : keys) {
-    const uint8_t scan = uint8_t(key >> 8);
-    bool typed = scan == kPlainKeyScan || scan == kLScan;
-    for (uint8_t k : path.keysBefore) typed = typed || scan == k;
-    if (!typed || keys.size() > 2) {
-      std::snprintf(b, sizeof b, "key %04X, which no one typed, waits in the BIOS buffer", key);
-      return b;
-    }
-  }
-  for (int n = 0; n < 256; ++n)
-    if (!(now.vectors[size_t(n)] == was.vectors[size_t(n)])) {
-      std::snprintf(b, sizeof b, "vector %02Xh changed", n);
-      return b;
-    }
-  if (now.mcbs != was.mcbs) return "the memory chain changed:" + now.mcbs;
+  // Everything as it was, at the moment the processor stands where it stood then.
+  const auto differences = machine_state::Compare(bench.Base(), machine_state::TakeLike(pc, bench.Base()), bench.Scene(path, source), 6);
+  if (!differences.empty()) return "the machine came back different:\n" + machine_state::Text(differences);
   return "";
 }
 

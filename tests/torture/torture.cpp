@@ -13,8 +13,9 @@
 #include <thread>
 
 #include "link_map.h"
-#include "mcb_chain.h"
+#include "machine_state.h"
 #include "pcsim/machine.h"
+#include "tallex_resident.h"
 #include "popup/manager_state.h"
 #include "programs/workload_board.h"
 
@@ -67,7 +68,6 @@ using pcsim::Machine;
 constexpr uint8_t ScanL = 0x26;
 constexpr uint8_t ScanAlt = 0x38, ScanLeftShift = 0x2A, ScanCtrl = 0x1D;
 constexpr double TypematicMs = 33;  // about 30 repeats a second, the fastest a keyboard sends
-const std::string Header = " TALLEX: Quick String length counting TSR ";
 
 // A countdown's reason beyond BusyFlags' sixteen bits.
 constexpr int InServiceBit = 16;
@@ -84,19 +84,14 @@ const char* BusyName(int bit) {
   return bit < 13 ? names[bit] : "an unknown service was busy";
 }
 
-// Everything that must be the same when the interrupted program gets the processor back.
+// Everything that must be the same when the interrupted program gets the processor back: its
+// registers and interrupt frame, and the whole machine.
 struct Moment {
   pcsim::Registers regs{};
   uint16_t frameIp = 0, frameCs = 0, frameFlags = 0;
-  std::vector<std::vector<uint16_t>> screen;
-  std::vector<uint8_t> videoState;  // 0040:0049..0066 and the row count at 0040:0084
-  std::vector<FarPtr> vectors;
-  std::vector<uint8_t> foreground;
-  uint16_t psp = 0;
-  FarPtr dta;
-  bool breakChecking = false;
   uint8_t inDos = 0, critErr = 0;
   uint16_t inService = 0;  // the slave 8259's in-service register in the high byte
+  machine_state::State machine;
 };
 
 // One machine of the run: its pop-ups and everything it saw. The machine draws from a
@@ -120,10 +115,9 @@ class Torture {
 
   void Setup();
   WorkloadBoard Board() const;
-  uint16_t ManagerWord(int field) const { return pc_->ReadWord(tallexPsp_, uint16_t(managerState_ + field)); }
+  uint16_t ManagerWord(int field) const { return tallex_->ManagerWord(field); }
 
-  // `stackTop`: the foreground's free stack lies below it and is left out.
-  Moment Take(uint16_t stackTop) const;
+  Moment Take() const;
   void OnStart();
   void OnReturn();
   void OnCountDown();
@@ -140,12 +134,8 @@ class Torture {
   void AfterPopup();
   void CheckForeground();  // still running, no check failed
 
-  bool DialogOpen() const { return pc_->ScreenText(0).find(Header) != std::string::npos; }
-  bool Editing() const { return DialogOpen() && pc_->Cursor().row == 4 && !pc_->CursorHidden(); }
-  bool Asking() const {
-    return pc_->Cursor() == pcsim::CursorPos{8, 18} && !pc_->CursorHidden() &&
-           pc_->ScreenText(8).find("Do Another?") != std::string::npos;
-  }
+  bool Editing() const { return tallex_->Editing(); }
+  bool Asking() const { return tallex_->Asking(); }
 
   Options options_;
   std::mt19937 rng_;
@@ -155,13 +145,10 @@ class Torture {
   int popupBase_ = 0;  // pop-ups of the machines before this one
 
   uint16_t tallexPsp_ = 0, tsrPsp_ = 0, workPsp_ = 0;
-  uint16_t managerState_ = 0, board_ = 0, tsrCounts_ = 0, tsrPrevious_ = 0;
+  uint16_t board_ = 0, tsrCounts_ = 0, tsrPrevious_ = 0;
   std::vector<FarPtr> tallexHooks_;   // 08h 09h 16h 28h as TALLEX left them
-  std::vector<FarPtr> baselineVectors_;
-  std::vector<pcsim::Mcb> baselineMcbs_;
-  uint32_t timerDivisor_ = 0;
-  uint32_t ticks0_ = 0;
-  uint64_t cycles0_ = 0;
+  std::unique_ptr<TallexResident> tallex_;
+  machine_state::Scene scene_;
   int64_t offset08_ = 0, offset09_ = 0;
   uint64_t count16Base_ = 0, int16Base_ = 0, count28Base_ = 0, int28Base_ = 0;
   uint32_t lastCounts_[4] = {};
@@ -219,7 +206,6 @@ void Torture::Setup() {
   auto r = pc_->Run("TALLEX.COM");
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("TALLEX did not stay resident");
   tallexPsp_ = r.psp;
-  managerState_ = LinkMap("TALLEX").Require("ManagerState");
   for (uint8_t n : {0x08, 0x09, 0x16, 0x28}) tallexHooks_.push_back(pc_->Vector(n));
 
   r = pc_->Run("CNTTSR.COM");
@@ -235,12 +221,11 @@ void Torture::Setup() {
   if (!pc_->RunUntil([&] { return pc_->Vector(0x24).segment == workPsp_; }, 1000))
     throw std::runtime_error("WORKLOAD did not install its critical-error handler");
 
-  baselineVectors_.clear();
-  for (int n = 0; n < 256; ++n) baselineVectors_.push_back(pc_->Vector(uint8_t(n)));
-  baselineMcbs_ = pc_->Mcbs();
-  timerDivisor_ = pc_->TimerDivisor();
-  ticks0_ = pc_->BiosTicks();
-  cycles0_ = pc_->Cycles();
+  // CNTTSR counts the interrupts that pass it; the foreground sits interrupted from the
+  // pop-up's start to its return.
+  tallex_ = std::make_unique<TallexResident>(*pc_, tallexPsp_);
+  scene_ = tallex_->Scene();
+  scene_.counters = {tsrPsp_};
   auto count = [&](int i) { return pc_->ReadDword(tsrPsp_, uint16_t(tsrCounts_ + 4 * i)); };
   offset08_ = int64_t(pc_->IrqCount(0)) - count(0);
   offset09_ = int64_t(pc_->IrqCount(1)) - count(1);
@@ -255,29 +240,17 @@ void Torture::Setup() {
   pc_->Watch(base + LinkMap("TALLEX").Require("CountDownRequest"), [this] { OnCountDown(); });
 }
 
-Moment Torture::Take(uint16_t stackTop) const {
+Moment Torture::Take() const {
   const Machine& pc = *pc_;
   Moment m;
   m.regs = pc.Regs();
   m.frameIp = pc.ReadWord(m.regs.ss, uint16_t(m.regs.esp));
   m.frameCs = pc.ReadWord(m.regs.ss, uint16_t(m.regs.esp + 2));
   m.frameFlags = pc.ReadWord(m.regs.ss, uint16_t(m.regs.esp + 4));
-  for (int row = 0; row < pc.ScreenRows(); ++row) m.screen.push_back(pc.ScreenRowWords(row));
-  m.videoState = pc.ReadMem(0x449, 0x1E);
-  m.videoState.push_back(pc.ReadByte(0x40, 0x84));
-  for (int n = 0; n < 256; ++n) m.vectors.push_back(pc.Vector(uint8_t(n)));
-  m.foreground = pc.ReadMem(uint32_t(workPsp_) << 4, 0x10000);
-  if (m.regs.ss == workPsp_) {
-    // The free stack below SP is everybody's: the dispatcher's register block and the frames
-    // of interrupts taken before it switched stacks go there.
-    for (uint32_t a = stackTop >= 256 ? stackTop - 256u : 0; a < stackTop; ++a) m.foreground[a] = 0;
-  }
-  m.psp = pc.CurrentPsp();
-  m.dta = pc.CurrentDta();
-  m.breakChecking = pc.BreakChecking();
   m.inDos = pc.InDos();
   m.critErr = pc.CritErr();
   m.inService = uint16_t(pc.InService(1) << 8 | pc.InService(0));
+  m.machine = machine_state::Take(pc);
   return m;
 }
 
@@ -287,7 +260,9 @@ void Torture::OnStart() {
   if (lapsed_) ++report_.requests;  // filed again by the held hot key after a lapse
   pc_->SetIdleKeyPolls(options_.idleKeyPolls);
   started_ = true;
-  atStart_ = Take(uint16_t(pc_->Regs().esp));
+  atStart_ = Take();
+  // The keyboard flags as they were before the hot key: its shift keys may still be held now.
+  for (int i = 0; i < 4; ++i) atStart_.machine.memory[i < 2 ? 0x417u + i : 0x496u + (i - 2)] = keyFlags_[i];
   double waited = pc_->NowMs() - hotKeyMs_;
   if (waited > report_.longestWaitMs) report_.longestWaitMs = waited;
   if (atStart_.inDos == 1) ++report_.idleStarts;
@@ -360,7 +335,7 @@ void Torture::OnCountDown() {
 void Torture::OnReturn() {
   returned_ = true;
   pc_->SetIdleKeyPolls(false);
-  CompareWithStart(Take(uint16_t(atStart_.regs.esp)));
+  CompareWithStart(Take());
   CheckResident();
 }
 
@@ -383,61 +358,8 @@ void Torture::CompareWithStart(const Moment& now) {
       std::snprintf(b, sizeof b, "%s came back as %08X instead of %08X", r.name, r.is, r.was);
       Difference(b);
     }
-  for (size_t row = 0; row < s.screen.size(); ++row)
-    if (row >= now.screen.size() || now.screen[row] != s.screen[row]) {
-      std::snprintf(b, sizeof b, "screen row %zu differs", row + 1);
-      Difference(b);
-      break;
-    }
-  for (size_t i = 0; i < s.videoState.size(); ++i)
-    if (now.videoState[i] != s.videoState[i]) {
-      std::snprintf(b, sizeof b, "BIOS video byte 0040:%04zX came back as %02X instead of %02X",
-                    i < 0x1E ? 0x49 + i : 0x84, now.videoState[i], s.videoState[i]);
-      Difference(b);
-    }
-  for (int n = 0; n < 256; ++n)
-    if (!(now.vectors[size_t(n)] == baselineVectors_[size_t(n)])) {
-      std::snprintf(b, sizeof b, "vector %02Xh is %04X:%04X instead of %04X:%04X", n, now.vectors[size_t(n)].segment,
-                    now.vectors[size_t(n)].offset, baselineVectors_[size_t(n)].segment,
-                    baselineVectors_[size_t(n)].offset);
-      Difference(b);
-    }
-  for (size_t a = 0; a < s.foreground.size(); ++a)
-    if (now.foreground[a] != s.foreground[a]) {
-      std::snprintf(b, sizeof b, "the foreground's memory at %04X:%04zX changed from %02X to %02X", workPsp_, a,
-                    s.foreground[a], now.foreground[a]);
-      Difference(b);
-      break;
-    }
-  if (now.psp != s.psp || !(now.dta == s.dta) || now.breakChecking != s.breakChecking)
-    Difference("the DOS context (PSP, DTA or Ctrl-Break checking) was not given back");
-  if (now.inDos != s.inDos || now.critErr != s.critErr) Difference("InDOS or the critical-error byte changed");
-  if (now.inService != s.inService) {
-    std::snprintf(b, sizeof b, "the 8259s' in-service registers came back as %04X instead of %04X", now.inService,
-                  s.inService);
-    Difference(b);
-  }
-  static const uint16_t keyFlagOffsets[4] = {0x17, 0x18, 0x96, 0x97};
-  for (int i = 0; i < 4; ++i) {
-    uint8_t is = pc_->ReadByte(0x40, keyFlagOffsets[i]);
-    if (is != keyFlags_[i]) {
-      std::snprintf(b, sizeof b, "BIOS keyboard flags 0040:%04X came back as %02X instead of %02X",
-                    keyFlagOffsets[i], is, keyFlags_[i]);
-      Difference(b);
-    }
-  }
-  if (!pc_->BiosKeyBuffer().empty()) Difference("keys were left in the BIOS buffer for the foreground");
-  if (McbChainText(pc_->Mcbs()) != McbChainText(baselineMcbs_))
-    Difference("the DOS memory chain is" + McbChainText(pc_->Mcbs()) + " instead of" + McbChainText(baselineMcbs_));
-  if (pc_->TimerDivisor() != timerDivisor_) Difference("the timer's rate changed");
-  // The BIOS tick count goes on at its 18.2 a second whatever rate the timer runs at.
-  int64_t expected = int64_t(ticks0_) + int64_t((pc_->Cycles() - cycles0_) / (uint64_t(65536) * 4));
-  int64_t ticks = pc_->BiosTicks();
-  if (ticks < expected - 2 || ticks > expected + 2) {
-    std::snprintf(b, sizeof b, "the BIOS tick count is %lld, the emulated time gives %lld", (long long)ticks,
-                  (long long)expected);
-    Difference(b);
-  }
+  for (const machine_state::Difference& d : machine_state::Compare(s.machine, now.machine, scene_))
+    Difference(d.was.empty() ? d.where : d.Text());
 }
 
 // CNTTSR still sits above TALLEX on its four vectors and has seen every interrupt.
@@ -600,7 +522,7 @@ void Torture::HotKeyRound(bool duringCritError) {
     std::snprintf(b, sizeof b, "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
                   "PopupsEnabled %u, InDOS %u, critical-error byte %u, ISR %02X; the foreground in phase %u, "
                   "key method %u, waiting for %u keys, at %04X:%04X)", ManagerWord(MANAGER_PENDING_TICKS),
-                  ManagerWord(MANAGER_BUSY_FLAGS), pc_->ReadByte(tallexPsp_, uint16_t(managerState_ + MANAGER_POPUPS_ENABLED)),
+                  ManagerWord(MANAGER_BUSY_FLAGS), tallex_->ManagerByte(MANAGER_POPUPS_ENABLED),
                   pc_->InDos(), pc_->CritErr(), pc_->InService(0), w.Phase, w.KeyMethod, w.WantKeys, r.cs, r.ip);
     Difference(b);
     aborted_ = true;
