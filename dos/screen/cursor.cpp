@@ -9,6 +9,9 @@
 
 namespace {
 bool CrtcReadable;
+// The CRTC's index register as the pop-up found it: a program interrupted between writing the
+// index and writing the data gets it back.
+uint8_t CrtcIndexFound;
 
 constexpr uint8_t VgaMonoDisplay = 0x07, VgaColourDisplay = 0x08;
 }  // namespace
@@ -25,6 +28,7 @@ void CursorLines(uint8_t lines[2], bool write) {
   if (!CrtcReadable) return;
   const uint16_t port = PeekW(BiosCrtcPort);
   const uint16_t flags = SaveFlagsAndDisable();
+  if (!write) CrtcIndexFound = InPort(port);
   for (uint8_t i = 0; i < 2; ++i) {
     OutPort(port, uint8_t(CRTC_CURSOR_START + i));
     if (write)
@@ -32,6 +36,7 @@ void CursorLines(uint8_t lines[2], bool write) {
     else
       lines[i] = InPort(port + CRTC_DATA_OFFSET);
   }
+  OutPort(port, CrtcIndexFound);
   RestoreFlags(flags);
 }
 

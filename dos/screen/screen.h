@@ -35,7 +35,7 @@ void PutCursorState(uint16_t position, uint16_t shape);
 // `write` written back from it. A VGA BIOS that emulates the CGA's cursor lines may map the
 // shape word to them otherwise than its own mode set did, so only the registers themselves
 // come back exactly. Only on a VGA, whose CRTC reads back; elsewhere, where the shape word is
-// all there is, nothing happens.
+// all there is, nothing happens. A write leaves the index register as the read found it.
 void CursorLines(uint8_t lines[2], bool write);
 void CursorNormal();
 void CursorTall();
