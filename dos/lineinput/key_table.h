@@ -41,7 +41,7 @@ inline constexpr uint8_t ShippedKeyTableSize = 107;
 
 // The stored image carries the table right behind a length-prefixed marker, so that the key
 // assignment can be found and replaced in TALLEX.COM without rebuilding it.
-struct __attribute__((packed)) KeyTableStore {
+struct [[gnu::packed]] KeyTableStore {
   uint8_t MarkerLen;
   char Marker[16];
   uint8_t KeyTable[KeyTableAreaSize];

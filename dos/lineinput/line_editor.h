@@ -7,7 +7,7 @@
 
 // Behaviour the application may tune between calls; read at every call. A flag is on when
 // not 0. The order is fixed: the bytes sit in this order in the stored image.
-struct __attribute__((packed)) EditOptionBytes {
+struct [[gnu::packed]] EditOptionBytes {
   uint8_t ForceUpper;          // characters entered go through UpcaseIntl
   uint8_t CursorAtEnd;         // start (and after restore/cancel) behind the last character
   uint8_t TrimResult;          // leading and trailing spaces are removed from the result

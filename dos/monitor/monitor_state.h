@@ -23,7 +23,7 @@
 #include <stdint.h>
 #include "platform/farptr.h"
 
-struct __attribute__((packed)) MonitorState {
+struct [[gnu::packed]] MonitorState {
   uint8_t ReportAtExit;          // MonitorExit prints the report only when set; nothing clears it
   uint8_t SamplerInstalled;
   uint16_t TimerDivisor;         // channel 0 divisor while the sampler is installed

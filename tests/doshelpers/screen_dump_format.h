@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <stddef.h>
 
-struct ScreenDumpHeader {
+struct [[gnu::packed]] ScreenDumpHeader {
   char Magic[4];        // "SCRD"
   uint8_t Columns;
   uint8_t Rows;
@@ -13,7 +13,7 @@ struct ScreenDumpHeader {
   uint8_t VideoMode;
   uint8_t Page;
   uint16_t CursorShape; // start scan line in the high byte, end in the low byte
-} __attribute__((packed));
+};
 static_assert(sizeof(ScreenDumpHeader) == 12 && offsetof(ScreenDumpHeader, Columns) == 4 &&
               offsetof(ScreenDumpHeader, CursorColumn) == 6 && offsetof(ScreenDumpHeader, VideoMode) == 8 &&
               offsetof(ScreenDumpHeader, CursorShape) == 10);

@@ -8,7 +8,7 @@ inline constexpr uint8_t ProbeFieldColumn = 11;  // behind the 6-character promp
 inline constexpr uint8_t ProbeFieldCells = 20;
 inline constexpr uint8_t ProbeMaxWaits = 48;
 
-struct __attribute__((packed)) ProbeWait {
+struct [[gnu::packed]] ProbeWait {
   uint8_t CursorColumn, CursorRow;  // 0-based, as the BIOS reports them
   uint16_t CursorShape;             // start line high, end line low
   uint8_t ShiftFlags;               // 0040:0017
@@ -16,7 +16,7 @@ struct __attribute__((packed)) ProbeWait {
 };
 static_assert(sizeof(ProbeWait) == 25);
 
-struct __attribute__((packed)) ProbeLog {
+struct [[gnu::packed]] ProbeLog {
   uint8_t Count;
   ProbeWait Waits[ProbeMaxWaits];
   uint8_t ResultLength;

@@ -9,12 +9,12 @@
 
 namespace {
 
-struct ExecBlock {
+struct [[gnu::packed]] ExecBlock {
   uint16_t Environment;
   FarPtr CommandTail;
   FarPtr Fcb1;
   FarPtr Fcb2;
-} __attribute__((packed));
+};
 static_assert(sizeof(ExecBlock) == 14);
 
 char Program[64];
