@@ -96,53 +96,58 @@ TEST(CriticalError, NotReadyReachesTheHandlerAndFailReturnsToTheCaller) {
   EXPECT_EQ(pc.CritErr(), 0);
 }
 
-TEST(CriticalError, RetryRunsTheCallAgain) {
-  Machine pc;
-  pc.SetDriveA(DriveState::NotReady, 1);  // ready from the second attempt on
-  CritRun r = RunCrit(pc, 1);
-  EXPECT_EQ(r.calls, 1);
-  EXPECT_TRUE(r.carry);
-  EXPECT_EQ(r.ax, 2) << "the retried open finds no file";
-}
-
-TEST(CriticalError, IgnoreAndAbort) {
-  {
-    Machine pc;
-    pc.SetDriveA(DriveState::NotReady);
-    CritRun r = RunCrit(pc, 0);
-    EXPECT_TRUE(r.carry);
-    EXPECT_EQ(r.ax, 0x15) << "an open that was ignored still has no file: drive not ready";
-  }
-  {
-    Machine pc;
-    pc.SetDriveA(DriveState::NotReady);
-    CritRun r = RunCrit(pc, 2);
-    EXPECT_EQ(r.result.type, ExitType::CriticalError);
+// Each answer the handler gives, and what becomes of the failed call. DOS 2.x offers no fail:
+// AH has no allowed-answer bits there and a fail answer aborts.
+TEST(CriticalError, EachAnswerAndWhatTheCallThenDoes) {
+  struct Case {
+    const char* what;
+    uint8_t dosMajor, dosMinor;
+    DriveState drive;
+    int times;       // calls that find the drive so, -1 every one
+    uint8_t answer, function;
+    int ah, di;      // what the handler gets, -1 not looked at
+    ExitType exit;   // Normal where the program goes on
+    bool carry;
+    int ax;          // the call's result, -1 not looked at
+  };
+  const Case cases[] = {
+      {"retry: the retried open finds no file", 5, 0, DriveState::NotReady, 1, 1, 0x3D, -1, -1,
+       ExitType::Normal, true, 2},
+      {"ignore: an open still has no file, drive not ready", 5, 0, DriveState::NotReady, -1, 0, 0x3D, -1, -1,
+       ExitType::Normal, true, 0x15},
+      {"abort ends the program", 5, 0, DriveState::NotReady, -1, 2, 0x3D, -1, -1, ExitType::CriticalError, false,
+       -1},
+      {"write-protected create: write, directory area, fail/retry/ignore", 5, 0, DriveState::WriteProtected, -1, 3,
+       0x3C, 0x3D, 0, ExitType::Normal, true, -1},
+      {"DOS 2.11: no fail offered, and fail aborts", 2, 11, DriveState::NotReady, -1, 3, 0x3D, 0x04, -1,
+       ExitType::CriticalError, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Config cfg;
+    cfg.dosMajor = c.dosMajor;
+    cfg.dosMinor = c.dosMinor;
+    Machine pc(cfg);
+    pc.SetDriveA(c.drive, c.times);
+    CritRun r = RunCrit(pc, c.answer, c.function);
     EXPECT_EQ(r.calls, 1);
+    if (c.ah >= 0) {
+      EXPECT_EQ(r.ah, c.ah);
+    }
+    if (c.di >= 0) {
+      EXPECT_EQ(r.di & 0xFF, c.di);
+    }
+    if (c.exit == ExitType::CriticalError) {
+      EXPECT_EQ(r.result.type, ExitType::CriticalError);
+    } else {
+      EXPECT_EQ(r.carry, c.carry);
+      if (c.ax >= 0) {
+        EXPECT_EQ(r.ax, c.ax);
+      }
+    }
+    ASSERT_EQ(pc.CritErrors().size(), 1u);
+    EXPECT_EQ(pc.CritErrors()[0].critErr, 1);
   }
-}
-
-TEST(CriticalError, WriteProtectedOnCreate) {
-  Machine pc;
-  pc.SetDriveA(DriveState::WriteProtected);
-  CritRun r = RunCrit(pc, 3, 0x3C);
-  EXPECT_EQ(r.calls, 1);
-  EXPECT_EQ(r.ah, 0x3D) << "write, directory area, fail/retry/ignore allowed";
-  EXPECT_EQ(r.di & 0xFF, 0) << "write-protected";
-  EXPECT_TRUE(r.carry);
-}
-
-// DOS 2.x offers no fail: AH has no allowed-answer bits and a fail answer aborts.
-TEST(CriticalError, Dos2HasNoFail) {
-  Config cfg;
-  cfg.dosMajor = 2;
-  cfg.dosMinor = 11;
-  Machine pc(cfg);
-  pc.SetDriveA(DriveState::NotReady);
-  CritRun r = RunCrit(pc, 3);
-  EXPECT_EQ(r.ah, 0x04);
-  EXPECT_EQ(r.result.type, ExitType::CriticalError);
-  EXPECT_EQ(pc.CritErrors()[0].critErr, 1);
 }
 
 // A handler may call the console functions, which DOS then runs on a stack of their own, and
@@ -206,8 +211,6 @@ TEST(CriticalError, ReadyDriveRaisesNothing) {
   EXPECT_EQ(r.ax, 5) << "first free handle";
 }
 
-// Absolute disk read returns by far return with the flags still on the stack; on a drive that
-// is not ready it reports AH=80h, AL=02h with CF set.
 // Closed files give their file table entries back: programs that open and close files more
 // often than the table has entries go on getting the same handle.
 TEST(Files, ClosedHandlesAreUsedAgain) {
@@ -232,6 +235,8 @@ TEST(Files, ClosedHandlesAreUsedAgain) {
   }
 }
 
+// Absolute disk read returns by far return with the flags still on the stack; on a drive that
+// is not ready it reports AH=80h, AL=02h with CF set.
 TEST(AbsoluteDisk, NotReadyDrive) {
   Machine pc;
   pc.SetDriveA(DriveState::NotReady);
