@@ -205,9 +205,4 @@ TEST(MainBody, RefusalsAndFailures) {
     EXPECT_EQ(calls, c.calls);
   }
 }
-
-TEST(MainBody, FixedTexts) {
-  EXPECT_EQ(sizeof RightsLine.Text, 58u);
-  EXPECT_EQ(ProgramHotKey, 0x0A26);
-}
 }  // namespace

@@ -43,7 +43,7 @@ void Proc1(FarPtr) {}
 void Proc2(FarPtr) {}
 FarPtr CodeOf(PopupProc p) { return NearToFar(reinterpret_cast<const void*>(p)); }
 
-class Definitions : public ::testing::Test {
+class PopupTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHostMemory();
@@ -54,7 +54,7 @@ class Definitions : public ::testing::Test {
   }
 };
 
-TEST_F(Definitions, ScanCodeRange) {
+TEST_F(PopupTable, ScanCodeRange) {
   const struct {
     uint8_t scan;
     bool accepted;
@@ -73,7 +73,7 @@ TEST_F(Definitions, ScanCodeRange) {
   }
 }
 
-TEST_F(Definitions, FillsTheFirstFreeSlot) {
+TEST_F(PopupTable, FillsTheFirstFreeSlot) {
   PopupPending[1] = true;  // stale: a definition starts with no request pending
   ASSERT_TRUE(DefinePopup(0x0A26, Proc1, MakeFar(0x1234, 0x0900), true));
   ASSERT_TRUE(DefinePopup(0x0000 | 0x3B, Proc2, MakeFar(0x1234, 0x0400), false));  // mask 0 is kept
@@ -88,14 +88,14 @@ TEST_F(Definitions, FillsTheFirstFreeSlot) {
   EXPECT_EQ(ShiftByScan[0x3B], 0);
 }
 
-TEST_F(Definitions, ATakenScanCodeIsRefusedWhateverTheMask) {
+TEST_F(PopupTable, ATakenScanCodeIsRefusedWhateverTheMask) {
   ASSERT_TRUE(DefinePopup(0x0A26, Proc1, MakeFar(0x1234, 0x0900), true));
   EXPECT_FALSE(DefinePopup(0x0426, Proc2, MakeFar(0x1234, 0x0100), false));
   EXPECT_EQ(ShiftByScan[0x26], 0x0A);
   EXPECT_TRUE(IsNil(PopupProcs[2]));
 }
 
-TEST_F(Definitions, TheNinthDefinitionIsRefused) {
+TEST_F(PopupTable, TheNinthDefinitionIsRefused) {
   for (uint8_t i = 1; i <= 8; ++i) ASSERT_TRUE(DefinePopup(HotKey(0x0800 | (0x10 + i)), Proc1, MakeFar(1, i), true));
   for (uint8_t i = 1; i <= 8; ++i) EXPECT_EQ(HandleByScan[0x10 + i], i);
   EXPECT_FALSE(DefinePopup(0x0820, Proc2, MakeFar(1, 9), true));
@@ -103,7 +103,7 @@ TEST_F(Definitions, TheNinthDefinitionIsRefused) {
   EXPECT_EQ(ShiftByScan[0x20], 0);
 }
 
-TEST_F(Definitions, PopupsOnCapturesTheOverlayVectorOnce) {
+TEST_F(PopupTable, PopupsOnCapturesTheOverlayVectorOnce) {
   PopupsOn();
   EXPECT_EQ(PeekB(PopupsEnabledPtr), 1);
   EXPECT_TRUE(OverlayVectorCaptured);
