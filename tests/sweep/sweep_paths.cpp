@@ -13,7 +13,9 @@ namespace sweep {
 
 namespace {
 
-constexpr uint8_t kAlt = 0x38, kLeftShift = 0x2A, kL = 0x26, kA = 0x1E, kN = 0x31, kY = 0x15, kZ = 0x2C;
+// Scan codes (pcsim::kAlt and its kin are shift-flag masks).
+constexpr uint8_t kScanAlt = 0x38, kScanLeftShift = 0x2A, kScanL = 0x26, kScanA = 0x1E;
+constexpr uint8_t kScanN = 0x31, kScanY = 0x15, kScanZ = 0x2C;
 
 bool NoRequest(const Bench& b) { return b.ManagerWord(MANAGER_PENDING_TICKS) == 0; }
 bool Request(const Bench& b) { return b.ManagerWord(MANAGER_PENDING_TICKS) != 0; }
@@ -30,7 +32,7 @@ bool SamplerPassesOn(const Bench& b) {
 }
 bool SamplerEndsIt(const Bench& b) { return !SamplerPassesOn(b); }
 
-void HotKeyHeld(Bench& b) { b.Hold({kAlt, kLeftShift}); }
+void HotKeyHeld(Bench& b) { b.Hold({kScanAlt, kScanLeftShift}); }
 void RequestWaits(Bench& b) {
   HotKeyHeld(b);
   if (!b.FileRequest()) throw std::runtime_error("the hot key filed no request");
@@ -54,64 +56,82 @@ const std::vector<Path>& Paths() {
   static const std::vector<Path> paths = {
       // Where the BIOS calls the keyboard intercept, 09h only tracks the BIOS's handler and the
       // hot key is recognised in 15h.
-      {"keyboard hook: a plain key", "", {}, {kA}, "KeyPassOn", {}, End::Return, nullptr, Code::Functions,
-       {"KeyPassOn", "KeyInterceptHook"}, {}, 0},
-      {"keyboard hook: the hot key", "", HotKeyHeld, {kL}, "KeyPassOn", {}, End::Return, nullptr, Code::Functions,
-       {"KeyPassOn", "KeyInterceptHook"}, {}, 1},
-      {"keyboard hook: a shift key alone", "", [](Bench& b) { b.Hold({kLeftShift}); }, {kLeftShift | 0x80},
-       "KeyPassOn", {}, End::Return, nullptr, Code::Functions, {"KeyPassOn", "KeyInterceptHook"}, {}, 0},
-      {"keyboard hook: a key while a request waits", "d", RequestHeldByDisk, {kL}, "KeyPassOn", {}, End::Return,
-       nullptr, Code::Functions, {"KeyPassOn", "KeyInterceptHook"}, {}, 1},
+      {.name = "keyboard hook: a plain key", .foreground = "", .keysBefore = {kScanA}, .entry = "KeyPassOn",
+       .end = End::Return, .code = Code::Functions, .functions = {"KeyPassOn", "KeyInterceptHook"}},
+      {.name = "keyboard hook: the hot key", .foreground = "", .setup = HotKeyHeld, .keysBefore = {kScanL},
+       .entry = "KeyPassOn", .end = End::Return, .code = Code::Functions,
+       .functions = {"KeyPassOn", "KeyInterceptHook"}, .dialogs = 1},
+      {.name = "keyboard hook: a shift key alone", .foreground = "",
+       .setup = [](Bench& b) { b.Hold({kScanLeftShift}); }, .keysBefore = {kScanLeftShift | 0x80},
+       .entry = "KeyPassOn", .end = End::Return, .code = Code::Functions,
+       .functions = {"KeyPassOn", "KeyInterceptHook"}},
+      {.name = "keyboard hook: a key while a request waits", .foreground = "d", .setup = RequestHeldByDisk,
+       .keysBefore = {kScanL}, .entry = "KeyPassOn", .end = End::Return, .code = Code::Functions,
+       .functions = {"KeyPassOn", "KeyInterceptHook"}, .dialogs = 1},
       // A BIOS without it: the hook peeks at port 60h while a shift key is held.
-      {"keyboard hook, no intercept: a plain key", "", {}, {kA}, "KeyboardHook", {}, End::Return, nullptr,
-       Code::Functions, {"KeyboardHook", "KeyPassOn"}, {}, 0, false, 3, false},
-      {"keyboard hook, no intercept: the hot key", "", HotKeyHeld, {kL}, "KeyboardHook", {}, End::Return, nullptr,
-       Code::Functions, {"KeyboardHook", "ShiftHeld"}, {}, 1, false, 3, false},
-      {"keyboard hook, no intercept: a shift key alone", "", [](Bench& b) { b.Hold({kLeftShift}); },
-       {kLeftShift | 0x80}, "KeyboardHook", {}, End::Return, nullptr, Code::Functions, {"KeyboardHook", "ShiftHeld"},
-       {}, 0, false, 3, false},
-      {"timer hook: no request", "", {}, {}, "TimerHook", NoRequest, End::Return, nullptr, Code::Functions,
-       {"TimerHook"}, {}, 0},
-      {"timer hook: a request held back by a busy service", "d", RequestHeldByDisk, {}, "TimerHook", Request,
-       End::Return, nullptr, Code::Functions, {"TimerHook", "TimerPending", "CountDownRequest"}, {}, 1},
-      {"timer hook: a request it dispatches", "", RequestWaits, {}, "TimerHook", Request, End::Symbol, "TryDispatch",
-       Code::Functions, {"TimerHook", "TimerPending"}, {}, 1},
-      {"dispatcher: start of a pop-up, DOS context switch in", "", RequestWaits, {}, "TryDispatch", {}, End::Symbol,
-       "CounterPopup", Code::PopupSide, {}, {}, 1},
-      {"the dialog's close", "", AtTheQuestion, {kN, kN | 0x80}, "KeyServiceHook", KeyWaiting, End::Symbol,
-       "SwitchBackContext", Code::PopupSide, {}, {}, 0},
-      {"dispatcher: DOS context switch out, return", "", AtTheQuestion, {kN, kN | 0x80}, "SwitchBackContext", {},
-       End::Foreground, nullptr, Code::PopupSide, {}, {}, 0},
-      {"the dialog's resume for another pass", "", AtTheQuestion, {kY, kY | 0x80}, "KeyServiceHook", KeyWaiting,
-       End::Symbol, "ReadKeyWord", Code::PopupSide, {}, {}, 0},
-      {"idle hook: no request", nullptr, {}, {}, "IdleHook", NoRequest, End::Return, nullptr, Code::Functions,
-       {"IdleHook"}, {}, 0},
-      {"idle hook: starting a pop-up at the prompt", nullptr, RequestWaits, {}, "IdleHook", Request, End::Symbol,
-       "CounterPopup", Code::Functions, {"IdleHook", "InterruptInService", "StartPopup", "SwitchToPopupContext"}, {}, 1},
-      {"keyboard service: 00h", "k", {}, {kZ}, "KeyServiceHook", {}, End::Return, nullptr, Code::Functions,
-       {"KeyServiceHook"}, {kZ}, 0},
-      {"keyboard service: 10h", "K", {}, {kZ}, "KeyServiceHook", {}, End::Return, nullptr, Code::Functions,
-       {"KeyServiceHook"}, {kZ}, 0},
-      {"keyboard service: 01h", "s", {}, {}, "KeyServiceHook", {}, End::Return, nullptr, Code::Functions,
-       {"KeyServiceHook"}, {}, 0},
-      {"keyboard service: 11h", "S", {}, {}, "KeyServiceHook", {}, End::Return, nullptr, Code::Functions,
-       {"KeyServiceHook"}, {}, 0},
-      {"keyboard service: the registry's first query", "q", {}, {}, "KeyServiceHook", {}, End::Return, nullptr,
-       Code::Functions, {"KeyServiceHook"}, {}, 0},
-      {"keyboard service: the registry's second query", "q", {}, {}, "KeyServiceHook", SecondQuery, End::Return,
-       nullptr, Code::Functions, {"KeyServiceHook"}, {}, 0},
-      {"busy hook: 13h", "d", {}, {}, "BusyHook13", {}, End::Return, nullptr, Code::Functions, {"BusyHook13"}, {}, 0},
-      {"busy hook: 25h", "r", {}, {}, "BusyHook25", {}, End::Return, nullptr, Code::Functions, {"BusyHook25"}, {}, 0},
-      {"busy hook: 26h", "w", {}, {}, "BusyHook26", {}, End::Return, nullptr, Code::Functions, {"BusyHook26"}, {}, 0},
-      {"busy hook: 05h", "p", {}, {}, "BusyHook05", {}, End::Return, nullptr, Code::Functions, {"BusyHook05"}, {}, 0},
-      {"busy hook: 33h", "m", {}, {}, "BusyHook33", {}, End::Return, nullptr, Code::Functions, {"BusyHook33"}, {}, 0,
-       true},
-      {"sampler: ending the interrupt itself", "", {}, {}, "SampleTick", SamplerEndsIt, End::Return, nullptr,
-       Code::Functions, {"SampleTick"}, {}, 0},
-      {"sampler: passing the interrupt on", "", {}, {}, "SampleTick", SamplerPassesOn, End::Return, nullptr,
-       Code::Functions, {"SampleTick"}, {}, 0},
-      {"the beep in a graphics mode", "", RequestWaits, {}, "CounterPopup", {}, End::Foreground, nullptr,
-       Code::PopupSide, {}, {}, 0, false, 0x13},
+      {.name = "keyboard hook, no intercept: a plain key", .foreground = "", .keysBefore = {kScanA},
+       .entry = "KeyboardHook", .end = End::Return, .code = Code::Functions,
+       .functions = {"KeyboardHook", "KeyPassOn"}, .keyboardIntercept = false},
+      {.name = "keyboard hook, no intercept: the hot key", .foreground = "", .setup = HotKeyHeld,
+       .keysBefore = {kScanL}, .entry = "KeyboardHook", .end = End::Return, .code = Code::Functions,
+       .functions = {"KeyboardHook", "ShiftHeld"}, .dialogs = 1, .keyboardIntercept = false},
+      {.name = "keyboard hook, no intercept: a shift key alone", .foreground = "",
+       .setup = [](Bench& b) { b.Hold({kScanLeftShift}); }, .keysBefore = {kScanLeftShift | 0x80},
+       .entry = "KeyboardHook", .end = End::Return, .code = Code::Functions,
+       .functions = {"KeyboardHook", "ShiftHeld"}, .keyboardIntercept = false},
+      {.name = "timer hook: no request", .foreground = "", .entry = "TimerHook", .when = NoRequest,
+       .end = End::Return, .code = Code::Functions, .functions = {"TimerHook"}},
+      {.name = "timer hook: a request held back by a busy service", .foreground = "d", .setup = RequestHeldByDisk,
+       .entry = "TimerHook", .when = Request, .end = End::Return, .code = Code::Functions,
+       .functions = {"TimerHook", "TimerPending", "CountDownRequest"}, .dialogs = 1},
+      {.name = "timer hook: a request it dispatches", .foreground = "", .setup = RequestWaits, .entry = "TimerHook",
+       .when = Request, .end = End::Symbol, .endSymbol = "TryDispatch", .code = Code::Functions,
+       .functions = {"TimerHook", "TimerPending"}, .dialogs = 1},
+      {.name = "dispatcher: start of a pop-up, DOS context switch in", .foreground = "", .setup = RequestWaits,
+       .entry = "TryDispatch", .end = End::Symbol, .endSymbol = "CounterPopup", .code = Code::PopupSide,
+       .dialogs = 1},
+      {.name = "the dialog's close", .foreground = "", .setup = AtTheQuestion, .keysBefore = {kScanN, kScanN | 0x80},
+       .entry = "KeyServiceHook", .when = KeyWaiting, .end = End::Symbol, .endSymbol = "SwitchBackContext",
+       .code = Code::PopupSide},
+      {.name = "dispatcher: DOS context switch out, return", .foreground = "", .setup = AtTheQuestion,
+       .keysBefore = {kScanN, kScanN | 0x80}, .entry = "SwitchBackContext", .end = End::Foreground,
+       .code = Code::PopupSide},
+      {.name = "the dialog's resume for another pass", .foreground = "", .setup = AtTheQuestion,
+       .keysBefore = {kScanY, kScanY | 0x80}, .entry = "KeyServiceHook", .when = KeyWaiting, .end = End::Symbol,
+       .endSymbol = "ReadKeyWord", .code = Code::PopupSide},
+      {.name = "idle hook: no request", .foreground = nullptr, .entry = "IdleHook", .when = NoRequest,
+       .end = End::Return, .code = Code::Functions, .functions = {"IdleHook"}},
+      {.name = "idle hook: starting a pop-up at the prompt", .foreground = nullptr, .setup = RequestWaits,
+       .entry = "IdleHook", .when = Request, .end = End::Symbol, .endSymbol = "CounterPopup", .code = Code::Functions,
+       .functions = {"IdleHook", "InterruptInService", "StartPopup", "SwitchToPopupContext"}, .dialogs = 1},
+      {.name = "keyboard service: 00h", .foreground = "k", .keysBefore = {kScanZ}, .entry = "KeyServiceHook",
+       .end = End::Return, .code = Code::Functions, .functions = {"KeyServiceHook"}, .keysAtEntry = {kScanZ}},
+      {.name = "keyboard service: 10h", .foreground = "K", .keysBefore = {kScanZ}, .entry = "KeyServiceHook",
+       .end = End::Return, .code = Code::Functions, .functions = {"KeyServiceHook"}, .keysAtEntry = {kScanZ}},
+      {.name = "keyboard service: 01h", .foreground = "s", .entry = "KeyServiceHook", .end = End::Return,
+       .code = Code::Functions, .functions = {"KeyServiceHook"}},
+      {.name = "keyboard service: 11h", .foreground = "S", .entry = "KeyServiceHook", .end = End::Return,
+       .code = Code::Functions, .functions = {"KeyServiceHook"}},
+      {.name = "keyboard service: the registry's first query", .foreground = "q", .entry = "KeyServiceHook",
+       .end = End::Return, .code = Code::Functions, .functions = {"KeyServiceHook"}},
+      {.name = "keyboard service: the registry's second query", .foreground = "q", .entry = "KeyServiceHook",
+       .when = SecondQuery, .end = End::Return, .code = Code::Functions, .functions = {"KeyServiceHook"}},
+      {.name = "busy hook: 13h", .foreground = "d", .entry = "BusyHook13", .end = End::Return,
+       .code = Code::Functions, .functions = {"BusyHook13"}},
+      {.name = "busy hook: 25h", .foreground = "r", .entry = "BusyHook25", .end = End::Return,
+       .code = Code::Functions, .functions = {"BusyHook25"}},
+      {.name = "busy hook: 26h", .foreground = "w", .entry = "BusyHook26", .end = End::Return,
+       .code = Code::Functions, .functions = {"BusyHook26"}},
+      {.name = "busy hook: 05h", .foreground = "p", .entry = "BusyHook05", .end = End::Return,
+       .code = Code::Functions, .functions = {"BusyHook05"}},
+      {.name = "busy hook: 33h", .foreground = "m", .entry = "BusyHook33", .end = End::Return,
+       .code = Code::Functions, .functions = {"BusyHook33"}, .mouse = true},
+      {.name = "sampler: ending the interrupt itself", .foreground = "", .entry = "SampleTick", .when = SamplerEndsIt,
+       .end = End::Return, .code = Code::Functions, .functions = {"SampleTick"}},
+      {.name = "sampler: passing the interrupt on", .foreground = "", .entry = "SampleTick", .when = SamplerPassesOn,
+       .end = End::Return, .code = Code::Functions, .functions = {"SampleTick"}},
+      {.name = "the beep in a graphics mode", .foreground = "", .setup = RequestWaits, .entry = "CounterPopup",
+       .end = End::Foreground, .code = Code::PopupSide, .videoMode = 0x13},
   };
   return paths;
 }
@@ -128,17 +148,17 @@ const std::vector<Source>& Sources() {
   static const std::vector<Source> sources = {
       {"IRQ 0", [](Bench& b) { b.Pc().RaiseIrq(0); }, false},
       {"IRQ 1 with a plain key", [](Bench& b) {
-         b.Pc().KeyByteNow(kA);
-         b.Pc().QueueScanCodes({kA | 0x80});
+         b.Pc().KeyByteNow(kScanA);
+         b.Pc().QueueScanCodes({kScanA | 0x80});
        }, false},
       {"IRQ 1 with the hot key's L", [](Bench& b) {
          Shifts(b, 0x0A, 0x02);
-         b.Pc().KeyByteNow(kL);
-         b.Pc().QueueScanCodes({kL | 0x80, kLeftShift | 0x80, kAlt | 0x80});
+         b.Pc().KeyByteNow(kScanL);
+         b.Pc().QueueScanCodes({kScanL | 0x80, kScanLeftShift | 0x80, kScanAlt | 0x80});
        }, true},
       {"IRQ 1 with a shift release", [](Bench& b) {
          Shifts(b, 0x02, 0);
-         b.Pc().KeyByteNow(kLeftShift | 0x80);
+         b.Pc().KeyByteNow(kScanLeftShift | 0x80);
        }, false},
       {"IRQ 6 (diskette done)", [](Bench& b) { b.Pc().RaiseIrq(6); }, false, true},
       {"IRQ 14 (hard disk done)", [](Bench& b) { b.Pc().RaiseIrq(14); }, false, true},
