@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "popup_scenario.h"
-#include "test_support.h"
+#include "system_calls.h"
 
 namespace {
 using namespace popup_scenario;
@@ -92,38 +92,15 @@ TEST(HotKey, InterceptBelowThatReturnsItsFlagsGetsTheKeysWithTheirCarry) {
   EXPECT_EQ(canary.Stop(), 0);
 }
 
-// The services of 15h that programs call once resident programs are loaded, each answered
-// through TALLEX's keyboard intercept exactly as the BIOS answers it without TALLEX: every
-// register, the flags, and the wait's time. AL holds TALLEX's hot key (26h) where the function
-// ignores it, and the calls are made again with Alt + Left Shift held: only the BIOS's own
-// keyboard intercept call (4Fh) is ever a hot key.
+// The services of 15h that programs call once resident programs are loaded (system_calls.h),
+// each answered through TALLEX's keyboard intercept exactly as the BIOS answers it without
+// TALLEX: every register, the flags, and the wait's time. The calls are made again with
+// Alt + Left Shift held, where a call with AL = 26h looks like TALLEX's hot key.
 TEST(SystemServices, AnswerAsWithoutTallexWithTheHotKeysShiftKeysHeldOrNot) {
-  struct Case { const char* name; pcsim_test::IntRegs in; };
-  auto regs = [](uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
-    pcsim_test::IntRegs r = pcsim_test::Regs(ax, bx, cx, dx);
-    r.si = 0x5151;
-    r.di = 0xD1D1;
-    r.bp = 0xB0B0;
-    r.es = 0x5E5E;  // not 0, which CallInts takes for the program's own segment
-    return r;
-  };
-  const Case cases[] = {
-      {"C0h configuration table", regs(0xC026, 0x1111, 0x2222, 0x3333)},
-      {"86h wait 0.3 s", regs(0x8626, 0x1111, 0x0004, 0x93E0)},
-      {"88h extended memory size", regs(0x8826, 0x1111, 0x2222, 0x3333)},
-      {"90h device busy", regs(0x9026, 0x1111, 0x2222, 0x3333)},
-      {"91h interrupt complete", regs(0x9126, 0x1111, 0x2222, 0x3333)},
-      {"E801h memory sizes", regs(0xE801, 0x1111, 0x2222, 0x3333)},
-      {"E820h memory map, not offered", regs(0xE820, 0x0000, 0x0014, 0x4150)},
-      {"24h A20 gate, not offered", regs(0x2403, 0x1111, 0x2222, 0x3333)},
-      {"4Fh from a program, no hot key", regs(0x4F1E, 0x1111, 0x2222, 0x3333)},
-  };
-  std::vector<pcsim_test::IntCall> calls;
-  for (const Case& c : cases) calls.push_back({0x15, c.in});
+  using system_calls::kCalls;
   for (bool held : {false, true}) {
     SCOPED_TRACE(held ? "Alt + Left Shift held" : "no shift key held");
-    std::vector<pcsim_test::IntRegs> answers[2];
-    double took[2];
+    std::vector<system_calls::Answer> answers[2];
     for (bool loaded : {false, true}) {
       pcsim::Machine pc;
       const pcsim::RunResult tallex = loaded ? pc.Run("TALLEX") : pcsim::RunResult{};
@@ -135,26 +112,24 @@ TEST(SystemServices, AnswerAsWithoutTallexWithTheHotKeysShiftKeysHeldOrNot) {
         pc.KeyDown(0x2A);
         pc.RunFor(5);
       }
-      const double start = pc.NowMs();
-      answers[loaded] = pcsim_test::CallInts(pc, calls);
-      took[loaded] = pc.NowMs() - start;
+      const std::string in = system_calls::Input();
+      pc.AddFile("CALLS.IN", std::vector<uint8_t>(in.begin(), in.end()));
+      auto r = pc.Run("CALL15", "CALLS.OUT", 3000);
+      ASSERT_TRUE(r.finished && r.code == 0) << "CALL15 did not end: " << pc.Fault() << "\n" << pc.ScreenDump();
+      const std::vector<uint8_t> out = pc.File("CALLS.OUT");
+      answers[loaded] = system_calls::Answers(std::string(out.begin(), out.end()));
+      ASSERT_EQ(answers[loaded].size(), kCalls.size());
       if (loaded) {
         EXPECT_EQ(Resident(pc, "TALLEX", tallex.psp).State().PendingTicks, 0) << "a call filed a request";
       }
     }
-    ASSERT_EQ(answers[1].size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-      SCOPED_TRACE(cases[i].name);
-      const pcsim_test::IntRegs& bare = answers[0][i];
-      const pcsim_test::IntRegs& hooked = answers[1][i];
-      EXPECT_EQ(std::vector<uint16_t>({hooked.ax, hooked.bx, hooked.cx, hooked.dx, hooked.si, hooked.di,
-                                       hooked.bp, hooked.es, hooked.flags}),
-                std::vector<uint16_t>({bare.ax, bare.bx, bare.cx, bare.dx, bare.si, bare.di, bare.bp,
-                                       bare.es, bare.flags}))
-          << "AX BX CX DX SI DI BP ES flags";
+    for (size_t i = 0; i < kCalls.size(); ++i) {
+      SCOPED_TRACE(kCalls[i].Name);
+      EXPECT_EQ(system_calls::Shown(answers[1][i], kCalls[i].Buffer),
+                system_calls::Shown(answers[0][i], kCalls[i].Buffer));
+      EXPECT_NEAR(answers[1][i].Ticks, answers[0][i].Ticks, 1) << "BIOS ticks the call took";
     }
-    EXPECT_GE(took[0], 300);
-    EXPECT_NEAR(took[1], took[0], 60) << "ms for the calls, the wait among them";
+    EXPECT_GE(answers[0][system_calls::kWait].Ticks, system_calls::kWaitTicks);
   }
 }
 
