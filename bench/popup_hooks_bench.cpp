@@ -102,7 +102,7 @@ int main() {
     int dispatch = t.Counter("TryDispatch", "StartPopup");
     t.pc.Run("KEYPOLL");
     Row("KeyServiceHook pass-on of function 01h: hook instructions", t.pc.InstructionCount(service) / 1000.0, "per call");
-    Row("  plus the dispatcher's refusal after it", t.pc.InstructionCount(dispatch) / 1000.0, "per call");
+    Row("  plus the dispatcher's, with nothing pending", t.pc.InstructionCount(dispatch) / 1000.0, "per call");
   }
   printf("\nKeyboard hooks, BIOS with the keyboard intercept (15h/4Fh hooked, 09h only tracked)\n");
   KeyboardRows(true);

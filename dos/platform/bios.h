@@ -6,6 +6,13 @@
 
 constexpr FarPtr BiosData(uint16_t offset) { return MakeFar(BIOS_DATA_SEGMENT, offset); }
 inline constexpr FarPtr BiosShiftFlags = BiosData(BIOS_DATA_SHIFT_FLAGS);
+inline constexpr FarPtr BiosKeyHead = BiosData(BIOS_DATA_KEY_HEAD);
+inline constexpr FarPtr BiosKeyTail = BiosData(BIOS_DATA_KEY_TAIL);
+inline constexpr FarPtr BiosKeyBufferStart = BiosData(BIOS_DATA_KEY_BUFFER_START);
+inline constexpr FarPtr BiosKeyBufferEnd = BiosData(BIOS_DATA_KEY_BUFFER_END);
+static_assert(BIOS_DATA_KEY_HEAD + 2 == BIOS_DATA_KEY_TAIL && BIOS_DATA_KEY_TAIL + 2 == BIOS_DATA_KEY_BUFFER &&
+                  BIOS_DATA_KEY_BUFFER + BIOS_DATA_KEY_BUFFER_SIZE == 0x3E,
+              "the key buffer's head and tail words, then its standard place, 001Eh up to 003Eh");
 inline constexpr FarPtr BiosVideoMode = BiosData(BIOS_DATA_VIDEO_MODE);
 inline constexpr FarPtr BiosColumns = BiosData(BIOS_DATA_COLUMNS);
 inline constexpr FarPtr BiosPageStart = BiosData(BIOS_DATA_PAGE_START);

@@ -9,10 +9,12 @@
 //
 // Pop-up stack, from its top down: interrupted SS, interrupted SP (at the PopupProc address,
 // PopupRegisters above it), interrupted ESP upper half, the eight 32-bit registers, FS, GS,
-// EFLAGS, the handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
+// EFLAGS, the interrupted program's type-ahead (popup/type_ahead.h), the handle, the
+// enclosing PopupResume (SS, SP, resume point) and the argument.
 #include "popup/manager_state.h"
 #include "popup/dispatch.h"
 #include "popup/popup_table.h"
+#include "popup/type_ahead.h"
 #include "platform/crit_err_answers.h"
 #include "platform/pc_ports.h"
     .intel_syntax noprefix
@@ -20,6 +22,8 @@
     .section .text.popup_dispatch, "ax"
 
 #define STATE(field) cs:[ManagerState + field]
+// Held while the manager's stack is in use at task level: the DOS context switch and putting
+// the type-ahead back, which run while another pop-up could be dispatched.
 #define DOS_SWITCH_MASK (1 << BusyBitDosSwitch)
 #define SAVED_ESP_HIGH 40    // from SP once EFLAGS, GS, FS and the registers are pushed
 
@@ -151,6 +155,13 @@ StartPopup:
     mov ds, STATE(MANAGER_DATA_SEGMENT)
     mov es, STATE(MANAGER_DATA_SEGMENT)
     cld
+    sub sp, TYPE_AHEAD_SIZE             // the keys typed for the program wait here
+    mov di, dx                          // compiled code keeps DI and BP
+    mov bp, cx
+    mov bx, offset SetTypeAheadAside
+    call TypeAheadOnManagerStack
+    mov dx, di
+    mov cx, bp
     mov bx, si
     shr bx, 2
     push bx                             // the handle
@@ -175,6 +186,11 @@ PopupDone:
     pop word ptr cs:[PopupResume + POPUP_RESUME_SS]
     pop bx
     mov byte ptr cs:[PopupPending + bx], 0
+    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
+    mov bx, offset PutTypeAheadBack
+    call TypeAheadOnManagerStack
+    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
+    add sp, TYPE_AHEAD_SIZE
     popfd
     cli
     pop gs
@@ -226,6 +242,15 @@ DosPopupDone:
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     jmp PopupDone
 
+// Calls the type-ahead routine whose address is in BX on the manager's stack, for the record
+// at SS:SP + 2. The stack is in use until it returns: a dispatch in the meantime must be held
+// off (PopupsEnabled 0, or the DOS-switch bit).
+// Takes BX, the routine; returns nothing; clobbers EAX, ECX, EDX and the flags; IF 1 on exit.
+TypeAheadOnManagerStack:
+    mov word ptr cs:[TypeAheadRecord], sp
+    add word ptr cs:[TypeAheadRecord], 2
+    mov cs:[TypeAheadRecord + 2], ss
+    mov ax, bx
 // Calls the compiled function whose address is in AX on the manager's stack.
 // Takes AX, the function; returns nothing; clobbers EAX and what compiled code may (ECX, EDX,
 // the flags); IF 1 on exit.

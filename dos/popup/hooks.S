@@ -261,9 +261,12 @@ HotKeyCheck:
     ret
 
 // Keyboard service (16h): the module registry's answer first, then a blocking read turned
-// into a polling loop that offers the dispatcher a chance at every poll.
+// into a polling loop that offers the dispatcher a chance at every poll. Every other call
+// offers its chance before it goes on, so that what it returns is what the BIOS says once
+// the pop-up is over: the shift flags a program asked for, or whether a key waits, are
+// those of the moment its call returns, not of a moment before a pop-up.
 // Interrupt 16h entry: returns what the handler below returns (the registry's answers in AX,
-// ES:DI or 0040:00F0); keeps every other register; may dispatch before its IRET.
+// ES:DI or 0040:00F0); keeps every other register; may dispatch before it passes a call on.
     .globl KeyServiceHook
 KeyServiceHook:
     sti
@@ -281,12 +284,20 @@ KeyServiceHook:
     cmp byte ptr STATE(MANAGER_ENHANCED_KEYBOARD), 1
     je KeyWait
 KeyServiceOnce:                     // entered with interrupts disabled
+    cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
+    jne KeyServiceChance
+KeyServicePassOn:
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     PASS_ON Hook16
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
-    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
-    je TryDispatch
     iret
+KeyServiceChance:
+    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
+    jne KeyServicePassOn
+    pushf
+    push cs
+    call TryDispatch                // back with the flags pushed here: IF 0
+    jmp KeyServicePassOn
 KeyServiceDirect:
     cli
     jmp dword ptr PREV(Hook16)
@@ -326,7 +337,7 @@ KeyPoll:
 // key could pop up until the next key.
 KeyReady:
     pop ax
-    jmp KeyServiceOnce
+    jmp KeyServicePassOn
 
 QueryFirst:
     cmp byte ptr cs:[IsRegistered], 0

@@ -416,3 +416,120 @@ INSTANTIATE_TEST_SUITE_P(Unsuitable, DialogBeeps,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+// The keys typed for a program stay its own: those waiting when the hot key comes, and
+// those typed after the dialog's last answer, reach it in their order, and what it asks of the
+// keyboard service after the dialog is answered as things are then.
+namespace {
+
+constexpr uint8_t ScanAlt = 0x38, ScanLeftShift = 0x2A, ScanEsc = 0x01;
+
+std::vector<uint8_t> Strokes(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  for (char c : text) {
+    const std::vector<uint8_t> b = pcsim::ScanCodesForChar(c);
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  return bytes;
+}
+
+// The key words the BIOS makes of lower-case letters and digits.
+std::vector<uint16_t> KeyWords(const std::string& text) {
+  std::vector<uint16_t> words;
+  for (char c : text) words.push_back(uint16_t(pcsim::ScanCodesForChar(c)[0] << 8 | uint8_t(c)));
+  return words;
+}
+
+// TALLEX loaded, then `program` started and running; `psp` its PSP.
+void LoadAndStart(Tallex& t, const char* program, uint16_t& psp) {
+  t.Load();
+  ASSERT_TRUE(t.pc.Start(program));
+  psp = t.pc.CurrentPsp();
+  t.pc.RunFor(20);
+}
+
+// N, and on its heels, while the dialog is still closing, keys for the program underneath.
+void AnswerNoAndTypeOn(Tallex& t, const std::string& keys) {
+  t.pc.QueueScanCodes(Strokes("n" + keys));
+  t.Await([&] { return !t.DialogOpen(); }, "closed");
+  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.KeyboardIdle(); }, 1000));
+}
+
+// KEYCHORD asks for the shift flags, then whether a key waits, and reads it as a chord when
+// Alt was held. The hot key's L comes in just before it asks for the flags, with Alt and Left
+// Shift held: that call's answer must be the flags once the dialog is over, not those held
+// for the hot key, or the keys typed on after N become Alt + Left Shift chords.
+TEST(ProgramsKeys, TheShiftFlagsAskedForAtTheHotKeyAreThoseAfterTheDialog) {
+  Tallex t;
+  uint16_t psp = 0;
+  LoadAndStart(t, "KEYCHORD.COM", psp);
+  t.pc.KeyDown(ScanAlt);
+  t.pc.KeyDown(ScanLeftShift);
+  const uint16_t shiftPoll = LinkMap("KEYCHORD").Require("ShiftPoll");
+  for (int step = 0; !(t.pc.Regs().cs == psp && t.pc.Regs().ip == shiftPoll); ++step) {
+    ASSERT_LT(step, 100000) << "KEYCHORD never asked for the shift flags";
+    t.pc.RunInstructions(1);
+  }
+  t.pc.KeyByteNow(ScanL);
+  t.pc.KeyUp(ScanL);
+  t.pc.KeyUp(ScanLeftShift);
+  t.pc.KeyUp(ScanAlt);
+  t.Await([&] { return t.DialogOpen() && t.Editing(); }, "editing in the dialog");
+  t.Type("abc");
+  t.EndEdit();
+  AnswerNoAndTypeOn(t, "xyz");
+
+  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, 0x103) == 3; }, 1000))
+      << int(t.pc.ReadByte(psp, 0x103)) << " keys read";
+  const std::vector<uint16_t> typed = KeyWords("xyz");
+  for (uint16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x104 + 4 * i)), typed[i]) << "key " << i;
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x106 + 4 * i)), t.pc.ShiftFlags()) << "flags with key " << i;
+  }
+  t.pc.PressKey(ScanEsc);
+  EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
+}
+
+struct TypeAheadCase {
+  const char* Name;
+  std::string Waiting;  // typed before the hot key, while the program computes
+  std::string After;    // typed on after N
+  std::string Reaches;  // what the program then reads
+};
+
+class KeysForABusyProgram : public ::testing::TestWithParam<TypeAheadCase> {};
+
+// BUSYKEYS computes while its keys wait in the BIOS buffer, and the hot key comes: the dialog
+// starts with an empty buffer, and after it the program reads its waiting keys and then those
+// typed after N. The buffer holds 15 keys: where all do not fit, those typed first stay.
+TEST_P(KeysForABusyProgram, ReachItInTheirOrderAndNoneReachTheDialog) {
+  Tallex t;
+  uint16_t psp = 0;
+  LoadAndStart(t, "BUSYKEYS.COM", psp);
+  t.pc.SendScanCodes(Strokes(GetParam().Waiting));
+  ASSERT_EQ(t.pc.BiosKeyBuffer(), KeyWords(GetParam().Waiting));
+  t.PopUp();
+  t.Type("12");
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "2") << "the dialog took keys typed for the program";
+  AnswerNoAndTypeOn(t, GetParam().After);
+
+  EXPECT_EQ(t.pc.BiosKeyBuffer(), KeyWords(GetParam().Reaches));
+  t.pc.WriteByte(psp, 0x103, 1);
+  const uint8_t count = uint8_t(GetParam().Reaches.size());
+  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, 0x104) == count; }, 1000));
+  const std::vector<uint16_t> reaches = KeyWords(GetParam().Reaches);
+  for (uint8_t i = 0; i < count; ++i) EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x105 + 2 * i)), reaches[i]) << "key " << int(i);
+  t.pc.PressKey(ScanEsc);
+  EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
+  EXPECT_EQ(t.pc.ReadByte(psp, 0x104), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypeAhead, KeysForABusyProgram,
+    ::testing::Values(TypeAheadCase{"WaitingThenTypedAfter", "abc", "de", "abcde"},
+                      TypeAheadCase{"OnlyTypedAfter", "", "de", "de"},
+                      TypeAheadCase{"FullBufferKeepsTheFirstTyped", "abcdefghijklmno", "pq", "abcdefghijklmno"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
