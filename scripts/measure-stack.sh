@@ -42,7 +42,9 @@ c:
 TALLEX >NUL
 CONF
 exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset, as in tests/keystrokes/keystroke_session.sh: without it the server resets when each
+# xdotool call below leaves, and may drop DOSBox's connection while it is being set up.
+Xvfb -displayfd 5 -noreset -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for ((i = 0; i < 50; ++i)); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
