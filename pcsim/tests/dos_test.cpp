@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "dos/layouts.h"
 #include "pcsim/machine.h"
 #include "test_support.h"
 
@@ -59,18 +60,18 @@ struct CritRun {
 CritRun RunCrit(Machine& pc, uint8_t answer, uint8_t function = 0x3D, uint8_t handlersCall = 0) {
   EXPECT_TRUE(pc.Start("PC_crit"));
   uint16_t psp = pc.CurrentPsp();
-  pc.WriteByte(psp, 0x103, answer);
-  pc.WriteByte(psp, 0x10D, function);
-  pc.WriteByte(psp, 0x10E, handlersCall);
+  pc.WriteByte(psp, CRIT_ANSWER, answer);
+  pc.WriteByte(psp, CRIT_FUNCTION, function);
+  pc.WriteByte(psp, CRIT_INNER_CALL, handlersCall);
   CritRun r;
   r.result = pc.WaitForExit(2000);
-  r.carry = pc.ReadByte(psp, 0x104);
-  r.ax = pc.ReadWord(psp, 0x105);
-  r.ah = pc.ReadByte(psp, 0x107);
-  r.al = pc.ReadByte(psp, 0x108);
-  r.di = pc.ReadWord(psp, 0x109);
-  r.inDos = pc.ReadByte(psp, 0x10B);
-  r.calls = pc.ReadByte(psp, 0x10C);
+  r.carry = pc.ReadByte(psp, CRIT_RESULT_CF);
+  r.ax = pc.ReadWord(psp, CRIT_RESULT_AX);
+  r.ah = pc.ReadByte(psp, CRIT_SEEN_AH);
+  r.al = pc.ReadByte(psp, CRIT_SEEN_AL);
+  r.di = pc.ReadWord(psp, CRIT_SEEN_DI);
+  r.inDos = pc.ReadByte(psp, CRIT_SEEN_INDOS);
+  r.calls = pc.ReadByte(psp, CRIT_CALLS);
   return r;
 }
 
@@ -187,7 +188,7 @@ TEST(CriticalError, InterpretersHandlerAsksAtTheConsole) {
   pc.Watch(pc.RomEntry(0x28).Linear(), [&] { atIdle.insert({pc.InDos(), pc.CritErr()}); });
   ASSERT_TRUE(pc.Start("PC_crit"));
   uint16_t psp = pc.CurrentPsp();
-  pc.WriteByte(psp, 0x103, 0xFF);
+  pc.WriteByte(psp, CRIT_ANSWER, 0xFF);
   ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500)) << pc.ScreenDump();
   pc.RunFor(20);
   EXPECT_EQ(atIdle, (std::set<std::pair<int, int>>{{1, 1}}));
@@ -198,8 +199,8 @@ TEST(CriticalError, InterpretersHandlerAsksAtTheConsole) {
                                  "Abort, Retry, Ignore, Fail?f\n"),
             std::string::npos)
       << pc.ScreenDump();
-  EXPECT_EQ(pc.ReadByte(psp, 0x104), 1);
-  EXPECT_EQ(pc.ReadWord(psp, 0x105), 0x53);
+  EXPECT_EQ(pc.ReadByte(psp, CRIT_RESULT_CF), 1);
+  EXPECT_EQ(pc.ReadWord(psp, CRIT_RESULT_AX), 0x53);
 }
 
 TEST(CriticalError, ReadyDriveRaisesNothing) {
@@ -378,9 +379,7 @@ TEST(Console, DirectInputWithoutKeySetsZero) {
 // Ctrl-C at a console read goes to 23h; the default handler ends the program.
 TEST(Console, CtrlCEndsTheProgramThroughInt23) {
   Machine pc;
-  ASSERT_TRUE(pc.Start("PC_intcall"));
-  uint16_t psp = pc.CurrentPsp();
-  pc.WriteMem((uint32_t(psp) << 4) + 0x103, {1, 0x21, 0, 0x00, 0x01});
+  pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0100)}});
   pc.RunFor(20);
   pc.PressHotKey(pcsim::kCtrl, 0x2E);
   auto r = pc.WaitForExit(500);
@@ -396,10 +395,7 @@ namespace {
 // 23h, whose default ends the program.
 TEST(Console, CtrlBreakBeforeOutputEndsTheProgram) {
   Machine pc;
-  ASSERT_TRUE(pc.Start("PC_intcall"));
-  uint16_t psp = pc.CurrentPsp();
-  // 21h/02h with DL = 'x'
-  pc.WriteMem((uint32_t(psp) << 4) + 0x103, {1, 0x21, 0, 0x00, 0x02, 0, 0, 0, 0, 'x', 0});
+  pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0200, 0, 0, 'x')}});
   pc.WriteMem(0x41A, {0x1E, 0x00, 0x20, 0x00, 0x00, 0x00});
   auto r = pc.WaitForExit(500);
   EXPECT_EQ(r.type, ExitType::CtrlC);
@@ -424,11 +420,11 @@ struct ConsoleHooks {
       b.push_back(uint8_t(k));
       b.push_back(uint8_t(k >> 8));
     }
-    pc.WriteMem((uint32_t(psp) << 4) + 0x103, b);
+    pc.WriteMem((uint32_t(psp) << 4) + CONSOLE_ARMED, b);
   }
-  uint16_t KeysLeft() const { return pc.ReadWord(psp, 0x104); }
-  uint16_t Written() const { return pc.ReadWord(psp, 0x120); }
-  uint8_t HighestInDos() const { return pc.ReadByte(psp, 0x122); }
+  uint16_t KeysLeft() const { return pc.ReadWord(psp, CONSOLE_KEYS_LEFT); }
+  uint16_t Written() const { return pc.ReadWord(psp, CONSOLE_WRITTEN); }
+  uint8_t HighestInDos() const { return pc.ReadByte(psp, CONSOLE_INDOS_MAX); }
   Machine& pc;
   uint16_t psp = 0;
 };
@@ -458,9 +454,8 @@ TEST(Console, StatusInputReadAndFlushGoThroughTheKeyboardService) {
 TEST(Console, CtrlCCheckAsksTheKeyboardService) {
   Machine pc;
   ConsoleHooks hooks(pc);
-  ASSERT_TRUE(pc.Start("PC_intcall"));
+  pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0200, 0, 0, 'x')}});
   hooks.Arm({0x2E03});
-  pc.WriteMem((uint32_t(pc.CurrentPsp()) << 4) + 0x103, {1, 0x21, 0, 0x00, 0x02, 0, 0, 0, 0, 'x', 0});
   auto r = pc.WaitForExit(500);
   EXPECT_EQ(r.type, ExitType::CtrlC);
   EXPECT_EQ(hooks.KeysLeft(), 0);

@@ -3,6 +3,7 @@
 // instruction counts the benchmarks rely on.
 #include <gtest/gtest.h>
 
+#include "dos/layouts.h"
 #include "pcsim/machine.h"
 
 namespace {
@@ -16,11 +17,11 @@ TEST(InterruptController, IrqWaitsForTheEndOfInterrupt) {
   ASSERT_TRUE(pc.Start("PC_eoi"));
   uint16_t psp = pc.CurrentPsp();
   pc.RunFor(300);
-  EXPECT_EQ(pc.ReadWord(psp, 0x103), 1) << "one IRQ 0 in service, the rest held back";
+  EXPECT_EQ(pc.ReadWord(psp, EOI_COUNT), 1) << "one IRQ 0 in service, the rest held back";
   for (int i = 2; i <= 4; ++i) {
-    pc.WriteByte(psp, 0x105, 1);
+    pc.WriteByte(psp, EOI_SEND, 1);
     pc.RunFor(300);
-    EXPECT_EQ(pc.ReadWord(psp, 0x103), i);
+    EXPECT_EQ(pc.ReadWord(psp, EOI_COUNT), i);
   }
 }
 
@@ -125,7 +126,7 @@ TEST(InstructionCounts, BlockCountingAgreesWithInstructionCounting) {
     pc.Start("PC_readkey");
     pc.TypeText("z");
     auto r = pc.WaitForExit(500);
-    return std::make_tuple(first, r.code, pc.ReadWord(tsr.psp, 0x103) > 150, pc.ScreenDump());
+    return std::make_tuple(first, r.code, pc.ReadWord(tsr.psp, HOOKS_COUNTS) > 150, pc.ScreenDump());
   };
   auto exact = scenario(false);
   auto blocks = scenario(true);

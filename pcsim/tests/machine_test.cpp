@@ -2,6 +2,7 @@
 // hooks chaining through the ROM services, the timer and determinism.
 #include <gtest/gtest.h>
 
+#include "dos/layouts.h"
 #include "pcsim/machine.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(Residency, KeepsExactlyDxParagraphs) {
   ASSERT_TRUE(r.finished) << pc.Fault();
   ASSERT_EQ(r.type, ExitType::Resident);
   uint16_t size = pc.ReadWord(uint16_t(r.psp - 1), 3);
-  EXPECT_EQ(size, pc.ReadWord(r.psp, 0x10C));
+  EXPECT_EQ(size, pc.ReadWord(r.psp, HOOKS_KEPT));
   EXPECT_EQ(pc.ReadWord(uint16_t(r.psp - 1), 1), r.psp);
   pc.AddFile("HELLO.COM", HelloCom());
   auto h = pc.Run("HELLO");
@@ -59,8 +60,9 @@ struct HookCounts {
 };
 
 HookCounts ReadCounts(const Machine& pc, uint16_t psp) {
-  return HookCounts{pc.ReadWord(psp, 0x103), pc.ReadWord(psp, 0x105), pc.ReadWord(psp, 0x107),
-                    pc.ReadWord(psp, 0x109), pc.ReadByte(psp, 0x10B)};
+  return HookCounts{pc.ReadWord(psp, HOOKS_COUNTS), pc.ReadWord(psp, HOOKS_COUNTS + 2),
+                    pc.ReadWord(psp, HOOKS_COUNTS + 4), pc.ReadWord(psp, HOOKS_COUNTS + 6),
+                    pc.ReadByte(psp, HOOKS_SEEN_INDOS)};
 }
 
 // Hooks on 08h, 09h, 16h and 28h chain to the ROM's handlers, which must keep working behind
@@ -83,7 +85,7 @@ TEST(Hooks, ChainThroughTheRomServices) {
   auto r = pc.WaitForExit(1000);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 'q');
-  EXPECT_EQ(pc.ReadWord(r.psp, 0x103), 0x1071);
+  EXPECT_EQ(pc.ReadWord(r.psp, READKEY_KEY), 0x1071);
   HookCounts after = ReadCounts(pc, tsr.psp);
   EXPECT_GE(after.keyboard - c.keyboard, 2) << "make and break each raise IRQ 1";
   EXPECT_GE(after.keyService - c.keyService, 1);

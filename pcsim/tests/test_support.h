@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "dos/layouts.h"
 #include "pcsim/machine.h"
 
 namespace pcsim_test {
@@ -22,7 +23,7 @@ struct IntCall {
   IntRegs in;
 };
 
-inline constexpr uint16_t kIntcallData = 0x500;  // 256 bytes the test may fill
+inline constexpr uint16_t kIntcallData = INTCALL_DATA;  // 256 bytes the test may fill
 
 // Runs PC_intcall once for the whole sequence (ES 0 means the program's own segment);
 // `prepare` runs after the program is loaded and before its first instruction.
@@ -41,9 +42,9 @@ inline uint16_t StartInts(pcsim::Machine& pc, const std::vector<IntCall>& calls,
       block.push_back(uint8_t(w));
       block.push_back(uint8_t(w >> 8));
     }
-    block.resize(block.size() + 18, 0);
+    block.resize(block.size() + INTCALL_ENTRY_SIZE - INTCALL_ENTRY_OUT, 0);
   }
-  pc.WriteMem(base + 0x103, block);
+  pc.WriteMem(base + INTCALL_COUNT, block);
   if (!data.empty()) pc.WriteMem(base + kIntcallData, data);
   if (prepare) prepare(psp);
   return psp;
@@ -59,7 +60,7 @@ inline std::vector<IntRegs> CallInts(pcsim::Machine& pc, const std::vector<IntCa
   for (size_t i = 0; i < calls.size(); ++i) {
     IntRegs o;
     uint16_t* fields[] = {&o.ax, &o.bx, &o.cx, &o.dx, &o.si, &o.di, &o.bp, &o.es, &o.flags};
-    uint16_t at = uint16_t(0x104 + 36 * i + 18);
+    uint16_t at = uint16_t(INTCALL_ENTRIES + INTCALL_ENTRY_SIZE * i + INTCALL_ENTRY_OUT);
     for (int k = 0; k < 9; ++k) *fields[k] = pc.ReadWord(psp, uint16_t(at + 2 * k));
     out.push_back(o);
   }

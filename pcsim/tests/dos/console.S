@@ -1,16 +1,20 @@
-// Stays resident with a keyboard-service hook that, once the test sets the byte at 0103h,
-// answers 01h/00h (and 11h/10h) itself from the key words at 0106h (their count at 0104h),
-// as a keyboard macro program would, and passes every other call on; and a hook on 29h that
-// counts the characters written through it (word at 0120h), keeps the highest InDOS byte it
-// saw (0122h) and passes them on.
+// Stays resident with a keyboard-service hook that, once the test arms it, answers 01h/00h
+// (and 11h/10h) itself from the key words the test gave, as a keyboard macro program would,
+// and passes every other call on; and a hook on 29h that counts the characters written
+// through it, keeps the highest InDOS byte it saw and passes them on. Layout: layouts.h.
 #include "com_program.inc"
+#include "layouts.h"
     COM_START
-armed:   .byte 0                     // 0103h
-left:    .word 0                     // 0104h: key words still to give
-keys:    .fill 13, 2, 0              // 0106h
-    .org 0x20
-written: .word 0                     // 0120h
-indosmax: .byte 0                    // 0122h
+    AT CONSOLE_ARMED
+armed:   .byte 0
+    AT CONSOLE_KEYS_LEFT
+left:    .word 0                     // key words still to give
+    AT CONSOLE_KEYS
+keys:    .fill 13, 2, 0
+    AT CONSOLE_WRITTEN
+written: .word 0
+    AT CONSOLE_INDOS_MAX
+indosmax: .byte 0
 next:    .word 0
 indos:   .long 0
 old16:   .long 0

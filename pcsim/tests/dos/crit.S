@@ -2,20 +2,29 @@
 // and ends. The handler records what DOS handed it, makes the DOS call whose function is at
 // 010Eh (none while it is 0) and answers with the byte at 0103h (set by the test); with FFh
 // there the program keeps the interpreter's handler instead.
-// Layout: 0103h answer, 0104h CF after the open, 0105h AX after the open, 0107h AH, 0108h AL,
-// 0109h DI seen by the handler, 010Bh InDOS seen by the handler, 010Ch handler calls,
-// 010Dh the DOS function, 010Eh the handler's own DOS call.
+// Layout: layouts.h.
 #include "com_program.inc"
+#include "layouts.h"
     COM_START
+    AT CRIT_ANSWER
 answer:     .byte 0
+    AT CRIT_RESULT_CF
 result_cf:  .byte 0
+    AT CRIT_RESULT_AX
 result_ax:  .word 0
+    AT CRIT_SEEN_AH
 seen_ah:    .byte 0
+    AT CRIT_SEEN_AL
 seen_al:    .byte 0
+    AT CRIT_SEEN_DI
 seen_di:    .word 0
+    AT CRIT_SEEN_INDOS
 seen_indos: .byte 0
+    AT CRIT_CALLS
 calls:      .byte 0
+    AT CRIT_FUNCTION
 func:       .byte 0x3D
+    AT CRIT_INNER_CALL
 inner:      .byte 0
 indos:      .long 0
 name:       .asciz "A:\\DATA.TXT"

@@ -1,10 +1,13 @@
 // Takes over 08h with a handler that counts and returns without an end of interrupt, then
 // spins; whenever the test sets the byte at 0105h it sends one non-specific EOI.
-// Count at 0103h.
+// Layout: layouts.h.
 #include "com_program.inc"
+#include "layouts.h"
     COM_START
+    AT EOI_COUNT
 count:
     .word 0
+    AT EOI_SEND
 flag:
     .byte 0
 handler:

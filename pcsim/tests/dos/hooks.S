@@ -1,13 +1,16 @@
 // Stays resident with transparent hooks on 08h, 09h, 16h and 28h that count their calls and
 // chain to the previous handler; the 28h hook also keeps the InDOS byte it saw.
-// Layout read by the tests: counts at 0103h (four words), InDOS seen in 28h at 010Bh, the
-// paragraphs it asked 31h to keep at 010Ch.
+// Layout: layouts.h.
 #include "com_program.inc"
+#include "layouts.h"
     COM_START
+    AT HOOKS_COUNTS
 counts:
     .word 0, 0, 0, 0
+    AT HOOKS_SEEN_INDOS
 seen_indos:
     .byte 0
+    AT HOOKS_KEPT
 kept:
     .word 0
 old08: .long 0

@@ -1,12 +1,15 @@
 // Issues a sequence of software interrupts with registers the test writes before the first
 // instruction runs, and stores the registers and flags each returns with. An interrupt is
 // entered as the CPU would (flags pushed, interrupts disabled, far call through the table).
-// Layout: 0103h count (byte); 0104h sixteen entries of 36 bytes: in = vector, AX BX CX DX SI
-// DI BP ES (words); out = AX BX CX DX SI DI BP ES FLAGS. 0500h-05FFh free for data.
+// Layout (layouts.h): the count, then sixteen entries of 36 bytes: in = vector, AX BX CX DX SI
+// DI BP ES (words); out = AX BX CX DX SI DI BP ES FLAGS; then room for data.
 #include "com_program.inc"
+#include "layouts.h"
     COM_START
+    AT INTCALL_COUNT
 count:   .byte 0
-entries: .space 16 * 36
+    AT INTCALL_ENTRIES
+entries: .space 16 * INTCALL_ENTRY_SIZE
 left:    .byte 0
 cur:     .word 0
 target:  .long 0
@@ -62,10 +65,11 @@ next:
 1:  popf
 2:  push cs
     pop ds
-    add si, 36
+    add si, INTCALL_ENTRY_SIZE
     dec byte ptr cs:[left]
     jmp next
 done:
     EXIT 0
-    .org 0x400
+    AT INTCALL_DATA
+data:
     .space 256

@@ -1,7 +1,9 @@
 // Reads one key word through interrupt 16h function 00h (waiting for it), stores it
 // at 0103h and ends with the character code as exit code.
 #include "com_program.inc"
+#include "layouts.h"
     COM_START
+    AT READKEY_KEY
 key:
     .word 0
 Begin:
