@@ -1,5 +1,5 @@
 // Takes over 08h with a handler that counts and returns without an end of interrupt, then
-// spins; whenever the test sets the byte at 0105h it sends one non-specific EOI.
+// spins; whenever the test sets its flag it sends one non-specific EOI.
 // Layout: layouts.h.
 #include "com_program.inc"
 #include "layouts.h"

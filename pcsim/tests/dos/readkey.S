@@ -1,5 +1,5 @@
 // Reads one key word through interrupt 16h function 00h (waiting for it), stores it
-// at 0103h and ends with the character code as exit code.
+// (layouts.h) and ends with the character code as exit code.
 #include "com_program.inc"
 #include "layouts.h"
     COM_START
