@@ -115,7 +115,7 @@ TEST(SystemServices, AnswerAsWithoutTallexWithTheHotKeysShiftKeysHeldOrNot) {
       const std::string in = system_calls::Input();
       pc.AddFile("CALLS.IN", std::vector<uint8_t>(in.begin(), in.end()));
       auto r = pc.Run("CALL15", "CALLS.OUT", 3000);
-      ASSERT_TRUE(r.finished && r.code == 0) << "CALL15 did not end: " << pc.Fault() << "\n" << pc.ScreenDump();
+      ASSERT_TRUE(r.finished && r.code == 0) << "CALL15 did not end: " << pc.Fault() << "\n" << pc.ScreenDumpUtf8();
       const std::vector<uint8_t> out = pc.File("CALLS.OUT");
       answers[loaded] = system_calls::Answers(std::string(out.begin(), out.end()));
       ASSERT_EQ(answers[loaded].size(), kCalls.size());
