@@ -36,12 +36,14 @@ const char kHelp[] =
     "  --screen            print the final text screen (code page 437 as UTF-8)\n"
     "  --raw               with --screen: the screen's bytes as they are\n"
     "  --stats             print emulated time, instructions and host speed\n"
-    "  --tty               show the screen live in this terminal and forward keys; Ctrl-T sends\n"
-    "                      Alt + Left Shift + L, Ctrl-] quits (also the end of piped input)\n"
+    "  --tty               show the screen live in this terminal and forward keys; Ctrl-\\ sends\n"
+    "                      Alt + Left Shift + L, Ctrl-C Ctrl-Break, Esc before a key holds Alt;\n"
+    "                      Ctrl-] quits (so does the end of piped input)\n"
     "  --help              this text\n"
     "\n"
     "Emulated time runs at 4,772,728 instructions a second; hlt skips to the next event.\n"
-    "The exit code is that of the last program.\n";
+    "The exit code is that of the last program; with --tty, 0 once the view is left.\n"
+    "After a fault of the emulated PC it is 3.\n";
 
 struct Step {
   enum Kind { Wait, Type, HotKey } kind;

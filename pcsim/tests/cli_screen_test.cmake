@@ -30,7 +30,7 @@ string(ASCII 29 quit)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tty_keys.txt "${quit}")
 execute_process(COMMAND ${PCSIM} --tty ${PROGRAM} INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/tty_keys.txt
                 OUTPUT_VARIABLE tty RESULT_VARIABLE rc TIMEOUT 20)
-string(FIND "${tty}" "Ctrl-T: Alt+Left Shift+L" at)
+string(FIND "${tty}" "Ctrl-\\: Alt+Left Shift+L" at)
 if(NOT rc EQUAL 0 OR at EQUAL -1)
   message(FATAL_ERROR "--tty failed (${rc}):\n${tty}")
 endif()
