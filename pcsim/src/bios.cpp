@@ -104,6 +104,10 @@ void Bios::DiskEnd() {
   uint8_t fn = AH();
   uint8_t drive = uint8_t(DX());
   bool floppy = drive < 0x80;
+  // The wait has seen its drive's interrupt: the flag goes back, as a real BIOS's wait does
+  // (once the outermost of calls made from inside one another ends: they share the flag).
+  if (cfg.biosInterruptWindows && diskDepth == 0 && ReachesDrive(fn, drive))
+    SetBda(floppy ? kFloppyDone : kFixedDiskDone, floppy ? uint8_t(Bda(kFloppyDone) & 0x7F) : 0);
   bool ok = true;
   uint8_t status = 0;
   if (floppy && drive == 0) {

@@ -2,20 +2,22 @@
 // outside DOS and the BIOS, so that the timer's dispatch chance opens the dialog, with the hot
 // key's last keystroke arriving at every instruction of a stretch before a timer tick. Each
 // dialog must take its keys; one started while the keystroke's interrupt is still in service
-// at the interrupt controller would hold back every key after it.
+// at the interrupt controller would hold back every key after it, and each must leave the
+// whole machine as it found it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "machine_state.h"
 #include "pcsim/machine.h"
+#include "tallex_resident.h"
 
 namespace {
 
 constexpr uint8_t kScanAlt = 0x38, kScanLeftShift = 0x2A, kScanL = 0x26;
-const std::string kHeader = " TALLEX: Quick String length counting TSR ";
-
 class HotKeyAgainstTimer {
  public:
   explicit HotKeyAgainstTimer(double keyByteGapMs = 1.0) : pc_(FastWaits(keyByteGapMs)) {
@@ -26,9 +28,19 @@ class HotKeyAgainstTimer {
 
   // Loads TALLEX and starts the canary, which spins on its own registers and memory.
   void Start(const char* program = "CANARY", const char* tail = "") {
-    ASSERT_EQ(pc_.Run("TALLEX.COM").type, pcsim::ExitType::Resident) << pc_.Fault();
+    const pcsim::RunResult r = pc_.Run("TALLEX.COM");
+    ASSERT_EQ(r.type, pcsim::ExitType::Resident) << pc_.Fault();
+    tallex_ = std::make_unique<TallexResident>(pc_, r.psp);
     ASSERT_TRUE(pc_.Start(program, tail));
+    scene_ = tallex_->Scene();
+    scene_.foregroundPsp = pc_.CurrentPsp();  // it runs on between the hot key's keys
     pc_.RunFor(20);
+  }
+
+  // The whole machine before the hot key, and what differs after the dialog.
+  void TakeBefore() { before_ = machine_state::TakeAtRest(pc_); }
+  std::string Differences() {
+    return machine_state::Text(machine_state::Compare(before_, machine_state::TakeLike(pc_, before_), scene_));
   }
 
   // Holds Alt + Left Shift, then lets the L arrive `lead` instructions before a timer tick.
@@ -44,7 +56,7 @@ class HotKeyAgainstTimer {
     if (withRelease) pc_.QueueScanCodes({kScanL | 0x80});
   }
 
-  bool DialogOpen() const { return pc_.ScreenText(0).find(kHeader) != std::string::npos; }
+  bool DialogOpen() const { return TallexResident::DialogOpenOn(pc_); }
   bool KeysTaken() const { return pc_.KeyboardIdle() && pc_.BiosKeyBuffer().empty(); }
 
   // The dialog opens, takes the releases of the hot key and a typed character, and closes on
@@ -83,6 +95,9 @@ class HotKeyAgainstTimer {
     return c;
   }
   pcsim::Machine pc_;
+  std::unique_ptr<TallexResident> tallex_;
+  machine_state::Scene scene_;
+  machine_state::State before_;
   uint64_t lastTick_ = 0;
   bool released_ = false;
 };
@@ -95,10 +110,12 @@ TEST(HotKeyWindow, EveryHotKeyAgainstTheTimerOpensADialogThatTakesKeys) {
   run.Start();
   int opened = 0;
   for (uint64_t lead = 0; lead <= 120; ++lead) {
+    run.TakeBefore();
     run.HotKeyBeforeTick(lead);
     std::string why;
     ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: "
                                     << why << "; " << run.State();
+    EXPECT_EQ(run.Differences(), "") << "hot key " << lead << " instructions before a tick";
     ++opened;
   }
   EXPECT_EQ(opened, 121);

@@ -49,7 +49,7 @@ const std::vector<MayChangeEntry> kMayChange = {
     {"the BIOS's drive interrupt flags (0040:003E bit 7, 0040:008E), when a drive's interrupt "
      "came between the moments",
      "the BIOS's IRQ 6 and IRQ 14 handlers record each interrupt there for the disk service "
-     "that waits for it, whoever raised it"},
+     "that waits for it, and one that no call waited for stays recorded"},
     {"the block of a foreground program that ran between the moments",
      "its own work (the sweep's CANARY checks its registers and memory itself and ends with a "
      "code if anything changed under it)"},
@@ -87,9 +87,7 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
     r.push_back({sp >= kFreeStack ? sp - kFreeStack : 0, sp});
   }
   for (uint16_t psp : scene.counters) r.push_back({uint32_t(psp) << 4, BlockEnd(before, psp)});
-  if (scene.driveInterrupts) {
-    r.push_back({kBiosData + 0x8E, kBiosData + 0x8F});
-  }
+  if (after.driveIrqs != before.driveIrqs) r.push_back({kBiosData + 0x8E, kBiosData + 0x8F});
   if (scene.foregroundPsp) r.push_back({uint32_t(scene.foregroundPsp) << 4, BlockEnd(before, scene.foregroundPsp)});
   std::sort(r.begin(), r.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
   std::vector<Range> merged;
@@ -257,6 +255,7 @@ State Take(const pcsim::Machine& pc) {
   s.keys = pc.BiosKeyBuffer();
   s.cycles = pc.Cycles();
   s.tones = pc.Tones().size();
+  s.driveIrqs = pc.IrqCount(6) + pc.IrqCount(14);
   return s;
 }
 
@@ -281,7 +280,7 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
   const std::vector<uint8_t>& a = before.memory;
   const std::vector<uint8_t>& b = after.memory;
   const uint32_t recalibrate = kBiosData + 0x3E;
-  const bool driveFlagOnly = scene.driveInterrupts && ((a[recalibrate] ^ b[recalibrate]) & 0x7F) == 0;
+  const bool driveFlagOnly = after.driveIrqs != before.driveIrqs && ((a[recalibrate] ^ b[recalibrate]) & 0x7F) == 0;
   uint32_t from = 0;
   auto compareUpTo = [&](uint32_t to) {
     constexpr uint32_t kChunk = 4096;

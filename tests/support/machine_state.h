@@ -32,6 +32,7 @@ struct State {
   std::vector<uint16_t> keys;  // waiting in the BIOS buffer, oldest first
   uint64_t cycles = 0;         // emulated time
   size_t tones = 0;            // the speaker's tones so far
+  uint64_t driveIrqs = 0;      // IRQ 6 and IRQ 14 delivered so far
 };
 
 State Take(const pcsim::Machine& pc);
@@ -57,8 +58,6 @@ struct Scene {
   // them may wait after the keys that waited before.
   std::vector<uint8_t> programKeys;
   int programKeyCount = 0;
-  // A drive's interrupt (IRQ 6, IRQ 14) came between the moments.
-  bool driveInterrupts = false;
 };
 
 // The one list of what may differ between before the hot key and after the dialog, each

@@ -37,7 +37,9 @@ bool TallexResident::RequestAlive() const {
 
 uint32_t TallexResident::HeapAllocPtr() const { return pc_.ReadDword(psp_, map_->Require("HeapAllocPtr")); }
 
-bool TallexResident::DialogOpen() const { return pc_.ScreenText(0).find(kHeader) != std::string::npos; }
+bool TallexResident::DialogOpenOn(const pcsim::Machine& pc) {
+  return pc.ScreenText(0).find(kHeader) != std::string::npos;
+}
 bool TallexResident::Editing() const { return DialogOpen() && pc_.Cursor().row == 4 && !pc_.CursorHidden(); }
 bool TallexResident::Asking() const {
   return DialogOpen() && pc_.Cursor() == pcsim::CursorPos{8, 18} && !pc_.CursorHidden() &&

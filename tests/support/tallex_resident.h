@@ -29,7 +29,8 @@ class TallexResident {
 
   // The dialog: open (its header on row 1), editing (the cursor in the field on row 5), or
   // asking "Do Another?" with the cursor behind it (row 9, column 19).
-  bool DialogOpen() const;
+  bool DialogOpen() const { return DialogOpenOn(pc_); }
+  static bool DialogOpenOn(const pcsim::Machine& pc);
   bool Editing() const;
   bool Asking() const;
 

@@ -46,14 +46,13 @@ std::unique_ptr<Bench> Bench::Twin() const {
   return b;
 }
 
-machine_state::Scene Bench::Scene(const Path& path, const Source& source) const {
+machine_state::Scene Bench::Scene(const Path& path) const {
   machine_state::Scene s = tallex_->Scene();
   s.counters = {callTsrPsp_};
   s.foregroundPsp = foregroundPsp_;
   s.programKeys = {kPlainKeyScan, kScanL};
   s.programKeys.insert(s.programKeys.end(), path.keysBefore.begin(), path.keysBefore.end());
   s.programKeyCount = 2;
-  s.driveInterrupts = source.driveInterrupt;
   return s;
 }
 

@@ -16,7 +16,6 @@
 namespace sweep {
 
 struct Path;
-struct Source;
 
 class Bench {
  public:
@@ -33,7 +32,7 @@ class Bench {
   const machine_state::State& Base() const { return *base_; }
   // What may have changed since then: TALLEX's own state, CALLTSR's counts, the foreground's
   // own work, and the keys the path and the sources typed for the foreground.
-  machine_state::Scene Scene(const Path& path, const Source& source) const;
+  machine_state::Scene Scene(const Path& path) const;
   uint16_t TallexPsp() const { return tallex_->Psp(); }
   uint16_t ForegroundPsp() const { return foregroundPsp_; }
   uint32_t Linear(const std::string& symbol) const { return tallex_->Linear(symbol); }

@@ -243,7 +243,7 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
   }
 
   // Everything as it was, at the moment the processor stands where it stood then.
-  const auto differences = machine_state::Compare(bench.Base(), machine_state::TakeLike(pc, bench.Base()), bench.Scene(path, source), 6);
+  const auto differences = machine_state::Compare(bench.Base(), machine_state::TakeLike(pc, bench.Base()), bench.Scene(path), 6);
   if (!differences.empty()) return "the machine came back different:\n" + machine_state::Text(differences);
   return "";
 }

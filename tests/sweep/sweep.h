@@ -53,7 +53,6 @@ struct Source {
   const char* name;
   std::function<void(Bench&)> raise;
   bool filesRequest;  // it may file a hot-key request of its own
-  bool driveInterrupt = false;  // a drive's interrupt, which the BIOS records
 };
 
 const std::vector<Path>& Paths();

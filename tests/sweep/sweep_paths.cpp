@@ -160,8 +160,8 @@ const std::vector<Source>& Sources() {
          Shifts(b, 0x02, 0);
          b.Pc().KeyByteNow(kScanLeftShift | 0x80);
        }, false},
-      {"IRQ 6 (diskette done)", [](Bench& b) { b.Pc().RaiseIrq(6); }, false, true},
-      {"IRQ 14 (hard disk done)", [](Bench& b) { b.Pc().RaiseIrq(14); }, false, true},
+      {"IRQ 6 (diskette done)", [](Bench& b) { b.Pc().RaiseIrq(6); }, false},
+      {"IRQ 14 (hard disk done)", [](Bench& b) { b.Pc().RaiseIrq(14); }, false},
       {"int 16h from another program's IRQ 3", [](Bench& b) { b.Pc().RaiseIrq(3); }, false},
       {"int 28h from another program's IRQ 5", [](Bench& b) { b.Pc().RaiseIrq(5); }, false},
   };
