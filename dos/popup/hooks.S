@@ -51,9 +51,11 @@
   MANAGER_BUSY_ENTRY_##kind(name, handler)
     MANAGER_HOOKS(MANAGER_BUSY_ENTRY)
 
-// Interrupt 08h entry: keeps every register; flags as the handler below returns them, after
-// which a pending request may be dispatched (TryDispatch) or counted down.
-// Timer (08h). About a thousand times a second with nothing pending: one test and on.
+// Timer (08h). About a thousand times a second with nothing pending: one test and on; with a
+// request pending, the chain below runs first and the request is then dispatched or counted
+// down.
+// Interrupt 08h entry: keeps every register; flags as the handler below returns them; may
+// dispatch (TryDispatch) before its IRET.
     .globl TimerHook
 TimerHook:
     cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
@@ -125,10 +127,10 @@ KeyboardHook:
     pop ds
     BUSY_HOOK KeyPassOn, Hook09
 
-// Re-entered (a key that came in while the BIOS below had this hook's previous key, once it
-// had read it), the hook still looks at the key; it passes it on by an ordinary call, since
-// the save slot is in use.
-// KeyboardHook's way with a shift key held, entered with DS pushed on the caller's frame.
+// KeyboardHook's way with a shift key held.
+// Takes the caller's frame with DS pushed on it, IF 1; keeps every register; a hot key is
+// swallowed (IRET with the caller's flags, IF 0 until then), any other key goes on to the
+// handler below and returns with its flags.
     .globl ShiftHeld
 ShiftHeld:
     push ax
@@ -146,6 +148,9 @@ ShiftHeld:
     call KeyboardOn
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook09
     iret
+// Re-entered (a key that came in while the BIOS below had this hook's previous key, once it
+// had read it), the hook still looks at the key; it passes it on by an ordinary call, since
+// the save slot is in use.
 ShiftHeldReentered:
     pushf
     call dword ptr PREV(Hook09)
@@ -195,8 +200,7 @@ KeyboardCommand:
 
 // Keyboard intercept (15h, AH = 4Fh, AL the scan code, carry set), which the BIOS's IRQ 1
 // handler calls for every scan code it reads. Returning carry clear takes the key: the BIOS
-// then ends the interrupt without acting on it, so a hot key never reaches it. The handler
-// below gets every other call, and every other key, with the caller's flags as they came.
+// then ends the interrupt without acting on it, so a hot key never reaches it.
 // Interrupt 15h entry: a hot key's scan code returns with carry clear (IRET); every other call
 // goes on to the handler below with the caller's flags and registers.
     .globl KeyInterceptHook
@@ -224,9 +228,8 @@ InterceptTake:
     pop bp
     iret
 
-// AL a scan code, DS the BIOS data, a shift key held. Carry set: a pop-up's hot key with
-// exactly its shift keys held; interrupts are then disabled, and the request is filed where
-// one may be.
+// Whether a scan code, seen while a shift key is held, is a pop-up's hot key with exactly its
+// shift keys held; if so the request is filed where one may be.
 // Takes AL and DS; returns CF; keeps every register; IF 0 on exit with carry set, else as it was.
 HotKeyCheck:
     push ax
@@ -262,9 +265,8 @@ HotKeyCheck:
 
 // Keyboard service (16h): the module registry's answer first, then a blocking read turned
 // into a polling loop that offers the dispatcher a chance at every poll. Every other call
-// offers its chance before it goes on, so that what it returns is what the BIOS says once
-// the pop-up is over: the shift flags a program asked for, or whether a key waits, are
-// those of the moment its call returns, not of a moment before a pop-up.
+// offers its chance first, so that the shift flags a program asked for, or whether a key
+// waits, are those of the moment its call returns, not of a moment before a pop-up.
 // Interrupt 16h entry: returns what the handler below returns (the registry's answers in AX,
 // ES:DI or 0040:00F0); keeps every other register; may dispatch before it passes a call on.
     .globl KeyServiceHook
@@ -361,12 +363,12 @@ QuerySecond:
     iret
 
 // DOS idle (28h): while DOS waits at its prompt, InDOS is 1 and the dispatcher's own test
-// would refuse, so a pending pop-up is started from here once the chain below has run. Some
+// would refuse, so a pending pop-up is started from here, once the chain below has run. Some
 // kernels issue 28h also while a critical-error handler reads its answer through DOS: the
 // failed call then waits on DOS's disk stack, which any DOS call of ours would overwrite, so
 // a pop-up that uses DOS waits there as it does for a busy DOS.
-// Interrupt 28h entry: keeps every register; flags as the handler below returns them, or it
-// goes on into StartPopup with the caller's frame.
+// Interrupt 28h entry: keeps every register; flags as the handler below returns them; may go
+// on into StartPopup with the caller's frame.
     .globl IdleHook
 IdleHook:
     cli
