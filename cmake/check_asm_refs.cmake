@@ -8,6 +8,7 @@
 #  - compiled code defines it, or
 #  - another .S file defines it in a folder the file's own does not declare that it uses.
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/violations.cmake)
 include(${DECLARED})
 include(${OBJECTS})
 
@@ -77,9 +78,4 @@ foreach(folder ${FOLDERS})
   endforeach()
 endforeach()
 
-if(violations)
-  foreach(violation ${violations})
-    message(NOTICE "${violation}")
-  endforeach()
-  message(FATAL_ERROR "assembly symbol references against the folders' declared uses")
-endif()
+fail_on_violations("assembly symbol references against the folders' declared uses" ${violations})

@@ -7,6 +7,7 @@
 #    for none) does not show each folder's declared uses exactly, or shows a folder above one
 #    it uses; so the declared graph has no cycle and the table draws it as built.
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/violations.cmake)
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 include(${DECLARED})
 
@@ -70,10 +71,4 @@ foreach(folder ${FOLDERS})
   endif()
 endforeach()
 
-# One line each, unwrapped, so that a line can be searched for.
-if(violations)
-  foreach(violation ${violations})
-    message(NOTICE "${violation}")
-  endforeach()
-  message(FATAL_ERROR "includes or layer table against the folders' declared uses")
-endif()
+fail_on_violations("includes or layer table against the folders' declared uses" ${violations})
