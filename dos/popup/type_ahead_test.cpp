@@ -70,16 +70,15 @@ TEST_P(TypeAheadRing, KeysComeBackInFrontOfThoseTypedAfter) {
 }
 
 constexpr uint16_t Std = BIOS_DATA_KEY_BUFFER, StdEnd = BIOS_DATA_KEY_BUFFER + BIOS_DATA_KEY_BUFFER_SIZE;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TypeAheadRing,
-    ::testing::Values(RingCase{"FewKeys", Std, StdEnd, Std, 3, 0, 2, 2},
-                      RingCase{"NoneWaiting", Std, StdEnd, 0x30, 0, 0, 3, 3},
-                      RingCase{"NoneTypedAfter", Std, StdEnd, 0x30, 4, 0, 0, 0},
-                      RingCase{"BothWrapRoundTheEnd", Std, StdEnd, 0x38, 5, 0, 4, 4},
-                      RingCase{"HeadAtTheLastWord", Std, StdEnd, 0x3C, 2, 0, 1, 1},
-                      RingCase{"FullOfTheProgramsKeys", Std, StdEnd, 0x24, 15, 0, 2, 0},
-                      RingCase{"TypedAfterFillTheRest", Std, StdEnd, 0x2A, 10, 0, 8, 5},
-                      RingCase{"LongerRingThanTheRecord", 0x0100, 0x0140, 0x0130, 20, 4, 3, 3},
-                      RingCase{"LongerRingFull", 0x0100, 0x0140, 0x0102, 16, 0, 20, 15}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TypeAheadRing,
+                         ::testing::Values(RingCase{"FewKeys", Std, StdEnd, Std, 3, 0, 2, 2},
+                                           RingCase{"NoneWaiting", Std, StdEnd, 0x30, 0, 0, 3, 3},
+                                           RingCase{"NoneTypedAfter", Std, StdEnd, 0x30, 4, 0, 0, 0},
+                                           RingCase{"BothWrapRoundTheEnd", Std, StdEnd, 0x38, 5, 0, 4, 4},
+                                           RingCase{"HeadAtTheLastWord", Std, StdEnd, 0x3C, 2, 0, 1, 1},
+                                           RingCase{"FullOfTheProgramsKeys", Std, StdEnd, 0x24, 15, 0, 2, 0},
+                                           RingCase{"TypedAfterFillTheRest", Std, StdEnd, 0x2A, 10, 0, 8, 5},
+                                           RingCase{"LongerRingThanTheRecord", 0x0100, 0x0140, 0x0130, 20, 4, 3, 3},
+                                           RingCase{"LongerRingFull", 0x0100, 0x0140, 0x0102, 16, 0, 20, 15}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 }  // namespace

@@ -519,17 +519,18 @@ TEST_P(KeysForABusyProgram, ReachItInTheirOrderAndNoneReachTheDialog) {
   const uint8_t count = uint8_t(GetParam().Reaches.size());
   ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, 0x104) == count; }, 1000));
   const std::vector<uint16_t> reaches = KeyWords(GetParam().Reaches);
-  for (uint8_t i = 0; i < count; ++i) EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x105 + 2 * i)), reaches[i]) << "key " << int(i);
+  for (uint8_t i = 0; i < count; ++i)
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x105 + 2 * i)), reaches[i]) << "key " << int(i);
   t.pc.PressKey(ScanEsc);
   EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
   EXPECT_EQ(t.pc.ReadByte(psp, 0x104), count);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TypeAhead, KeysForABusyProgram,
-    ::testing::Values(TypeAheadCase{"WaitingThenTypedAfter", "abc", "de", "abcde"},
-                      TypeAheadCase{"OnlyTypedAfter", "", "de", "de"},
-                      TypeAheadCase{"FullBufferKeepsTheFirstTyped", "abcdefghijklmno", "pq", "abcdefghijklmno"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(TypeAhead, KeysForABusyProgram,
+                         ::testing::Values(TypeAheadCase{"WaitingThenTypedAfter", "abc", "de", "abcde"},
+                                           TypeAheadCase{"OnlyTypedAfter", "", "de", "de"},
+                                           TypeAheadCase{"FullBufferKeepsTheFirstTyped", "abcdefghijklmno", "pq",
+                                                         "abcdefghijklmno"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

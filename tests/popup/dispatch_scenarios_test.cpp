@@ -328,4 +328,29 @@ TEST(Dispatch, PopupsNestButNeverInsideThemselves) {
   EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";
   EXPECT_TRUE(pc.BiosKeyBuffer().empty());
 }
+
+// Each pop-up sets aside the keys that wait when it starts and puts them back when it ends, in
+// front of those typed meanwhile: a pop-up inside another keeps its own record, so the keys
+// typed for the program and those typed while the outer one ran come back in their order.
+TEST(Dispatch, NestedPopupsEachGiveBackTheKeysThatWaitedBelowThem) {
+  pcsim::Machine pc;
+  ASSERT_TRUE(pc.Start("MGRSTART", "nest"));
+  uint16_t psp = pc.CurrentPsp();
+  pc.RunFor(300);
+  pc.SendScanCodes(pcsim::ScanCodesForChar('a'));  // for the program, which reads no keys
+  pc.PressHotKey(AltLeftShift, 0x11);               // W: keeps running
+  pc.RunFor(10);
+  EXPECT_TRUE(pc.BiosKeyBuffer().empty()) << "W starts with the program's key set aside";
+  pc.SendScanCodes(pcsim::ScanCodesForChar('b'));  // while W runs
+  pc.PressHotKey(AltLeftShift, 0x31);               // N runs inside W and ends
+  pc.RunFor(10);
+  EXPECT_EQ(pc.BiosKeyBuffer(), (std::vector<uint16_t>{0x3062}));
+  pc.WriteByte(psp, LinkMap("MGRSTART").Require("Release"), 1);
+  pc.RunFor(10);
+  EXPECT_EQ(pc.BiosKeyBuffer(), (std::vector<uint16_t>{0x1E61, 0x3062}));
+  pc.WriteByte(psp, LinkMap("MGRSTART").Require("Finish"), 1);
+  auto r = pc.WaitForExit(500);
+  ASSERT_TRUE(r.finished) << pc.Fault();
+  EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";
+}
 }  // namespace
