@@ -37,7 +37,8 @@ void PokeB(FarPtr p, uint8_t v);
 void PokeW(FarPtr p, uint16_t v);
 void PokeD(FarPtr p, uint32_t v);
 #endif
-inline FarPtr PeekFar(FarPtr p) { return FromDword(PeekD(p)); }
+// Always inline: a copy out of line would stay resident for the start-up code's calls alone.
+[[gnu::always_inline]] inline FarPtr PeekFar(FarPtr p) { return FromDword(PeekD(p)); }
 inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
 
 void FarRead(void* dst, FarPtr src, uint16_t n);        // far -> near

@@ -36,11 +36,13 @@ STARTUP_DATA constexpr HookEntry Hooks[] = {
 // No driver ever loaded leaves a vector null; the table entry is read directly.
 STARTUP_CODE bool VectorSet(uint8_t vector) { return !IsNil(PeekFar(InterruptTableEntry(vector))); }
 
+STARTUP_DATA constexpr char InstallFailText[] = "Unable to install TSR manager";
+
 STARTUP_CODE void TakeOverHooks(HookWhen when, bool keyIntercept) {
   for (const HookEntry& e : Hooks) {
     if (e.When != when || (when == HookWhen::VectorSet && !VectorSet(e.Vector))) continue;
     if (!TakeOverVector(e.Vector, e.Handle, NearToFar(keyIntercept ? e.Intercepted : e.Handler))) {
-      WriteCStr("Unable to install TSR manager");
+      WriteCStr(InstallFailText);
       WriteLn();
       Halt(1);
     }

@@ -1,14 +1,15 @@
 // memcpy, memset, memmove and memcmp: the compiler emits calls to them for struct copies and
 // clears. String instructions on 16-bit SI/DI/CX work on our segment (DS = ES).
 // Compiled code's convention: the arguments in EAX, EDX and ECX, a 4-byte return address.
+// Each in a section of its own, so that the linker keeps only those a program calls.
 
     .intel_syntax noprefix
     .code16
-    .text
 
 // A copy that does not overlap is one that memmove makes forwards: one body serves both.
 // Take EAX the destination, EDX the source, ECX the length; return EAX, the destination;
 // clobber ECX and the flags; IF unchanged.
+    .section .text.memcpy, "ax", @progbits
     .globl memcpy
     .globl memmove
 memcpy:
@@ -32,6 +33,7 @@ memmove:
 
 // Takes EAX the destination, DL the value, ECX the length; returns EAX, the destination;
 // clobbers ECX, EDX and the flags; IF unchanged.
+    .section .text.memset, "ax", @progbits
     .globl memset
 memset:
     push edi
@@ -44,6 +46,7 @@ memset:
 
 // Takes EAX and EDX the two blocks, ECX the length; returns EAX, below, at or above zero;
 // clobbers ECX and the flags; IF unchanged.
+    .section .text.memcmp, "ax", @progbits
     .globl memcmp
 memcmp:
     push esi
