@@ -35,11 +35,7 @@ constexpr PLiteral AnotherQuestion{"Do Another?"};
 constexpr uint16_t BeepHertz = 300;
 constexpr uint16_t BeepMs = 400;
 
-void Beep() {
-  StartTone(BeepHertz);
-  WaitMs(BeepMs);
-  StopTone();
-}
+void Beep() { Tone(BeepHertz, BeepMs); }
 
 void ChooseColours() {
   // Modes 2 and 7 are the monochrome-looking ones: bright-on-black frame, inverse field.

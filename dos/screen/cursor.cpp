@@ -84,15 +84,20 @@ void PutCursorState(uint16_t position, uint16_t shape) {
 }
 
 namespace {
-// Start and end scan line for the monochrome 14-line, the colour 8-line and the EGA/VGA
-// 43/50-row character cells. Any other row count keeps the colour shapes.
-uint16_t ShapeFor(uint16_t mono, uint16_t colour, uint16_t manyRows) {
-  if (VideoMode == 7) return mono;
-  return ScreenRows == 43 || ScreenRows == 50 ? manyRows : colour;
+enum CursorKind : uint8_t { Normal, Tall, Block };
+// Start and end scan line of each kind for the monochrome 14-line, the colour 8-line and the
+// EGA/VGA 43/50-row character cells. Any other row count keeps the colour shapes.
+constexpr uint16_t Shapes[3][3] = {
+    {0x0B0C, 0x0607, 0x0507}, {0x090C, 0x0507, 0x0307}, {0x000C, 0x0007, 0x0007}};
+
+// Out of line: the one copy of the choice serves every kind.
+[[gnu::noinline]] void SetCursorKind(CursorKind kind) {
+  const uint16_t* s = Shapes[kind];
+  SetCursorShape(VideoMode == 7 ? s[0] : ScreenRows == 43 || ScreenRows == 50 ? s[2] : s[1]);
 }
 }  // namespace
 
-void CursorNormal() { SetCursorShape(ShapeFor(0x0B0C, 0x0607, 0x0507)); }
-void CursorTall() { SetCursorShape(ShapeFor(0x090C, 0x0507, 0x0307)); }
-void CursorBlock() { SetCursorShape(ShapeFor(0x000C, 0x0007, 0x0007)); }
+void CursorNormal() { SetCursorKind(Normal); }
+void CursorTall() { SetCursorKind(Tall); }
+void CursorBlock() { SetCursorKind(Block); }
 void CursorHidden() { SetCursorShape(0x2000); }

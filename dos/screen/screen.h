@@ -46,6 +46,7 @@ void SetLowIntensity();
 uint16_t ReadKeyWord();         // waits, issuing interrupt 28h
 void StartTone(uint16_t hertz);
 void StopTone();
+void Tone(uint16_t hertz, uint16_t ms);  // StartTone, WaitMs, StopTone
 void WaitMs(uint16_t ms);
 
 // Standard output, bound to the screen at start-up.

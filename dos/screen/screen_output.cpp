@@ -55,9 +55,7 @@ void Emit(const char* s, uint16_t n) {
       case '\n': newLine = true; break;
       case '\b': if (x > WindowLeft) --x; break;
       case '\a':
-        StartTone(BellHertz);
-        WaitMs(BellMs);
-        StopTone();
+        Tone(BellHertz, BellMs);
         break;
       default:
         PokeW(CellAt(x, y), Cell(c, TextAttribute));

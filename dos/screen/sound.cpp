@@ -12,4 +12,10 @@ void StartTone(uint16_t hertz) {
   OutPort(SYSTEM_CONTROL_PORT, InPort(SYSTEM_CONTROL_PORT) | SYSTEM_CONTROL_SPEAKER);
 }
 
+void Tone(uint16_t hertz, uint16_t ms) {
+  StartTone(hertz);
+  WaitMs(ms);
+  StopTone();
+}
+
 void StopTone() { OutPort(SYSTEM_CONTROL_PORT, InPort(SYSTEM_CONTROL_PORT) & ~SYSTEM_CONTROL_SPEAKER); }

@@ -213,3 +213,8 @@ void WaitMs(uint16_t ms) {
   if (fake::toneOn) fake::Tones.back().Ms += ms;
 }
 void StopTone() { fake::toneOn = false; }
+void Tone(uint16_t hertz, uint16_t ms) {
+  StartTone(hertz);
+  WaitMs(ms);
+  StopTone();
+}
