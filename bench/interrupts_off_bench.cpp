@@ -1,10 +1,11 @@
 // The longest stretch TALLEX's resident code runs with interrupts disabled, counted by the
 // emulated PC in the situations it meets: every timer tick and idle call at the prompt, a
-// whole pop-up at the prompt and over a program waiting for a key, and the beep. A stretch
-// holds the instructions executed one after another with the interrupt flag clear; those of
-// other code inside it (the BIOS handler behind a hook) are shown apart. At the raised timer
-// rate a tick comes every 1,165 input clocks, 4,660 instructions here: a stretch nearly that
-// long would hold the next tick back past the one after it.
+// whole pop-up at the prompt, over a program waiting for a key and over a full key buffer
+// (set aside and put back), and the beep. A stretch holds the instructions executed one after
+// another with the interrupt flag clear; those of other code inside it (the BIOS handler
+// behind a hook) are shown apart. At the raised timer rate a tick comes every 1,165 input
+// clocks, 4,660 instructions here: a stretch nearly that long would hold the next tick back
+// past the one after it.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -64,6 +65,14 @@ int main() {
     t.pc.RunFor(20);
     t.PopUpAndCount();
     t.Report("a pop-up over a program waiting in int 16h");
+  }
+  {
+    Tallex t;
+    t.pc.Start("BUSYKEYS.COM");
+    t.pc.RunFor(20);
+    for (char c : std::string("abcdefghijklmno")) t.pc.SendScanCodes(pcsim::ScanCodesForChar(c));
+    t.PopUpAndCount();
+    t.Report("a pop-up over 15 keys typed for the program");
   }
   {
     pcsim::Config config;
