@@ -39,6 +39,7 @@ entries:
 labels:
     .word plain_iret, dos_key_wait, dos_crit, int21, shell, shell_return, dos_ctrlc, 0
     .word windows, windows_end, dos_con_poll, con_drain, kw_idle, key_intercept_call
+    .word dos_file
 
 plain_iret:
     iret
@@ -358,14 +359,63 @@ int24:
     jz 1b
 2:  iret
 
-// Absolute disk read and write return by far return with the flags left on the stack.
+// DOS's sectors go through the disk service by the vector, one call of 13h for each, on
+// DOS's disk stack: the trap before each call loads its registers (ZF=1: none left, back on
+// the caller's stack), the trap after it takes the BIOS's answer. Between two sectors DOS
+// does its own work on its buffers with interrupts enabled, as real kernels run. The caller's
+// registers are kept on the caller's stack meanwhile.
+dos_sectors:
+    push es
+    push ds
+    push bp
+    push di
+    push si
+    push dx
+    push cx
+    push bx
+    push ax
+1:  TRAP(T_DOS_SECTOR)
+    jz 2f
+    int 0x13
+    TRAP(T_DOS_SECTOR_DONE)
+    sti
+    mov cx, DOS_SECTOR_WORK_LOOPS
+3:  loop 3b
+    jmp 1b
+2:  cli
+    pop ax
+    pop bx
+    pop cx
+    pop dx
+    pop si
+    pop di
+    pop bp
+    pop ds
+    pop es
+    ret
+
+// A file call of 21h that reads or writes its drive: the sectors, then the call's result (or,
+// when the BIOS failed, on to the critical error).
+dos_file:
+    call dos_sectors
+    TRAP(T_DOS_FILE_DONE)
+    iret
+
+// Absolute disk read and write (ZF=1 from the first trap: refused at once) return by far
+// return with the flags left on the stack.
 int25:
     TRAP(T_ABS_DISK)
-    retf
+    jz 1f
+    call dos_sectors
+    TRAP(T_ABS_DONE)
+1:  retf
 
 int26:
     TRAP(T_ABS_WRITE)
-    retf
+    jz 1f
+    call dos_sectors
+    TRAP(T_ABS_DONE)
+1:  retf
 
 int27:
     TRAP(T_TSR27)

@@ -24,10 +24,14 @@
 #define LABEL_CON_DRAIN 11
 #define LABEL_DOS_KEY_IDLE 12
 #define LABEL_KEY_INTERCEPT 13  // IRQ 1's int 15h
-#define LABEL_COUNT 14
+#define LABEL_DOS_FILE 14      // a file call whose sectors move through 13h
+#define LABEL_COUNT 15
 
 // Iterations of the loop that stands for a real keyboard BIOS's work on a key.
 #define KEY_WORK_LOOPS 30
+// Iterations of the loop that stands for DOS's work on its buffers between two sectors: about
+// 0.2 ms, with interrupts enabled.
+#define DOS_SECTOR_WORK_LOOPS 1000
 // Iterations of DOS's work with interrupts disabled after a critical-error handler returns:
 // about 1.1 ms, longer than a period of a timer programmed to 1024 Hz.
 #define CRIT_TIDY_LOOPS 2600
@@ -77,3 +81,7 @@
 #define T_DOS_WAIT_BREAK 43
 #define T_WAIT_BEGIN 44
 #define T_WAIT_CHECK 45
+#define T_DOS_SECTOR 46
+#define T_DOS_SECTOR_DONE 47
+#define T_DOS_FILE_DONE 48
+#define T_ABS_DONE 49

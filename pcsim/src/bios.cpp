@@ -133,11 +133,11 @@ void Bios::DiskEnd() {
       break;
     case 0x02:
     case 0x03:
-      if (ok) ok = DiskTransfer(floppy ? diskette : hardDisk, fn == 0x03, status);
+      if (ok) ok = DiskTransfer(floppy ? core.drives.diskette : core.drives.hardDisk, fn == 0x03, status);
       break;
     case 0x08:
       if (drive == 0x80) {
-        const DiskGeometry& g = hardDisk.geometry;
+        const DiskGeometry& g = core.drives.hardDisk.geometry;
         uint16_t lastCylinder = uint16_t(g.cylinders - 1);
         SetCX(uint16_t((lastCylinder & 0xFF) << 8 | (lastCylinder >> 2 & 0xC0) | g.sectors));
         SetDX(uint16_t((g.heads - 1) << 8 | 1));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core.h"
-#include "disk_store.h"
 
 namespace pcsim {
 
@@ -58,8 +57,6 @@ struct Bios : CoreAccess {
   bool diskReentrant = false;
   int diskDepth = 0;
   uint64_t diskCalls = 0;
-  DiskStore diskette{kDisketteGeometry};
-  DiskStore hardDisk{kHardDiskGeometry};
   bool DiskTransfer(DiskStore& disk, bool write, uint8_t& status);
 };
 

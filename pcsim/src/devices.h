@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "disk_store.h"
 #include "pcsim/machine.h"
 
 namespace pcsim {
@@ -87,9 +88,12 @@ class Kbc {
   uint64_t NextEvent() const { return (!full && !queue.empty()) ? nextLatch : UINT64_MAX; }
 };
 
-// The disk drives: the state of drive A:'s disk (for `aTimes` more DOS accesses, -1 for
-// good), how long the current disk call stays busy, and when its drive interrupts.
+// The disk drives: their media (drive A:'s diskette and the hard disk), the state of drive
+// A:'s disk (for `aTimes` more failed DOS accesses, -1 for good), how long the current disk
+// call stays busy, and when its drive interrupts.
 struct Drives {
+  DiskStore diskette{kDisketteGeometry};
+  DiskStore hardDisk{kHardDiskGeometry};
   DriveState a = DriveState::Ready;
   int aTimes = -1;
   uint64_t busyUntil = 0;

@@ -15,19 +15,25 @@ bool DiskStore::Lba(uint16_t cylinder, uint8_t head, uint8_t sector, uint32_t& l
 bool DiskStore::Read(uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t* out) const {
   uint32_t lba;
   if (!Lba(cylinder, head, sector, lba)) return false;
-  auto it = sectors_.find(lba);
-  if (it == sectors_.end())
-    std::memset(out, 0, 512);
-  else
-    std::memcpy(out, it->second.data(), 512);
+  ReadLba(lba, out);
   return true;
 }
 
 bool DiskStore::Write(uint16_t cylinder, uint8_t head, uint8_t sector, const uint8_t* in) {
   uint32_t lba;
   if (!Lba(cylinder, head, sector, lba)) return false;
-  std::memcpy(sectors_[lba].data(), in, 512);
+  WriteLba(lba, in);
   return true;
 }
+
+void DiskStore::ReadLba(uint32_t lba, uint8_t* out) const {
+  auto it = sectors_.find(lba);
+  if (it == sectors_.end())
+    std::memset(out, 0, 512);
+  else
+    std::memcpy(out, it->second.data(), 512);
+}
+
+void DiskStore::WriteLba(uint32_t lba, const uint8_t* in) { std::memcpy(sectors_[lba].data(), in, 512); }
 
 }  // namespace pcsim

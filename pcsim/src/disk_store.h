@@ -14,6 +14,8 @@ struct DiskGeometry {
   uint8_t sectors;  // per track, numbered from 1
 };
 
+inline constexpr uint32_t SectorCount(DiskGeometry g) { return uint32_t(g.cylinders) * g.heads * g.sectors; }
+
 inline constexpr DiskGeometry kDisketteGeometry{80, 2, 18};
 // 40 x 4 x 17 sectors of 512 bytes: 1.3 MB, a disk small enough to keep whole.
 inline constexpr DiskGeometry kHardDiskGeometry{40, 4, 17};
@@ -24,6 +26,9 @@ class DiskStore {
   // False when the address lies outside the disk (the BIOS's "sector not found").
   bool Read(uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t* out) const;
   bool Write(uint16_t cylinder, uint8_t head, uint8_t sector, const uint8_t* in);
+  // By logical block number, for the host (files put on a disk before a run, read after it).
+  void ReadLba(uint32_t lba, uint8_t* out) const;
+  void WriteLba(uint32_t lba, const uint8_t* in);
 
   DiskGeometry geometry;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core.h"
+#include "disk_store.h"
 
 namespace pcsim {
 
@@ -28,6 +29,41 @@ inline constexpr uint16_t kDosStackTop = 0x0800;     // DOS's own stack, below t
 inline constexpr uint16_t kBiosBreakFlag = 0x71;
 inline constexpr uint16_t kKeyBufferHead = 0x1A;
 inline constexpr uint16_t kKeyBufferTail = 0x1C;
+
+// DOS's sector buffer in its data segment, through which every sector it moves passes.
+inline constexpr uint16_t kDosSectorBuffer = 0x0400;
+
+// A file: its length and the sectors of its disk that hold it, in order. The table is DOS's
+// own; the sectors are on the disk, and DOS moves them through 13h.
+struct DosFile {
+  uint32_t size = 0;
+  std::vector<uint32_t> sectors;  // logical sector numbers
+};
+
+// Where a drive's files lie: A: is BIOS drive 00h, C: the hard disk 80h. DOS reads the
+// directory sector for every lookup and writes it back for every change; files take sectors
+// from the data area on.
+struct DosDrive {
+  uint8_t unit;
+  DiskGeometry geometry;
+  uint32_t directorySector;
+  uint32_t dataStart;
+};
+inline constexpr DosDrive kDosDriveA{0x00, kDisketteGeometry, 19, 33};
+inline constexpr DosDrive kDosDriveC{0x80, kHardDiskGeometry, 34, 64};
+
+// One sector a call moves through 13h and DOS's sector buffer. A read copies `length` bytes
+// from `offset` in the buffer to the caller's `linear` once the sector is in; a write copies
+// them into the buffer before the sector goes out (a fresh sector's buffer starts as zeros).
+struct SectorMove {
+  uint8_t unit = 0;
+  uint32_t lba = 0;
+  bool write = false;
+  bool fresh = false;
+  uint8_t area = 0;  // for the critical error: 1 FAT, 2 directory, 3 data
+  uint32_t linear = 0;
+  uint16_t offset = 0, length = 0;
+};
 
 struct OpenFile {
   std::string name;  // "C:NAME.EXT"
@@ -61,6 +97,13 @@ struct DosCall {
   uint32_t callerEsp = 0;
   DosStack stack = DosStack::Caller;
   int overwrittenBy = -1;        // the function of a call made on this call's stack meanwhile
+  // sectors moved through 13h
+  std::vector<SectorMove> moves;
+  size_t moved = 0;              // of them done
+  uint8_t biosStatus = 0;        // AH of the 13h call that failed, 0 for none
+  bool onDiskStack = false;
+  uint16_t diskSs = 0;           // the caller's stack while DOS works on its disk stack
+  uint32_t diskEsp = 0;
 };
 
 // What the command interpreter hears of the programs it runs.
@@ -95,7 +138,7 @@ struct Dos : CoreAccess, DosLinks {
   ExitType lastExitType = ExitType::Normal;
   uint16_t shellPsp = 0;
   std::vector<DosCall> calls;      // open DOS calls that wait or call out, innermost last
-  std::map<std::string, std::vector<uint8_t>> files;  // "C:NAME.EXT"
+  std::map<std::string, DosFile> files;  // "C:NAME.EXT"
   std::map<uint16_t, OpenFile> openFiles;             // by SFT index
   std::vector<CritErrorRecord> critErrors;
   uint8_t defaultDrive = 2;  // C:
@@ -149,8 +192,19 @@ struct Dos : CoreAccess, DosLinks {
 
   // ---- files, drives and critical errors (dos_files.cpp) ----
   bool DosFileCall(uint8_t fn);
-  bool DriveAccess(int drive, bool write, uint8_t area);
+  bool DirectoryAccess(int drive, bool write);
+  bool MoveSectors(std::vector<SectorMove> moves);
+  bool sectorsMoved = false;  // the call being served again has its sectors behind it
+  void NextSector();
+  void SectorDone();
+  void FileDone();
   void AbsDisk(bool write);
+  void AbsDone();
+  static const DosDrive* DriveOf(int drive);
+  std::vector<uint32_t> FreeSectors(const DosDrive& d, size_t count, const std::vector<uint32_t>& taken) const;
+  // The host's side: a file put on a disk before the run, or read from it.
+  void PutFile(const std::string& name, const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> FileBytes(const std::string& name) const;
   void CritSetup();
   void CritAnswer();
   void CritInDos();

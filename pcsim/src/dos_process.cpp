@@ -91,9 +91,8 @@ bool Dos::FindProgram(const std::string& name, std::vector<uint8_t>& image,
   if (up.find('.') == std::string::npos) candidates.push_back(up + ".COM");
   for (const std::string& c : candidates) {
     std::string key = c.size() > 1 && c[1] == ':' ? c : "C:" + c;
-    auto it = files.find(key);
-    if (it != files.end()) {
-      image = it->second;
+    if (files.count(key)) {
+      image = FileBytes(key);  // the interpreter's loader reads the sectors as they are
       dosName = key.substr(2);
       return true;
     }

@@ -69,13 +69,10 @@ static std::string FileKey(const std::string& name) {
 }
 
 void Machine::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  impl_->dos.files[FileKey(name)] = bytes;
+  impl_->dos.PutFile(FileKey(name), bytes);
 }
 
-std::vector<uint8_t> Machine::File(const std::string& name) const {
-  auto it = impl_->dos.files.find(FileKey(name));
-  return it == impl_->dos.files.end() ? std::vector<uint8_t>{} : it->second;
-}
+std::vector<uint8_t> Machine::File(const std::string& name) const { return impl_->dos.FileBytes(FileKey(name)); }
 
 bool Machine::FileExists(const std::string& name) const { return impl_->dos.files.count(FileKey(name)) > 0; }
 

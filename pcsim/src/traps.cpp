@@ -49,6 +49,10 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_CRIT_RESUME: dos.CritResume(); break;
     case T_ABS_DISK: dos.AbsDisk(false); break;
     case T_ABS_WRITE: dos.AbsDisk(true); break;
+    case T_ABS_DONE: dos.AbsDone(); break;
+    case T_DOS_SECTOR: dos.NextSector(); break;
+    case T_DOS_SECTOR_DONE: dos.SectorDone(); break;
+    case T_DOS_FILE_DONE: dos.FileDone(); break;
     case T_DIVIDE: dos.DivideOverflow(); break;
     case T_CTRL_C: dos.CtrlCDefault(); break;
     case T_CRIT_DEFAULT: dos.CritDefault(); break;

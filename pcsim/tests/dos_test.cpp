@@ -280,6 +280,33 @@ TEST(AbsoluteDisk, BufferAboveSixtyFourKilobytes) {
   EXPECT_NE(big.Fault().find("int 25h"), std::string::npos) << big.Fault();
 }
 
+// DOS's logical sectors are the BIOS's: what 13h writes on the hard disk, 25h reads on C:;
+// what 26h writes on A:, 13h reads from the diskette; a sector past the disk's end is the
+// BIOS's "sector not found" (AH 04h, AL 08h).
+TEST(AbsoluteDisk, SameSectorsAsTheBios) {
+  Machine pc;
+  std::vector<uint8_t> pattern(512);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i * 7 + 3);
+  uint16_t psp = 0;
+  auto fill = [&](uint16_t p) {
+    psp = p;
+    pc.WriteMem((uint32_t(p) << 4) + 0x600, pattern);
+  };
+  auto out = pcsim_test::CallInts(pc,
+                                  {{0x13, pcsim_test::Regs(0x0301, 0x0600, 0x0110, 0x0180)},  // LBA 100
+                                   {0x25, pcsim_test::Regs(0x0002, 0x0900, 1, 100)},
+                                   {0x26, pcsim_test::Regs(0x0000, 0x0600, 1, 5)},
+                                   {0x13, pcsim_test::Regs(0x0201, 0x0C00, 0x0006, 0x0000)},  // A: 0/0/6
+                                   {0x25, pcsim_test::Regs(0x0002, 0x0F00, 1, 2720)}},
+                                  {}, fill);
+  ASSERT_EQ(out.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(out[size_t(i)].Carry()) << i;
+  EXPECT_EQ(pc.ReadMem((uint32_t(psp) << 4) + 0x900, 512), pattern);
+  EXPECT_EQ(pc.ReadMem((uint32_t(psp) << 4) + 0xC00, 512), pattern);
+  EXPECT_TRUE(out[4].Carry());
+  EXPECT_EQ(out[4].ax, 0x0408);
+}
+
 TEST(Memory, ResizeAndAllocateReportSizes) {
   Machine pc;
   IntRegs in;

@@ -241,6 +241,65 @@ TEST(Request, OpensWhileTheForegroundStaysInDosWithDiskWork) {
   EXPECT_GT(pc.ReadDword(psp, 0x104), 100u);
 }
 
+// DOS moves a file's sectors through 13h by the vector, one call apiece, as a real DOS does, so
+// the disk hook of TALLEX is busy under a DOS file call. A pop-up that needs no DOS, asked for
+// while a long read or write is in the disk BIOS, opens in a gap between two of its sectors,
+// inside the same DOS call; one that uses DOS waits until the call is over.
+TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
+  {
+    pcsim::Machine pc;
+    auto r = pc.Run("TALLEX.COM");
+    ASSERT_EQ(r.type, pcsim::ExitType::Resident);
+    Resident tallex(pc, "TALLEX", r.psp);
+    pc.AddFile("C:BIG.DAT", std::vector<uint8_t>(0xC000, 0x5A));
+    ASSERT_TRUE(pc.Start("FILEWORK"));
+    const uint16_t psp = pc.CurrentPsp();
+    const uint64_t diskCalls = pc.DiskCalls();
+    EXPECT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x108) == 1 && (tallex.State().BusyFlags & 0x0010); },
+                            500, 0.05));
+    EXPECT_EQ(pc.InDos(), 1);
+    pc.RunFor(50);
+    EXPECT_GT(pc.DiskCalls() - diskCalls, 40u) << "DOS's sectors through 13h";
+    pc.WriteByte(psp, 0x103, 1);
+    auto end = pc.WaitForExit(1000);
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(pc.File("C:COPY.DAT"), pc.File("C:BIG.DAT"));
+  }
+  struct Case { uint8_t key; int handle; bool insideTheCall; };
+  for (const Case c : {Case{KeyPlainPopup, 2, true}, Case{KeyDosPopup, 1, false}}) {
+    SCOPED_TRACE(c.insideTheCall ? "plain pop-up" : "DOS pop-up");
+    pcsim::Machine pc;
+    Resident tsr = LoadPoptest(pc);
+    pc.AddFile("C:BIG.DAT", std::vector<uint8_t>(0xC000, 0x5A));
+    ASSERT_TRUE(pc.Start("FILEWORK"));
+    const uint16_t psp = pc.CurrentPsp();
+    struct Entry { uint8_t inCall, inDos; uint32_t calls; };
+    std::vector<Entry> entries;
+    pc.Watch((uint32_t(tsr.Psp()) << 4) + LinkMap("POPTEST").Require("StartPopup"),
+             [&] { entries.push_back({pc.ReadByte(psp, 0x108), pc.InDos(), pc.ReadDword(psp, 0x104)}); });
+    for (int press = 1; press <= 4; ++press) {
+      SCOPED_TRACE(press);
+      // Early in a call: the hot key comes in with the disk BIOS busy and some 90 sectors to go.
+      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x108) == 0; }, 500, 0.05));
+      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x108) == 1 && (tsr.State().BusyFlags & 0x0010); },
+                              500, 0.05));
+      const uint32_t calls = pc.ReadDword(psp, 0x104);
+      pc.PressHotKey(AltLeftShift, c.key);
+      ASSERT_TRUE(pc.RunUntil([&] { return tsr.Probe().Runs[c.handle] == press; }, 1000, 0.05));
+      ASSERT_EQ(entries.size(), size_t(press));
+      EXPECT_EQ(entries.back().inCall == 1, c.insideTheCall);
+      EXPECT_EQ(entries.back().inDos, c.insideTheCall ? 1 : 0);
+      EXPECT_EQ(entries.back().calls == calls, c.insideTheCall) << "the call the hot key came in";
+      pc.RunFor(13 * press);
+    }
+    pc.WriteByte(psp, 0x103, 1);
+    auto end = pc.WaitForExit(1000);
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.code, 0);
+  }
+}
+
 // A disk BIOS that calls its own vector again: the inner call goes straight on, the bit stays
 // set until the outer one returns, and the caller gets its result back.
 TEST(Request, ReenteredBusyHookPassesTheInnerCallStraightOn) {

@@ -239,7 +239,8 @@ class Machine {
   uint8_t ExitCode() const;  // of the program that ended last
   // True while the interpreter waits for a command line (21h/0Ah, InDOS 1, issuing 28h).
   bool AtPrompt() const;
-  // Adds a file to drive C: (or A: with an "A:" prefix); names are upper-cased 8.3.
+  // Puts a file on drive C: (or A: with an "A:" prefix) as if copied there before the run, in
+  // sectors of the disk; names are upper-cased 8.3. File reads them back from the disk.
   void AddFile(const std::string& name, const std::vector<uint8_t>& bytes);
   std::vector<uint8_t> File(const std::string& name) const;  // empty when absent
   bool FileExists(const std::string& name) const;
@@ -330,8 +331,10 @@ class Machine {
   // ---- Disks ---------------------------------------------------------------------------
   // Behind the BIOS disk service (13h) lie drive A: (00h, a 1.44 MB diskette: 80 cylinders,
   // 2 heads, 18 sectors) and one hard disk (80h: 40 cylinders, 4 heads, 17 sectors); sectors
-  // never written read as zeros. DOS's files on A: are kept apart from these sectors.
-  // Drive A:; `times` >= 0 makes the state last that many DOS accesses, then the drive is ready.
+  // never written read as zeros. DOS keeps its files of A: and C: in these sectors and moves
+  // them through 13h by the vector (so 25h and 26h, 13h and the files see the same sectors).
+  // Drive A:; `times` >= 0 makes the state last that many failed DOS accesses (a sector DOS
+  // asked the BIOS for in vain), then the drive is ready.
   void SetDriveA(DriveState state, int times = -1);
   const std::vector<CritErrorRecord>& CritErrors() const;
   // The next int 13h calls stay busy for `ms` with interrupts enabled; `reentrant` makes each

@@ -1,0 +1,68 @@
+// A foreground whose DOS file calls are long: it reads C:\BIG.DAT (48 KB, which the scenario
+// puts there) with one 21h/3Fh call and writes it to C:\COPY.DAT with one 40h call, again and
+// again, and DOS moves each of the 96 sectors of a call through 13h, about a millisecond
+// apiece; after each call a stretch of its own work (about half a millisecond) runs outside
+// DOS. The scenario stops it by writing 1 into StopFlag (103h); Calls (104h) counts the
+// finished reads and writes; InCall (108h) is 1 while one of them runs. It exits with 0, or
+// with 1 when a call failed or moved fewer bytes.
+#include "com_program.inc"
+    COM_START
+StopFlag:   .byte 0                 // 103h
+Calls:      .long 0                 // 104h
+InCall:     .byte 0                 // 108h
+    .equ Size, 0xC000
+
+Begin:
+Pass:
+    mov dx, offset Source
+    mov ax, 0x3D00
+    int 0x21
+    jc Failed
+    mov bx, ax
+    mov byte ptr [InCall], 1
+    mov ah, 0x3F
+    mov cx, Size
+    mov dx, offset Buffer
+    int 0x21
+    mov byte ptr [InCall], 0
+    jc Failed
+    cmp ax, Size
+    jne Failed
+    inc dword ptr [Calls]
+    call OwnWork
+    mov ah, 0x3E
+    int 0x21
+    mov dx, offset Copy
+    xor cx, cx
+    mov ah, 0x3C
+    int 0x21
+    jc Failed
+    mov bx, ax
+    mov byte ptr [InCall], 1
+    mov ah, 0x40
+    mov cx, Size
+    mov dx, offset Buffer
+    int 0x21
+    mov byte ptr [InCall], 0
+    jc Failed
+    cmp ax, Size
+    jne Failed
+    inc dword ptr [Calls]
+    call OwnWork
+    mov ah, 0x3E
+    int 0x21
+    cmp byte ptr [StopFlag], 0
+    je Pass
+    EXIT 0
+Failed:
+    EXIT 1
+
+OwnWork:
+    mov cx, 2500
+1:  loop 1b
+    ret
+
+Source: .asciz "C:\\BIG.DAT"
+Copy:   .asciz "C:\\COPY.DAT"
+    .balign 16
+Buffer:
