@@ -46,7 +46,9 @@ RunResult Machine::WaitForExit(double maxMs) {
 }
 
 RunResult Machine::Run(const std::string& program, const std::string& tail, double maxMs) {
-  if (!Start(program, tail)) return impl_->shell.lastResult;
+  // A program that could not be loaded has the interpreter's result; one that was never
+  // handed over (a program still running, a machine that has stopped) has none.
+  if (!Start(program, tail)) return impl_->shell.execFailed ? impl_->shell.lastResult : RunResult{};
   return WaitForExit(maxMs);
 }
 

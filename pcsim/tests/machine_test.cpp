@@ -40,6 +40,18 @@ TEST(Program, UnknownNameIsReported) {
   EXPECT_NE(pc.ScreenDump().find("Bad command or file name"), std::string::npos);
 }
 
+// Once the machine has stopped on a fault no program can be handed over, and Run says so
+// rather than passing on the result of the program that ran before.
+TEST(Program, RunOnAStoppedMachineFinishesNothing) {
+  Machine pc;
+  pc.AddFile("HELLO.COM", HelloCom());
+  pc.AddFile("UD2.COM", {0x0F, 0x0B});
+  ASSERT_EQ(pc.Run("HELLO").code, 7);
+  pc.Run("UD2", "", 100);
+  ASSERT_NE(pc.Fault(), "");
+  EXPECT_FALSE(pc.Run("HELLO", "", 100).finished);
+}
+
 // 31h keeps exactly DX paragraphs, counted from the PSP, and the next program loads above.
 TEST(Residency, KeepsExactlyDxParagraphs) {
   Machine pc;

@@ -229,6 +229,8 @@ class Machine {
   // ---- The command interpreter ---------------------------------------------------------
   // Runs a program as if its name and tail were typed at the prompt, until it ends or stays
   // resident (or maxMs of emulated time pass: finished = false, the program keeps running).
+  // finished = false too where it could not be handed over: a program still running, a machine
+  // stopped by a fault.
   RunResult Run(const std::string& program, const std::string& tail = "", double maxMs = 10000);
   // Starts a program and returns once its first instruction is about to run.
   bool Start(const std::string& program, const std::string& tail = "");
