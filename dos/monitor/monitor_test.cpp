@@ -3,7 +3,8 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_state.h"
 #include "platform/host/host_memory.h"
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
+#include "runtime/host/fake_exit_chain.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "runtime/runtime.h"
@@ -79,6 +80,7 @@ class MonitorTest : public ::testing::Test {
     ResetHostMemory();
     Monitor = MonitorState{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NilPtr, NilPtr, NilPtr, 0};
     fake::ResetMachine();
+    fake::ResetExitChain();
     // Latches are reads, not settings: only the other writes are logged.
     fake::PortIn = TimerRead;
     fake::PortOut = [](uint16_t port, uint8_t value) {

@@ -5,7 +5,8 @@
 #include "popup/machine_state.h"
 #include "popup/sidekick.h"
 #include "platform/host/host_memory.h"
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
+#include "runtime/host/fake_exit_chain.h"
 
 TEST(CritErrPtr, FollowsTheDosVersionTable) {
   struct Case { uint16_t version, inDos, expected; bool nil; };
@@ -41,7 +42,7 @@ const std::vector<uint8_t> Pattern = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
 
 class Sidekick : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHostMemory(); fake::ResetMachine(); }
+  void SetUp() override { ResetHostMemory(); fake::ResetMachine(); fake::ResetExitChain(); }
   uint8_t& At(int delta) { return *HostAddress(MakeFar(Seg, uint16_t(Entry + delta))); }
   void PlantSignature(uint8_t before = 0x90) {
     At(-5) = before;

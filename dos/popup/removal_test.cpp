@@ -14,7 +14,8 @@
 #include "popup/dispatch.h"
 #include "popup/manager_state.h"
 #include "popup/module_registry.h"
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
+#include "runtime/host/fake_exit_chain.h"
 #include "runtime/runtime.h"
 #include "vectors/vector_registry.h"
 

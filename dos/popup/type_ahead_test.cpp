@@ -8,7 +8,7 @@
 
 #include "platform/bios.h"
 #include "platform/host/host_memory.h"
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
 
 namespace {
 struct RingCase {

@@ -6,7 +6,8 @@
 #include "platform/bios.h"
 #include "platform/dos_services.h"
 #include "platform/host/host_memory.h"
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
+#include "runtime/host/fake_exit_chain.h"
 #include "runtime/runtime.h"
 
 // The DOS vector services over the fake machine's interrupt table, with every write logged.
@@ -35,6 +36,7 @@ class VectorRegistry : public ::testing::Test {
     ResetHostMemory();
     for (int v = 0; v < 256; ++v) PokeFar(InterruptTableEntry(uint8_t(v)), Original(uint8_t(v)));
     fake::ResetMachine();
+    fake::ResetExitChain();
     VectorRegistryInit();
     writes.clear();
   }

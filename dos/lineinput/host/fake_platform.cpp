@@ -23,6 +23,7 @@ void Reset(uint8_t shiftFlags) {
   PokeB(BiosShiftFlags, shiftFlags);
   ResetScreen(3, Columns, Rows);
   ResetMachine();
+  ResetExitChain();
   keys.clear();
   observer = nullptr;
 }

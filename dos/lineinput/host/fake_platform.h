@@ -9,7 +9,8 @@
 #include <ostream>
 
 #include "lineinput/key_table.h"
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
+#include "runtime/host/fake_exit_chain.h"
 #include "screen/host/fake_screen.h"
 
 void PrintTo(EditCommand c, std::ostream* os);  // by its name: CmdHome

@@ -1,4 +1,4 @@
-#include "runtime/host/fake_machine.h"
+#include "platform/host/fake_machine.h"
 
 #include "platform/machine.h"
 
@@ -8,7 +8,6 @@ std::vector<PortWrite> PortWrites;
 std::function<uint8_t(uint16_t)> PortIn;
 std::function<bool(uint16_t, uint8_t)> PortOut;
 uint16_t StackSegment = 0x1234, StackPointer = 0xFFFE;
-ExitProc LinkedExitProc;
 
 void ResetMachine() {
   InterruptsOn = true;
@@ -17,8 +16,6 @@ void ResetMachine() {
   PortOut = nullptr;
   StackSegment = 0x1234;
   StackPointer = 0xFFFE;
-  LinkedExitProc = nullptr;
-  ExitChainHead = NilPtr;
 }
 }  // namespace fake
 
@@ -38,11 +35,3 @@ uint16_t SaveFlagsAndDisable() {
 void RestoreFlags(uint16_t flags) { fake::InterruptsOn = (flags & 0x0200) != 0; }
 uint16_t CurrentStackSegment() { return fake::StackSegment; }
 uint16_t CurrentStackPointer() { return fake::StackPointer; }
-
-FarPtr ExitChainHead;
-FarPtr LinkExitProc(ExitProc proc) {
-  const FarPtr previous = ExitChainHead;
-  fake::LinkedExitProc = proc;
-  ExitChainHead = NearToFar(reinterpret_cast<const void*>(proc));
-  return previous;
-}

@@ -1,12 +1,10 @@
-// The machine and the run time's exit chain as the modules' host tests see them: the
-// interrupt flag, the ports (what InPort answers, every OutPort logged), the current stack
-// and the exit procedures linked. ResetMachine() before each case.
+// The machine as the modules' host tests see it: the interrupt flag, the ports (what InPort
+// answers, every OutPort logged) and the current stack. ResetMachine() before each case.
 #pragma once
 #include <stdint.h>
 #include <functional>
 #include <vector>
 
-#include "runtime/runtime.h"
 
 namespace fake {
 
@@ -24,10 +22,8 @@ extern std::vector<PortWrite> PortWrites;
 extern std::function<uint8_t(uint16_t port)> PortIn;
 extern std::function<bool(uint16_t port, uint8_t value)> PortOut;
 extern uint16_t StackSegment, StackPointer;  // what CurrentStackSegment and -Pointer answer
-// The procedure LinkExitProc linked last; the head it leaves is that procedure's address.
-extern ExitProc LinkedExitProc;
 
-// Interrupts on, no ports driven or written, the exit chain empty.
+// Interrupts on, no ports driven or written.
 void ResetMachine();
 
 }  // namespace fake
