@@ -12,7 +12,12 @@ set(DOS_CXX_FLAGS
   -mno-80387 -mno-mmx -mno-sse -fno-builtin-printf
   # The smallest program: -Os, -O1 and -O2 inline and unroll at a cost in bytes.
   -Oz
-  # With the linker's --gc-sections: every function and table nothing calls or reads is dropped.
+  # A section for each function and table, so that the linker's --gc-sections drops what the
+  # whole-program compile must keep but nothing reaches from the entry: a function assembly
+  # refers to, when that assembly is itself unreached. TALLEX has none, so there they cost 2
+  # bytes of padding between sections and no resident paragraph (flag-sizes); the test
+  # programs that use a part of the pop-up manager are 108 to 146 bytes smaller with them
+  # (MGRSTART drops ReadKeyWord and FreeMemoryBlock), as TALLEX would be with such code.
   -ffunction-sections -fdata-sections
   # The stack at 4-byte alignment: the default of 16 pads every frame.
   -mpreferred-stack-boundary=2

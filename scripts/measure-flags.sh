@@ -11,7 +11,7 @@ variants=(
   "-Os"
   "-O2"
   "-O1"
-  "-fno-function-sections -fno-data-sections"    # nothing for the linker to collect
+  "-fno-function-sections -fno-data-sections"    # the linker collects whole files only
   "-mpreferred-stack-boundary=4"
   "-fno-omit-frame-pointer"
   "-fno-jump-tables"
