@@ -13,17 +13,24 @@ constexpr uint16_t HandlesToClose = 20;
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
 }  // namespace
 
+namespace {
+// Whether a captured slot above `handle` holds the same vector: the newer slot is then the one
+// whose handler DOS sees.
+bool NewerSlotOnVector(VectorHandle handle) {
+  for (VectorHandle h = uint8_t(handle + 1); h <= MaxVectorHandle; ++h)
+    if (VectorSlots[h].Captured && VectorSlots[h].IntNumber == VectorSlots[handle].IntNumber) return true;
+  return false;
+}
+}  // namespace
+
 bool RemoveResident() {
   bool ok = IsResident;
   // Only the newest slot of a vector has to match: it holds the handler DOS sees.
-  uint8_t examined[256 / 8] = {};
-  for (int h = MaxVectorHandle; h >= 1; --h) {
+  for (VectorHandle h = MaxVectorHandle; h >= 1; --h) {
     const VectorSlot& slot = VectorSlots[h];
     if (!slot.Captured) continue;
     uint8_t v = slot.IntNumber;
-    bool seen = examined[v >> 3] & (1 << (v & 7));
-    if (v != PrintScreenVector && !seen && GetVector(v) != slot.Handler) ok = false;
-    examined[v >> 3] |= uint8_t(1 << (v & 7));
+    if (v != PrintScreenVector && !NewerSlotOnVector(h) && GetVector(v) != slot.Handler) ok = false;
   }
   if (!ok) return false;
   PopupsOff();
