@@ -12,10 +12,11 @@ uint8_t HandleByScan[ScanTableSize];
 uint8_t ShiftByScan[ScanTableSize];
 
 FarPtr PopupsEnabledPtr;
-bool OverlayVectorCaptured;
 bool IsResident;
-FarPtr HeapTopAtStart;
-bool SidekickProblem;
+// Only start-up reads and writes these: they go with its part.
+STARTUP_DATA bool OverlayVectorCaptured;
+STARTUP_DATA FarPtr HeapTopAtStart;
+STARTUP_DATA bool SidekickProblem;
 
 STARTUP_CODE bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool usesDos) {
   uint8_t scan = uint8_t(key);
