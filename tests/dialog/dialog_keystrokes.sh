@@ -10,7 +10,7 @@
 set -u
 com=$1 waiter=$2 decoder=$3 work=$4 keep=${5:-}
 
-source "$(dirname "$0")/keystroke_session.sh"
+source "$(dirname "$0")/../keystrokes/keystroke_session.sh"
 keystroke_prepare "$work"
 cp "$com" "$work/c/TALLEX.COM"
 cp "$waiter" "$work/c/SCRNWAIT.COM"

@@ -27,7 +27,7 @@
 #include "runtime/pstring.h"
 #include "runtime/memory_layout.h"
 #include "runtime/runtime.h"
-#include "../doshelpers/command_line.h"
+#include "../../doshelpers/command_line.h"
 #include "platform/startup.h"
 
 extern "C" void FastTimerEntry();
