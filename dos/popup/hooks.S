@@ -287,19 +287,15 @@ KeyServiceHook:
     je KeyWait
 KeyServiceOnce:                     // entered with interrupts disabled
     cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
-    jne KeyServiceChance
+    je KeyServicePassOn
+    pushf                           // TryDispatch refuses while BusyFlags is not 0
+    push cs
+    call TryDispatch                // back with the flags pushed here: IF 0
 KeyServicePassOn:
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     PASS_ON Hook16
     btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     iret
-KeyServiceChance:
-    cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
-    jne KeyServicePassOn
-    pushf
-    push cs
-    call TryDispatch                // back with the flags pushed here: IF 0
-    jmp KeyServicePassOn
 KeyServiceDirect:
     cli
     jmp dword ptr PREV(Hook16)
