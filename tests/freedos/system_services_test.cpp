@@ -13,6 +13,7 @@ TEST(FreedosSystemServices, AnswerAsBeforeTallexWasLoaded) {
   pc.AddProgram("TALLEX");
   pc.AddProgram("CALL15");
   pc.WriteFile("CALLS.IN", system_calls::Input());
+  pc.UseInstructionClock();  // the wait is measured in BIOS ticks, which a busy host may lose
   pc.Boot({FreedosMachine::RunRecorded("CALL15 BARE.OUT", "BARE"), "TALLEX >NUL",
            FreedosMachine::RunRecorded("CALL15 LOADED.OUT", "LOADED"), "ECHO DONE"});
   ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
