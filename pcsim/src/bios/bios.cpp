@@ -1,6 +1,6 @@
 // The BIOS: start-up state of the interrupt table and the BIOS data area, and the small
 // services (timer tick, disk, time of day, system services, mouse).
-#include "bios.h"
+#include "bios/bios.h"
 
 namespace pcsim {
 

@@ -3,7 +3,7 @@
 // the C++ half of a ROM entry that traps here.
 #pragma once
 
-#include "core.h"
+#include "board/core.h"
 
 namespace pcsim {
 

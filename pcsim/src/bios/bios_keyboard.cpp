@@ -1,7 +1,7 @@
 // The BIOS keyboard: IRQ 1's scan-code translation into shift flags and key words (0040:0017,
 // 0018, 0096 and the buffer at 001E), and the keyboard service, interrupt 16h.
-#include "bios.h"
-#include "keymap.h"
+#include "bios/bios.h"
+#include "bios/keymap.h"
 
 namespace pcsim {
 

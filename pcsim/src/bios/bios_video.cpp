@@ -1,7 +1,7 @@
 // The video BIOS, interrupt 10h, over a colour (B800h) or monochrome (B000h) text buffer:
 // modes 0 to 3 and 7 with 25, 43 or 50 rows and up to eight pages, and the common graphics
 // modes, which are settable and keep their memory but are not drawn.
-#include "bios.h"
+#include "bios/bios.h"
 
 namespace pcsim {
 

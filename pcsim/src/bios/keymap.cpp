@@ -1,4 +1,4 @@
-#include "keymap.h"
+#include "bios/keymap.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "core.h"
+#include "board/core.h"
 #include "rom_image.h"
 
 namespace pcsim {

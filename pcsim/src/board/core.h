@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "devices.h"
+#include "hardware/devices.h"
 #include "pcsim/machine.h"
 #include "rom_layout.h"
 

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
-#include "disk_store.h"
+#include "board/core.h"
 
 namespace pcsim {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <iterator>
 
-#include "dos.h"
+#include "dos/dos.h"
 
 namespace pcsim {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dos.h"
+#include "dos/dos.h"
 
 namespace pcsim {
 

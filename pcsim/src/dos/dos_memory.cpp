@@ -1,6 +1,6 @@
 // DOS memory blocks: the MCB chain from kFirstMcb ('M' blocks, one 'Z' at the end), first-fit
 // allocation, freeing and resizing as functions 48h, 49h and 4Ah do them.
-#include "dos.h"
+#include "dos/dos.h"
 
 namespace pcsim {
 

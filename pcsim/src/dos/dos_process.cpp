@@ -2,7 +2,7 @@
 // Ctrl-C, critical-error abort, divide overflow, keep resident).
 #include <fstream>
 
-#include "dos.h"
+#include "dos/dos.h"
 
 namespace pcsim {
 

@@ -6,7 +6,7 @@
 // the console stack, and a critical-error handler only the console functions.
 #include <cstdio>
 
-#include "dos.h"
+#include "dos/dos.h"
 
 namespace pcsim {
 

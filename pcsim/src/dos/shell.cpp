@@ -1,7 +1,7 @@
 // The command interpreter's side of the ROM's loop at `shell`: the prompt, the echo of a
 // command handed in by the scenario, the line read at the prompt, running the program through
 // DOS, and the program's end as DOS reports it.
-#include "shell.h"
+#include "dos/shell.h"
 
 namespace pcsim {
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "dos.h"
+#include "dos/dos.h"
 
 namespace pcsim {
 

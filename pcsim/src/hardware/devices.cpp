@@ -1,4 +1,4 @@
-#include "devices.h"
+#include "hardware/devices.h"
 
 namespace pcsim {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "disk_store.h"
+#include "hardware/disk_store.h"
 #include "pcsim/machine.h"
 
 namespace pcsim {

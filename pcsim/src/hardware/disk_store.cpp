@@ -1,4 +1,4 @@
-#include "disk_store.h"
+#include "hardware/disk_store.h"
 
 #include <cstring>
 

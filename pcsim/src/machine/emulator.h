@@ -3,11 +3,11 @@
 // include/pcsim/machine.h.
 #pragma once
 
-#include "bios.h"
-#include "core.h"
-#include "dos.h"
-#include "interrupts_off.h"
-#include "shell.h"
+#include "bios/bios.h"
+#include "board/core.h"
+#include "dos/dos.h"
+#include "machine/interrupts_off.h"
+#include "dos/shell.h"
 
 namespace pcsim {
 

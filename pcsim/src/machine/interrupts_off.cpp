@@ -1,9 +1,9 @@
 // Every instruction's interrupt flag, as it begins: a stretch is the instructions executed one
 // after another with the flag clear. A cli itself still runs with the flag set and does not
 // count; the sti that ends a stretch does.
-#include "interrupts_off.h"
+#include "machine/interrupts_off.h"
 
-#include "emulator.h"
+#include "machine/emulator.h"
 
 namespace pcsim {
 

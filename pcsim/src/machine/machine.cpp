@@ -1,8 +1,8 @@
 // The scenario interface: thin calls into the machine's parts.
 #include <algorithm>
 
-#include "emulator.h"
-#include "keymap.h"
+#include "machine/emulator.h"
+#include "bios/keymap.h"
 
 namespace pcsim {
 

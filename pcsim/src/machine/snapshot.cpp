@@ -6,7 +6,7 @@
 // it came from may have held other code.
 #include <stdexcept>
 
-#include "emulator.h"
+#include "machine/emulator.h"
 
 namespace pcsim {
 

@@ -1,7 +1,7 @@
 // The trap table: each ROM entry's trap id and the part of the machine that serves it. After
 // any trap that left console output behind, the ROM's drain writes it out through 29h before
 // the code the trap returned to carries on.
-#include "emulator.h"
+#include "machine/emulator.h"
 
 namespace pcsim {
 

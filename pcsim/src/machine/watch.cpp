@@ -3,7 +3,7 @@
 // interrupted code) instead of between slices.
 #include <algorithm>
 
-#include "emulator.h"
+#include "machine/emulator.h"
 
 namespace pcsim {
 
