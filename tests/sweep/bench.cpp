@@ -26,6 +26,7 @@ Bench::Bench(const Path& path) {
   r = pc_->Run("CALLTSR.COM");
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error("CALLTSR did not stay resident");
   callTsrPsp_ = r.psp;
+  interpreterPsp_ = pc_->CurrentPsp();
   if (path.foreground) {
     if (!pc_->Start("CANARY", path.foreground)) throw std::runtime_error("CANARY did not start");
     foregroundPsp_ = pc_->CurrentPsp();
@@ -43,13 +44,15 @@ std::unique_ptr<Bench> Bench::Twin() const {
   b->base_ = base_;
   b->callTsrPsp_ = callTsrPsp_;
   b->foregroundPsp_ = foregroundPsp_;
+  b->interpreterPsp_ = interpreterPsp_;
   return b;
 }
 
 machine_state::Scene Bench::Scene(const Path& path) const {
   machine_state::Scene s = tallex_->Scene();
   s.counters = {callTsrPsp_};
-  s.foregroundPsp = foregroundPsp_;
+  // At the prompt the interpreter reads the keys typed for it into its line.
+  s.foregroundPsp = path.foreground ? foregroundPsp_ : interpreterPsp_;
   s.programKeys = {kPlainKeyScan, kScanL};
   s.programKeys.insert(s.programKeys.end(), path.keysBefore.begin(), path.keysBefore.end());
   s.programKeyCount = 2;

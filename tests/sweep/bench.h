@@ -31,7 +31,8 @@ class Bench {
   // The whole machine before the path's setup: what must come back after every injection.
   const machine_state::State& Base() const { return *base_; }
   // What may have changed since then: TALLEX's own state, CALLTSR's counts, the foreground's
-  // own work, and the keys the path and the sources typed for the foreground.
+  // (or at the prompt the interpreter's) own work, and the keys the path and the sources typed
+  // for it.
   machine_state::Scene Scene(const Path& path) const;
   uint16_t TallexPsp() const { return tallex_->Psp(); }
   uint16_t ForegroundPsp() const { return foregroundPsp_; }
@@ -58,7 +59,7 @@ class Bench {
   std::unique_ptr<pcsim::Machine> pc_;
   std::unique_ptr<TallexResident> tallex_;
   std::shared_ptr<const machine_state::State> base_;
-  uint16_t callTsrPsp_ = 0, foregroundPsp_ = 0;
+  uint16_t callTsrPsp_ = 0, foregroundPsp_ = 0, interpreterPsp_ = 0;
 };
 
 }  // namespace sweep
