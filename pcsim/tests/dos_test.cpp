@@ -351,6 +351,33 @@ TEST(ProcessState, PspDtaBreakAndReturnCode) {
   EXPECT_EQ(CallInt(pc, 0x21, in).ax, 0x0300) << "resident, code 0";
 }
 
+// 5D06h: the swappable data area holds the critical-error byte, InDOS, the DTA and the PSP;
+// what a program writes there (as a resident program swapping it does) is what DOS then uses.
+// Versions before 3.10 have no such call.
+TEST(ProcessState, SwappableDataAreaIsDosOwnState) {
+  Machine pc;
+  const pcsim::FarPtr sda = pc.SwappableDataArea();
+  EXPECT_EQ(sda, pc.CritErrAddress());
+  EXPECT_EQ(sda.offset + 1, pc.InDosAddress().offset);
+  const auto out = pcsim_test::CallInts(pc, {{0x21, {.ax = 0x5D06}}, {0x21, {.ax = 0x2F00}}}, {}, [&](uint16_t psp) {
+    EXPECT_EQ(pc.ReadWord(sda.segment, uint16_t(sda.offset + 0x10)), psp);
+    EXPECT_EQ(pc.ReadDword(sda.segment, uint16_t(sda.offset + 0x0C)), uint32_t(psp) << 16 | 0x80);
+    pc.WriteMem(sda.Linear() + 0x0C, {0x00, 0x02});  // the DTA swapped to PSP:0200
+  });
+  EXPECT_FALSE(out[0].Carry());
+  EXPECT_EQ(out[0].si, sda.offset);
+  EXPECT_EQ(out[0].cx, 0x18);
+  EXPECT_EQ(out[1].bx, 0x200) << "DOS took the DTA from the area";
+
+  Config dos30;
+  dos30.dosMajor = 3;
+  Machine old(dos30);
+  EXPECT_EQ(old.SwappableDataArea(), pcsim::FarPtr{});
+  IntRegs in;
+  in.ax = 0x5D06;
+  EXPECT_TRUE(CallInt(old, 0x21, in).Carry());
+}
+
 // 52h: the word before the list of lists is the first MCB, and the chain ends in 'Z'.
 TEST(Memory, ListOfListsLeadsToTheChain) {
   Machine pc;

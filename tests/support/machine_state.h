@@ -24,11 +24,12 @@ struct State {
   pcsim::Registers regs{};
   // DOS's own state, however the emulated DOS keeps it: InDOS and the critical-error byte
   // (also in memory, where the DOS says they are), the current PSP, the DTA, the Ctrl-Break
-  // checking state.
+  // checking state; and where its swappable data area lies (0:0 for none), which memory holds.
   uint8_t inDos = 0, critErr = 0;
   uint16_t psp = 0;
   pcsim::FarPtr dta;
   bool breakChecking = false;
+  pcsim::FarPtr sda;
   std::vector<uint16_t> keys;  // waiting in the BIOS buffer, oldest first
   uint64_t cycles = 0;         // emulated time
   size_t tones = 0;            // the speaker's tones so far

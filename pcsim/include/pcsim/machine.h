@@ -325,6 +325,10 @@ class Machine {
   uint8_t CritErr() const;
   FarPtr InDosAddress() const;
   FarPtr CritErrAddress() const;
+  // 21h/5D06h's area (DOS 3.10 and later, else 0:0): the critical-error byte, InDOS, and at
+  // +0Ch the DTA, +10h the current PSP, +14h the last return code, +16h the default drive,
+  // +17h Ctrl-Break checking, which DOS keeps there between its calls.
+  FarPtr SwappableDataArea() const;
   uint16_t CurrentPsp() const;
   FarPtr CurrentDta() const;
   bool BreakChecking() const;                 // 21h/33h state

@@ -23,6 +23,15 @@ inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MC
 // Offsets in DOS's data segment besides InDOS and the critical-error byte.
 inline constexpr uint16_t kDosNulDevice = 0x0048;    // device header handed to 24h (BP:SI)
 inline constexpr uint16_t kDosStackTop = 0x0800;     // DOS's own stack, below the first MCB
+
+// The swappable data area (21h/5D06h, DOS 3.10 and later) starts at the critical-error byte,
+// with InDOS after it; these are its offsets of the state the emulated DOS keeps there.
+inline constexpr uint16_t kSdaDta = 0x0C;         // dword
+inline constexpr uint16_t kSdaPsp = 0x10;
+inline constexpr uint16_t kSdaReturnCode = 0x14;  // AL the code, AH how the program ended
+inline constexpr uint16_t kSdaDrive = 0x16;
+inline constexpr uint16_t kSdaBreak = 0x17;       // Ctrl-Break checking
+inline constexpr uint16_t kSdaSize = 0x18;
 // The BIOS data DOS looks at for Ctrl-Break: the flag byte (bit 7) and the key buffer's head
 // and tail, which it sets equal to empty the buffer.
 inline constexpr uint16_t kBiosBreakFlag = 0x71;
@@ -133,6 +142,12 @@ struct Dos : CoreAccess, DosLinks {
   uint16_t currentPsp = 0;
   FarPtr dta;
   bool breakCheck = false;
+  // The swappable data area's offset in kDosDataSegment, 0 where the version has none. The
+  // state above goes into it after every call and comes out of it before the next, so that a
+  // resident program that swaps the area swaps DOS's state.
+  uint16_t sdaOff = 0;
+  void SdaStore();
+  void SdaLoad();
   uint8_t lastExitCode = 0;
   ExitType lastExitType = ExitType::Normal;
   uint16_t shellPsp = 0;

@@ -181,7 +181,34 @@ void Dos::KeyWaitBreak() {
   SetFlag(ZF, !stop);
 }
 
+void Dos::SdaStore() {
+  if (!sdaOff) return;
+  const uint32_t a = Lin(kDosDataSegment, sdaOff);
+  Ww(a + kSdaDta, dta.offset);
+  Ww(a + kSdaDta + 2, dta.segment);
+  Ww(a + kSdaPsp, currentPsp);
+  Ww(a + kSdaReturnCode, uint16_t(uint8_t(lastExitType) << 8 | lastExitCode));
+  Wb(a + kSdaDrive, defaultDrive);
+  Wb(a + kSdaBreak, breakCheck ? 1 : 0);
+}
+
+void Dos::SdaLoad() {
+  if (!sdaOff) return;
+  const uint32_t a = Lin(kDosDataSegment, sdaOff);
+  dta = FarPtr{Rw(a + kSdaDta), Rw(a + kSdaDta + 2)};
+  currentPsp = Rw(a + kSdaPsp);
+  lastExitCode = Rb(a + kSdaReturnCode);
+  lastExitType = ExitType(Rb(a + kSdaReturnCode + 1) & 3);
+  defaultDrive = Rb(a + kSdaDrive);
+  breakCheck = Rb(a + kSdaBreak) & 1;
+}
+
 void Dos::Call() {
+  SdaLoad();
+  struct StoreOnExit {
+    Dos& dos;
+    ~StoreOnExit() { dos.SdaStore(); }
+  } store{*this};
   uint8_t fn = AH();
   uint8_t al = AL();
   uint16_t bx = BX(), dx = DX();
@@ -404,6 +431,16 @@ void Dos::Call() {
         DosOk();
       } else {
         DosOk();
+      }
+      break;
+    case 0x5D:
+      if (al == 0x06 && sdaOff) {  // the swappable data area: DS:SI, CX swapped in DOS, DX always
+        SetSeg(UC_X86_REG_DS, kDosDataSegment);
+        core.SetReg16(UC_X86_REG_ESI, sdaOff);
+        SetCX(kSdaSize);
+        SetDX(kSdaSize);
+      } else {
+        DosFail(0x01);
       }
       break;
     case 0x59:

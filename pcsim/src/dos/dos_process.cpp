@@ -27,6 +27,7 @@ void Dos::Init() {
     critErrOff = uint16_t(inDosOff - 0x01AA);
   else
     critErrOff = uint16_t(inDosOff - 1);
+  if (ver >= 0x030A && critErrOff + 1 == inDosOff) sdaOff = critErrOff;
 
   // List of lists: the first MCB's segment just before it; the NUL device header.
   Ww(Lin(kDosDataSegment, kDosListOfLists - 2), kFirstMcb);
@@ -76,6 +77,7 @@ void Dos::Init() {
   breakCheck = false;
   InDosByte() = 0;
   CritErrByte() = 0;
+  SdaStore();
 
   for (int r : {UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) SetSeg(r, shellPsp);
   SetReg(UC_X86_REG_ESP, kShellStackTop);
@@ -235,6 +237,7 @@ bool Dos::Exec(const std::string& program, const std::string& tail, std::string&
   SetIP(0x0100);
   currentPsp = psp;
   dta = FarPtr{0x80, psp};
+  SdaStore();
   return true;
 }
 
@@ -260,6 +263,7 @@ void Dos::Terminate(uint8_t code, ExitType type, uint16_t keepParas) {
   dta = FarPtr{0x80, parent};
   lastExitCode = code;
   lastExitType = type;
+  SdaStore();
   calls.clear();
   InDosByte() = 0;
   inDosHeld = 0;

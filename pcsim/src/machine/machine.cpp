@@ -309,6 +309,9 @@ uint8_t Machine::InDos() const { return ReadByte(kDosDataSegment, impl_->dos.inD
 uint8_t Machine::CritErr() const { return ReadByte(kDosDataSegment, impl_->dos.critErrOff); }
 FarPtr Machine::InDosAddress() const { return FarPtr{impl_->dos.inDosOff, kDosDataSegment}; }
 FarPtr Machine::CritErrAddress() const { return FarPtr{impl_->dos.critErrOff, kDosDataSegment}; }
+FarPtr Machine::SwappableDataArea() const {
+  return impl_->dos.sdaOff ? FarPtr{impl_->dos.sdaOff, kDosDataSegment} : FarPtr{};
+}
 uint16_t Machine::CurrentPsp() const { return impl_->dos.currentPsp; }
 FarPtr Machine::CurrentDta() const { return impl_->dos.dta; }
 bool Machine::BreakChecking() const { return impl_->dos.breakCheck; }
