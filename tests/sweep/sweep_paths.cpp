@@ -33,6 +33,12 @@ bool SamplerPassesOn(const Bench& b) {
 bool SamplerEndsIt(const Bench& b) { return !SamplerPassesOn(b); }
 
 void HotKeyHeld(Bench& b) { b.Hold({kScanAlt, kScanLeftShift}); }
+// The same just after a timer tick: the L that follows runs the keyboard hook to its end long
+// before the next tick could give the timer hook its dispatch chance inside it.
+void HotKeyHeldAfterATick(Bench& b) {
+  HotKeyHeld(b);
+  b.Pc().RunTicks(1);
+}
 void RequestWaits(Bench& b) {
   HotKeyHeld(b);
   if (!b.FileRequest()) throw std::runtime_error("the hot key filed no request");
@@ -72,7 +78,7 @@ const std::vector<Path>& Paths() {
       {.name = "keyboard hook, no intercept: a plain key", .foreground = "", .keysBefore = {kScanA},
        .entry = "KeyboardHook", .end = End::Return, .code = Code::Functions,
        .functions = {"KeyboardHook", "KeyPassOn"}, .keyboardIntercept = false},
-      {.name = "keyboard hook, no intercept: the hot key", .foreground = "", .setup = HotKeyHeld,
+      {.name = "keyboard hook, no intercept: the hot key", .foreground = "", .setup = HotKeyHeldAfterATick,
        .keysBefore = {kScanL}, .entry = "KeyboardHook", .end = End::Return, .code = Code::Functions,
        .functions = {"KeyboardHook", "ShiftHeld"}, .dialogs = 1, .keyboardIntercept = false},
       {.name = "keyboard hook, no intercept: a shift key alone", .foreground = "",
