@@ -13,6 +13,7 @@
 #include "golden_screen.h"
 #include "link_map.h"
 #include "machine_state.h"
+#include "platform/bios_data.h"
 #include "pcsim/machine.h"
 #include "tallex_resident.h"
 
@@ -441,11 +442,30 @@ std::vector<uint16_t> KeyWords(const std::string& text) {
 }
 
 // TALLEX loaded, then `program` started and running; `psp` its PSP.
-void LoadAndStart(Tallex& t, const char* program, uint16_t& psp) {
+void LoadAndStart(Tallex& t, const char* program, uint16_t& psp, const std::string& tail = "") {
   t.Load();
-  ASSERT_TRUE(t.pc.Start(program));
+  ASSERT_TRUE(t.pc.Start(program, tail));
   psp = t.pc.CurrentPsp();
   t.pc.RunFor(20);
+}
+
+// Alt and Left Shift held, the program run up to `label`, then (with `before` done there) the
+// hot key's L: its interrupt comes in just before the instruction at the label.
+void HotKeyAt(Tallex& t, uint16_t psp, const std::string& program, const std::string& label,
+              const std::function<void()>& before) {
+  t.pc.KeyDown(ScanAlt);
+  t.pc.KeyDown(ScanLeftShift);
+  const uint16_t at = LinkMap(program).Require(label);
+  for (int step = 0; !(t.pc.Regs().cs == psp && t.pc.Regs().ip == at); ++step) {
+    ASSERT_LT(step, 100000) << program << " never reached " << label;
+    t.pc.RunInstructions(1);
+  }
+  before();
+  t.pc.KeyByteNow(ScanL);
+  t.pc.KeyUp(ScanL);
+  t.pc.KeyUp(ScanLeftShift);
+  t.pc.KeyUp(ScanAlt);
+  t.Await([&] { return t.DialogOpen() && t.Editing(); }, "editing in the dialog");
 }
 
 // N, and on its heels, while the dialog is still closing, keys for the program underneath.
@@ -463,18 +483,7 @@ TEST(ProgramsKeys, TheShiftFlagsAskedForAtTheHotKeyAreThoseAfterTheDialog) {
   Tallex t;
   uint16_t psp = 0;
   LoadAndStart(t, "KEYCHORD.COM", psp);
-  t.pc.KeyDown(ScanAlt);
-  t.pc.KeyDown(ScanLeftShift);
-  const uint16_t shiftPoll = LinkMap("KEYCHORD").Require("ShiftPoll");
-  for (int step = 0; !(t.pc.Regs().cs == psp && t.pc.Regs().ip == shiftPoll); ++step) {
-    ASSERT_LT(step, 100000) << "KEYCHORD never asked for the shift flags";
-    t.pc.RunInstructions(1);
-  }
-  t.pc.KeyByteNow(ScanL);
-  t.pc.KeyUp(ScanL);
-  t.pc.KeyUp(ScanLeftShift);
-  t.pc.KeyUp(ScanAlt);
-  t.Await([&] { return t.DialogOpen() && t.Editing(); }, "editing in the dialog");
+  HotKeyAt(t, psp, "KEYCHORD", "ShiftPoll", [] {});
   t.Type("abc");
   t.EndEdit();
   AnswerNoAndTypeOn(t, "xyz");
@@ -488,6 +497,32 @@ TEST(ProgramsKeys, TheShiftFlagsAskedForAtTheHotKeyAreThoseAfterTheDialog) {
   }
   t.pc.PressKey(ScanEsc);
   EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
+}
+
+// KEYWAIT p asks whether a key waits (01h) until one does, then reads it (00h). The hot key
+// comes just before it asks, with a key already waiting: the answer must still say so after
+// the dialog, and the key must still be there for the read, not taken by the dialog.
+TEST(ProgramsKeys, AKeyWaitingWhenAPollBringsThePopupIsStillThereForTheRead) {
+  Tallex t;
+  uint16_t psp = 0;
+  LoadAndStart(t, "KEYWAIT.COM", psp, "p");
+  constexpr uint16_t KeyQ = 0x1071;
+  HotKeyAt(t, psp, "KEYWAIT", "KeyCheck", [&] {
+    // A q typed a moment before, as the BIOS keeps it: at the tail, which moves on a word.
+    const uint16_t tail = t.pc.ReadWord(0x40, BIOS_DATA_KEY_TAIL);
+    const uint16_t next = tail + 2 == t.pc.ReadWord(0x40, BIOS_DATA_KEY_BUFFER_END)
+                              ? t.pc.ReadWord(0x40, BIOS_DATA_KEY_BUFFER_START)
+                              : uint16_t(tail + 2);
+    t.pc.WriteMem(0x400 + tail, {uint8_t(KeyQ), uint8_t(KeyQ >> 8)});
+    t.pc.WriteMem(0x400 + BIOS_DATA_KEY_TAIL, {uint8_t(next), uint8_t(next >> 8)});
+  });
+  t.Type("12");
+  t.EndEdit();
+  EXPECT_EQ(t.CountShown(), "2") << "the dialog took the waiting key";
+  AnswerNoAndTypeOn(t, "");
+  const pcsim::RunResult r = t.pc.WaitForExit(1000);
+  ASSERT_TRUE(r.finished) << "the read waits: the key it was told of is gone";
+  EXPECT_EQ(t.pc.ReadWord(psp, 0x103), KeyQ);
 }
 
 struct TypeAheadCase {

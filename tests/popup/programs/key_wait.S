@@ -17,6 +17,8 @@ Begin:
     mov cs:[KeyWord], ax
     mov ah, 0x4C
     int 0x21
+    .globl KeyCheck
+KeyCheck:
 2:  mov ah, 0x01
     int 0x16
     jz 2b
