@@ -436,8 +436,8 @@ int33:
     TRAP(T_MOUSE)
     iret
 
-// The command interpreter: runs queued commands, otherwise reads one at its prompt through
-// DOS buffered input, as the real one does.
+// The command interpreter: runs a batch file's lines or queued commands, otherwise reads one at
+// its prompt through DOS buffered input, as the real one does.
 shell:
     TRAP(T_SHELL_NEXT)              // the prompt, or the echo of a queued command (CF=1)
     jc 1f
@@ -449,8 +449,15 @@ shell:
 1:  TRAP(T_SHELL_EXEC)
     jmp shell
 
+// A program has ended. A batch file's program ended by Ctrl-C has the interpreter ask whether
+// to end the batch file, and read the answer through DOS until it is Y or N.
 shell_return:
-    TRAP(T_SHELL_RETURN)
+    TRAP(T_SHELL_RETURN)            // CF=1: the question is out
+    jnc shell
+1:  mov ah, 0x01
+    int 0x21
+    TRAP(T_SHELL_ANSWER)            // ZF=1: neither Y nor N, asked again
+    jz 1b
     jmp shell
 
     .subsection 1

@@ -85,3 +85,4 @@
 #define T_DOS_SECTOR_DONE 47
 #define T_DOS_FILE_DONE 48
 #define T_ABS_DONE 49
+#define T_SHELL_ANSWER 50

@@ -1,5 +1,6 @@
 // The emulated PC and DOS as programs see them: program loading and exit codes, residency,
-// hooks chaining through the ROM services, the timer and determinism.
+// hooks chaining through the ROM services, the timer and determinism, and the interpreter's
+// batch files.
 #include <gtest/gtest.h>
 
 #include "dos/layouts.h"
@@ -182,5 +183,62 @@ TEST(Timer, TickCountRollsOverAtMidnight) {
   EXPECT_EQ(pc.BiosTicks(), 0u);
   EXPECT_EQ(pc.ReadByte(0x40, 0x70), 1);
 }
+
+// mov ah,08h; int 21h; mov ah,4Ch; int 21h: waits for a key through DOS, ends with it.
+std::vector<uint8_t> WaitKeyCom() { return {0xB4, 0x08, 0xCD, 0x21, 0xB4, 0x4C, 0xCD, 0x21}; }
+
+// A batch file typed at the prompt runs line by line, blank lines skipped, a line naming no
+// program reported and passed over. When Ctrl-Break ends one of its programs through DOS's
+// default 23h handling, the interpreter asks, reading the answer through DOS: N goes on with
+// the next line, Y ends the batch file, any other key asks again.
+struct BatchCase {
+  const char* Name;
+  bool Break;           // Ctrl-Break ends WAITKEY; otherwise a key does
+  const char* Answers;  // typed once the question is out
+  size_t Questions;     // how often it is asked
+  bool RunsOn;          // the lines after WAITKEY run
+};
+
+class Batch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(Batch, RunsLineByLineAndAsksAfterABreak) {
+  const BatchCase& c = GetParam();
+  const std::string question = "Terminate batch file (Y/N)? ";
+  Machine pc;
+  pc.AddFile("WAITKEY.COM", WaitKeyCom());
+  const std::string batch = "WAITKEY\r\n\r\nNOSUCH\r\nECHO next line\r\n";
+  pc.AddFile("LOOP.BAT", std::vector<uint8_t>(batch.begin(), batch.end()));
+  pc.RunFor(10);
+  pc.TypeText("loop\r");
+  ASSERT_TRUE(pc.RunUntil([&] { return pc.ProgramRunning(); }, 500)) << pc.ScreenDump();
+  EXPECT_TRUE(pc.BatchRunning());
+  pc.RunFor(20);
+  if (c.Break)
+    pc.PressCtrlBreak();
+  else
+    pc.TypeText("a");
+  ASSERT_TRUE(pc.RunUntil([&] { return !pc.ProgramRunning(); }, 500)) << pc.ScreenDump();
+  EXPECT_EQ(pc.LastResult().type, c.Break ? ExitType::CtrlC : ExitType::Normal);
+  pc.RunFor(20);
+  pc.TypeText(c.Answers);
+  ASSERT_TRUE(pc.RunUntil([&] { return pc.AtPrompt(); }, 1000)) << pc.ScreenDump();
+  EXPECT_FALSE(pc.BatchRunning());
+  const std::string screen = pc.ScreenDump();
+  size_t asked = 0;
+  for (size_t at = screen.find(question); at != std::string::npos; at = screen.find(question, at + 1)) ++asked;
+  EXPECT_EQ(asked, c.Questions) << screen;
+  std::string rest = "C:\\>NOSUCH\nBad command or file name\nC:\\>ECHO next line\nnext line\nC:\\>\n";
+  std::string start = "C:\\>loop\nC:\\>WAITKEY\n";
+  if (c.Break) start += "^C\n";
+  EXPECT_EQ(screen.find(start), 0u) << screen;
+  EXPECT_EQ(screen.find(rest) != std::string::npos, c.RunsOn) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreter, Batch,
+                         ::testing::Values(BatchCase{"AKeyEndsTheProgram", false, "", 0, true},
+                                           BatchCase{"NGoesOn", true, "n", 1, true},
+                                           BatchCase{"YEndsTheBatchFile", true, "Y", 1, false},
+                                           BatchCase{"OtherKeysAskAgain", true, "xN", 2, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

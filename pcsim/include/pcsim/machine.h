@@ -241,6 +241,13 @@ class Machine {
   uint8_t ExitCode() const;  // of the program that ended last
   // True while the interpreter waits for a command line (21h/0Ah, InDOS 1, issuing 28h).
   bool AtPrompt() const;
+  // A command line names a program, ECHO, or a batch file on drive C: (NAME.BAT, or NAME when
+  // no program of that name is found), whose lines run one after another as the prompt runs
+  // them; Start returns once a batch file is open. When Ctrl-C or Ctrl-Break ends one of its
+  // programs through DOS's default 23h handling, the interpreter asks "Terminate batch file
+  // (Y/N)? " and reads the answer through 21h/01h: Y ends the batch file, N goes on with its
+  // next line. True from the batch file's opening until after its last line.
+  bool BatchRunning() const;
   // Puts a file on drive C: (or A: with an "A:" prefix) as if copied there before the run, in
   // sectors of the disk; names are upper-cased 8.3. File reads them back from the disk.
   void AddFile(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -4,6 +4,7 @@
 // wait for keys or call out keep their state in `calls` while the ROM runs the rest.
 #pragma once
 
+#include <cctype>
 #include <deque>
 #include <map>
 #include <string>
@@ -72,6 +73,12 @@ struct SectorMove {
   uint32_t linear = 0;
   uint16_t offset = 0, length = 0;
 };
+
+// DOS's names are upper case.
+inline std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 struct OpenFile {
   std::string name;  // "C:NAME.EXT"

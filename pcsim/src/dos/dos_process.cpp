@@ -7,11 +7,6 @@
 namespace pcsim {
 
 namespace {
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 const char kShellEnv[] = "COMSPEC=C:\\COMMAND.COM\0PATH=C:\\\0PROMPT=$P$G\0";
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The command interpreter's side of the ROM's loop at `shell`: the prompt, the echo of a
-// command handed in by the scenario, the line read at the prompt, running the program through
-// DOS, and the program's end as DOS reports it.
+// command handed in by the scenario or of a batch file's line, the line read at the prompt,
+// running the program through DOS, and the program's end as DOS reports it.
 #include "dos/shell.h"
 
 namespace pcsim {
@@ -34,11 +34,19 @@ void Shell::Inject(const Command& c) {
   atPrompt = false;
 }
 
-// T_SHELL_NEXT: the prompt, then either the echo of a queued command (CF=1, for Exec) or the
-// buffer for reading one.
+// T_SHELL_NEXT: the prompt, then either the echo of the batch file's next line or of a queued
+// command (CF=1, for Exec) or the buffer for reading one.
 void Shell::Next() {
   if (!promptShown) Prompt();
   promptShown = false;
+  std::string line;
+  if (NextBatchLine(line)) {
+    dos.DosWriteString(line + "\r\n");
+    Parse(line);
+    nextCommandQueued = false;
+    SetFlag(0x01, true);
+    return;
+  }
   if (commandQueue.empty()) {
     atPrompt = true;
     Wb(Lin(dos.shellPsp, kShellLineBuffer), 127);
@@ -53,26 +61,39 @@ void Shell::Next() {
   SetFlag(0x01, true);
 }
 
-// T_SHELL_LINE: the line read at the prompt; CF=1 when it names a program.
+// The command's name, then its tail from the blank after the name on, as DOS hands it over.
+bool Shell::Parse(const std::string& text) {
+  size_t s = text.find_first_not_of(' ');
+  if (s == std::string::npos) return false;
+  std::string line = text.substr(s);
+  size_t e = line.find(' ');
+  nextCommand.program = line.substr(0, e);
+  nextCommand.tail = e == std::string::npos ? "" : line.substr(e);
+  return true;
+}
+
+// T_SHELL_LINE: the line read at the prompt; CF=1 when it names a command.
 void Shell::Line() {
   atPrompt = false;
   uint32_t b = Lin(dos.shellPsp, kShellLineBuffer);
   std::string line;
   for (int i = 0; i < Rb(b + 1); ++i) line.push_back(char(Rb(b + 2 + i)));
   dos.DosWriteString("\n");
-  size_t s = line.find_first_not_of(' ');
-  SetFlag(0x01, s != std::string::npos);
-  if (s == std::string::npos) return;
-  line = line.substr(s);
-  size_t e = line.find(' ');
-  nextCommand.program = line.substr(0, e);
-  nextCommand.tail = e == std::string::npos ? "" : line.substr(e);
+  bool command = Parse(line);
+  SetFlag(0x01, command);
+  if (!command) return;
   nextCommandQueued = false;
   promptShown = false;
 }
 
 // T_SHELL_EXEC: runs the command once its echo is out.
 void Shell::Exec() {
+  if (Builtin() || OpenBatch(nextCommand.program)) {
+    if (!nextCommandQueued) return;
+    startedFlag = true;
+    RequestStop();
+    return;
+  }
   std::string error;
   if (dos.Exec(nextCommand.program, nextCommand.tail, error)) {
     programRunning = true;
@@ -94,6 +115,11 @@ void Shell::Ended(const RunResult& result) {
   programRunning = false;
 }
 
-void Shell::Return() { RequestStop(); }
+// T_SHELL_RETURN: a program has ended. CF=1: it was a batch file's, ended by Ctrl-C, and the
+// question whether to go on is out; the ROM reads the answer through 21h/01h.
+void Shell::Return() {
+  RequestStop();
+  SetFlag(0x01, AskTerminateBatch());
+}
 
 }  // namespace pcsim

@@ -1,6 +1,7 @@
 // The command interpreter: runs the scenario's commands one after another through DOS, keeps
 // what the last program's end was, and otherwise reads a line at its prompt through 21h/0Ah,
-// so that pop-ups can be taken up there through 28h.
+// so that pop-ups can be taken up there through 28h. A line names a program, a batch file on
+// drive C: (run line by line, each line as the prompt runs it) or ECHO.
 #pragma once
 
 #include <deque>
@@ -32,12 +33,25 @@ struct Shell : CoreAccess, ProcessEvents, ShellLinks {
   RunResult lastResult;
   bool atPrompt = false;
   bool promptShown = false;
+  // The batch file that runs ("C:LOOP.BAT"; empty while none does) and where its next line
+  // starts: the file is read again for each line, as DOS does.
+  std::string batchFile;
+  size_t batchNext = 0;
 
   void Next();
   void Line();
+  bool Parse(const std::string& line);  // into nextCommand; false for a blank line
   void Exec();
   void Return();
   void Prompt();
+
+  // ---- batch files and ECHO (batch.cpp) ----
+  bool Builtin();                          // ECHO
+  bool OpenBatch(const std::string& name);
+  bool NextBatchLine(std::string& line);
+  bool AskTerminateBatch();
+  void TerminateBatchAnswer();
+
   void Ended(const RunResult& result) override;
   bool Idle() const;
   void Inject(const Command& c);

@@ -56,6 +56,7 @@ bool Machine::ProgramRunning() const { return impl_->shell.programRunning; }
 RunResult Machine::LastResult() const { return impl_->shell.lastResult; }
 uint8_t Machine::ExitCode() const { return impl_->dos.lastExitCode; }
 bool Machine::AtPrompt() const { return impl_->shell.atPrompt; }
+bool Machine::BatchRunning() const { return !impl_->shell.batchFile.empty(); }
 
 static std::string FileKey(const std::string& name) {
   std::string s = name;

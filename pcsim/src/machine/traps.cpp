@@ -65,6 +65,7 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_SHELL_LINE: shell.Line(); break;
     case T_SHELL_EXEC: shell.Exec(); break;
     case T_SHELL_RETURN: shell.Return(); break;
+    case T_SHELL_ANSWER: shell.TerminateBatchAnswer(); break;
     default: break;
   }
   if (id != T_CON_NEXT && dos.OutputPending()) dos.StartConsoleDrain();
