@@ -346,6 +346,37 @@ TEST_P(CtrlBreak, OverAProgramWaitingOnDos) {
   EXPECT_NE(t.pc.ScreenDump().find("key q\nbye"), std::string::npos) << t.pc.ScreenDump();
 }
 
+// A batch file whose line is KEYECHO D: a break that reaches DOS ends the program through
+// 23h, and the interpreter asks whether to end the batch file (N here, so it goes on). A break
+// typed in the dialog leaves the batch file running, with no question.
+TEST_P(CtrlBreak, OverARunningBatchFile) {
+  t.Load();
+  const std::string batch = "KEYECHO D\r\nECHO the batch file goes on\r\n";
+  t.pc.AddFile("LOOP.BAT", std::vector<uint8_t>(batch.begin(), batch.end()));
+  t.Type("LOOP\r");
+  ASSERT_TRUE(t.pc.WaitForText("KEYECHO waiting", 2000)) << t.pc.ScreenDump();
+  Press();
+  // The question, when it comes, is out at once.
+  t.pc.RunFor(SettleMs);
+  const bool asked = t.pc.ScreenDump().find("Terminate batch file (Y/N)?") != std::string::npos;
+  ASSERT_EQ(asked, ReachesDos()) << t.pc.ScreenDump();
+  if (ReachesDos()) {
+    EXPECT_EQ(t.pc.LastResult().type, pcsim::ExitType::CtrlC);
+    t.Type("n");
+  } else {
+    EXPECT_TRUE(t.pc.ProgramRunning());
+    t.Type("q");
+  }
+  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.AtPrompt(); }, 2000)) << t.pc.ScreenDump();
+  const std::string screen = t.pc.ScreenDump();
+  EXPECT_NE(screen.find("\nthe batch file goes on\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Terminate batch file") != std::string::npos, ReachesDos()) << screen;
+  EXPECT_EQ(ShowsBreak(), ReachesDos()) << screen;
+  if (!ReachesDos()) {
+    EXPECT_NE(screen.find("key q\nbye"), std::string::npos) << screen;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Where, CtrlBreak,
                          ::testing::Values(BreakCase{"InTheField", BreakAt::Field},
                                            BreakCase{"AtDoAnother", BreakAt::Question},
