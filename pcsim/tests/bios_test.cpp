@@ -34,7 +34,7 @@ TEST(Video, ModesSetColumnsRowsAndSegment) {
   EXPECT_FALSE(pc.InTextMode());
   EXPECT_EQ(Video(pc, 0x0F00).ax & 0xFF, 0x13);
   Video(pc, 0x0007);
-  EXPECT_EQ(pc.ReadWord(0x40, 0x63), 0x3B4) << "monochrome CRTC";
+  EXPECT_EQ(pc.ReadWord(pcsim::kBiosDataSegment, pcsim::bda::kCrtcPort), 0x3B4) << "monochrome CRTC";
   EXPECT_EQ(pc.GetCursorShape(), (pcsim::CursorShape{11, 12}));
   Config mono;
   mono.videoMode = 7;
@@ -72,7 +72,7 @@ TEST(Video, PagesCursorAndScroll) {
   EXPECT_EQ(out[4].ax, 0x1E41);
   EXPECT_EQ(out[7].bx >> 8, 1) << "active page";
   EXPECT_EQ(pc.ActivePage(), 1);
-  EXPECT_EQ(pc.ReadWord(0x40, 0x4E), 0x1000);
+  EXPECT_EQ(pc.ReadWord(pcsim::kBiosDataSegment, pcsim::bda::kPageStart), 0x1000);
   EXPECT_EQ(pc.ScreenText(4).substr(0x10, 3), "AAA");
   EXPECT_EQ(pc.ScreenAttr(4, 0x12), 0x1E);
   EXPECT_EQ(pc.ScreenAttr(24, 70), 0x70);

@@ -450,7 +450,7 @@ namespace {
 TEST(Console, CtrlBreakBeforeOutputEndsTheProgram) {
   Machine pc;
   pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0200, 0, 0, 'x')}});
-  pc.WriteMem(0x41A, {0x1E, 0x00, 0x20, 0x00, 0x00, 0x00});
+  pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyHead, {0x1E, 0x00, 0x20, 0x00, 0x00, 0x00});
   auto r = pc.WaitForExit(500);
   EXPECT_EQ(r.type, ExitType::CtrlC);
   EXPECT_EQ(pc.ScreenDump().find("x"), std::string::npos);

@@ -15,7 +15,7 @@ using pcsim::Machine;
 using pcsim_test::CallInt;
 using pcsim_test::IntRegs;
 
-void ClearBuffer(Machine& pc) { pc.WriteMem(0x41A, {0x1E, 0x00, 0x1E, 0x00}); }
+void ClearBuffer(Machine& pc) { pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyHead, {0x1E, 0x00, 0x1E, 0x00}); }
 
 struct KeyCase {
   const char* name;
@@ -133,19 +133,19 @@ TEST(KeyWords, CtrlBreak) {
   uint64_t breaks = pc.IntCount(0x1B);
   pc.PressCtrlBreak();
   EXPECT_EQ(pc.BiosKeyBuffer(), (std::vector<uint16_t>{0x0000}));
-  EXPECT_EQ(pc.ReadByte(0x40, 0x71) & 0x80, 0x80);
+  EXPECT_EQ(pc.ReadByte(pcsim::kBiosDataSegment, pcsim::bda::kBreak) & 0x80, 0x80);
   EXPECT_EQ(pc.IntCount(0x1B) - breaks, 1u);
 }
 
 void PutKeys(Machine& pc, const std::vector<uint16_t>& words) {
   std::vector<uint8_t> b{0x1E, 0x00, uint8_t(0x1E + 2 * words.size()), 0x00};
-  pc.WriteMem(0x41A, b);
+  pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyHead, b);
   std::vector<uint8_t> w;
   for (uint16_t k : words) {
     w.push_back(uint8_t(k));
     w.push_back(uint8_t(k >> 8));
   }
-  pc.WriteMem(0x41E, w);
+  pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyRing, w);
 }
 
 // The original functions 00h/01h turn grey-key words into their plain forms and skip keys
@@ -185,7 +185,7 @@ TEST(KeyService, ShiftStatusFunctions) {
   IntRegs in;
   in.ax = 0x1200;
   IntRegs out = CallInt(pc, 0x16, in, {}, [&](uint16_t) {
-    pc.WriteMem(0x417, {0x0A, 0x02});
+    pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kShiftFlags, {0x0A, 0x02});
   });
   EXPECT_EQ(out.ax & 0xFF, 0x0A);
   EXPECT_EQ(out.ax >> 8, 0x02) << "left Alt down";
@@ -196,13 +196,13 @@ TEST(KeyService, PlainKeyboardHasNoEnhancedFunctions) {
   pcsim::Config cfg;
   cfg.enhancedKeyboard = false;
   Machine pc(cfg);
-  EXPECT_EQ(pc.ReadByte(0x40, 0x96) & 0x10, 0);
+  EXPECT_EQ(pc.ReadByte(pcsim::kBiosDataSegment, pcsim::bda::kKeyboardFlags3) & 0x10, 0);
   IntRegs in;
   in.ax = 0x1000;
   IntRegs out = CallInt(pc, 0x16, in, {}, [&](uint16_t) { PutKeys(pc, {0x1E61}); });
   EXPECT_EQ(out.ax, 0x1000);
   Machine enhanced;
-  EXPECT_EQ(enhanced.ReadByte(0x40, 0x96) & 0x10, 0x10);
+  EXPECT_EQ(enhanced.ReadByte(pcsim::kBiosDataSegment, pcsim::bda::kKeyboardFlags3) & 0x10, 0x10);
 }
 
 }  // namespace

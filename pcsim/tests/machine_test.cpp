@@ -178,10 +178,10 @@ TEST(Watch, FiresAtItsInstructionUntilRemoved) {
 
 TEST(Timer, TickCountRollsOverAtMidnight) {
   Machine pc;
-  pc.WriteMem(0x46C, {0xAF, 0x00, 0x18, 0x00});
+  pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kTicks, {0xAF, 0x00, 0x18, 0x00});
   pc.RunTicks(1);
   EXPECT_EQ(pc.BiosTicks(), 0u);
-  EXPECT_EQ(pc.ReadByte(0x40, 0x70), 1);
+  EXPECT_EQ(pc.ReadByte(pcsim::kBiosDataSegment, pcsim::bda::kMidnight), 1);
 }
 
 // mov ah,08h; int 21h; mov ah,4Ch; int 21h: waits for a key through DOS, ends with it.

@@ -23,6 +23,7 @@
 // This interface only grows: existing declarations keep their meaning.
 #pragma once
 
+#include "pcsim/bios_data.h"
 #include "pcsim/cp437.h"
 #include <array>
 #include <cstdint>
@@ -194,11 +195,8 @@ struct ChipState {
   uint8_t keyboardLeds = 0;        // bit 0 Scroll Lock, 1 Num Lock, 2 Caps Lock
 };
 
-// Shift masks for PressHotKey and PressKeys, in the layout of 0040:0017.
-inline constexpr uint8_t kRightShift = 0x01;
-inline constexpr uint8_t kLeftShift = 0x02;
-inline constexpr uint8_t kCtrl = 0x04;
-inline constexpr uint8_t kAlt = 0x08;
+// Shift masks for PressHotKey and PressKeys: kRightShift, kLeftShift, kCtrl and kAlt, in the
+// layout of 0040:0017 (pcsim/bios_data.h).
 
 // Scan-code bytes (make and break, with Shift around them where the US layout needs it) that
 // type `c`; empty when the layout has no key for it.

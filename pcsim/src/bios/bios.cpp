@@ -8,16 +8,16 @@ void Bios::Init() {
   for (int v = 0; v < 256; ++v) SetVec(uint8_t(v), FarPtr{core.RomEntryOffset(uint8_t(v)), ROM_SEGMENT});
   if (!cfg.mouse) SetVec(0x33, FarPtr{0, 0});
   for (int v = 0x60; v < 0x68; ++v) SetVec(uint8_t(v), FarPtr{0, 0});  // free for programs
-  SetBdaW(0x10, 0x0021);  // one floppy drive, 80x25 colour
-  SetBdaW(0x13, cfg.memoryKb);
-  SetBda(0x75, 1);        // hard disks
-  SetBdaW(0x1A, 0x1E);
-  SetBdaW(0x1C, 0x1E);
-  SetBdaW(0x80, 0x1E);
-  SetBdaW(0x82, 0x3E);
-  SetBda(0x96, cfg.enhancedKeyboard ? 0x10 : 0x00);
-  SetBda(0x17, 0);
-  SetBda(0x18, 0);
+  SetBdaW(bda::kEquipment, 0x0021);  // one floppy drive, 80x25 colour
+  SetBdaW(bda::kMemoryKb, cfg.memoryKb);
+  SetBda(bda::kHardDisks, 1);        // hard disks
+  SetBdaW(bda::kKeyHead, 0x1E);
+  SetBdaW(bda::kKeyTail, 0x1E);
+  SetBdaW(bda::kKeyBufferStart, 0x1E);
+  SetBdaW(bda::kKeyBufferEnd, 0x3E);
+  SetBda(bda::kKeyboardFlags3, cfg.enhancedKeyboard ? 0x10 : 0x00);
+  SetBda(bda::kShiftFlags, 0);
+  SetBda(bda::kShiftFlags2, 0);
   SetVideoMode(cfg.videoMode);
   // The model byte at F000:FFFE: an AT.
   Wb(0xFFFFE, 0xFC);
@@ -39,29 +39,29 @@ void Bios::Init() {
 
 // IRQ 0's BIOS part: the tick count with its midnight roll-over (1,573,040 ticks a day).
 void Bios::Tick() {
-  uint32_t t = uint32_t(BdaW(0x6C)) | (uint32_t(BdaW(0x6E)) << 16);
+  uint32_t t = uint32_t(BdaW(bda::kTicks)) | (uint32_t(BdaW(bda::kTicksHigh)) << 16);
   if (++t >= 0x1800B0) {
     t = 0;
-    SetBda(0x70, 1);
+    SetBda(bda::kMidnight, 1);
   }
-  SetBdaW(0x6C, uint16_t(t));
-  SetBdaW(0x6E, uint16_t(t >> 16));
-  if (Bda(0x40)) SetBda(0x40, uint8_t(Bda(0x40) - 1));
+  SetBdaW(bda::kTicks, uint16_t(t));
+  SetBdaW(bda::kTicksHigh, uint16_t(t >> 16));
+  if (Bda(bda::kMotorCount)) SetBda(bda::kMotorCount, uint8_t(Bda(bda::kMotorCount) - 1));
 }
 
 void Bios::Time() {
   uint8_t fn = AH();
   if (fn == 0x00) {
-    SetCX(BdaW(0x6E));
-    SetDX(BdaW(0x6C));
-    SetAL(Bda(0x70));
-    SetBda(0x70, 0);
+    SetCX(BdaW(bda::kTicksHigh));
+    SetDX(BdaW(bda::kTicks));
+    SetAL(Bda(bda::kMidnight));
+    SetBda(bda::kMidnight, 0);
   } else if (fn == 0x01) {
-    SetBdaW(0x6E, CX());
-    SetBdaW(0x6C, DX());
-    SetBda(0x70, 0);
+    SetBdaW(bda::kTicksHigh, CX());
+    SetBdaW(bda::kTicks, DX());
+    SetBda(bda::kMidnight, 0);
   } else {
-    SetCallerFlag(0x01, true);
+    SetCallerFlag(kFlagCarry, true);
   }
 }
 
@@ -83,20 +83,20 @@ void Bios::DiskBegin() {
   uint8_t drive = uint8_t(DX());
   if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive)) {
     bool fixed = drive & 0x80;
-    SetBda(fixed ? kFixedDiskDone : kFloppyDone,
-           fixed ? 0 : uint8_t(Bda(kFloppyDone) & 0x7F));
+    SetBda(fixed ? bda::kFixedDiskDone : bda::kFloppyStatus,
+           fixed ? 0 : uint8_t(Bda(bda::kFloppyStatus) & 0x7F));
     core.drives.irqAt = Now() + std::max<uint64_t>(1, MsToCycles(cfg.diskAccessMs));
     core.drives.irqFixed = fixed;
   }
-  SetFlag(0x01, nest);
+  SetFlag(kFlagCarry, nest);
 }
 
 void Bios::DiskWait() {
   uint8_t drive = uint8_t(DX());
   bool waiting = Now() < core.drives.busyUntil;
   if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive))
-    waiting |= (drive & 0x80) ? Bda(kFixedDiskDone) == 0 : !(Bda(kFloppyDone) & 0x80);
-  SetFlag(0x40, waiting);
+    waiting |= (drive & 0x80) ? Bda(bda::kFixedDiskDone) == 0 : !(Bda(bda::kFloppyStatus) & 0x80);
+  SetFlag(kFlagZero, waiting);
 }
 
 void Bios::DiskEnd() {
@@ -107,7 +107,7 @@ void Bios::DiskEnd() {
   // The wait has seen its drive's interrupt: the flag goes back, as a real BIOS's wait does
   // (once the outermost of calls made from inside one another ends: they share the flag).
   if (cfg.biosInterruptWindows && diskDepth == 0 && ReachesDrive(fn, drive))
-    SetBda(floppy ? kFloppyDone : kFixedDiskDone, floppy ? uint8_t(Bda(kFloppyDone) & 0x7F) : 0);
+    SetBda(floppy ? bda::kFloppyStatus : bda::kFixedDiskDone, floppy ? uint8_t(Bda(bda::kFloppyStatus) & 0x7F) : 0);
   bool ok = true;
   uint8_t status = 0;
   if (floppy && drive == 0) {
@@ -149,13 +149,13 @@ void Bios::DiskEnd() {
       break;
     case 0x15:
       SetAH(drive == 0 ? 0x01 : (drive == 0x80 ? 0x03 : 0x00));
-      SetCallerFlag(0x01, false);
+      SetCallerFlag(kFlagCarry, false);
       return;
     default:
       break;
   }
   SetAH(status);
-  SetCallerFlag(0x01, !ok);
+  SetCallerFlag(kFlagCarry, !ok);
 }
 
 // 02h read and 03h write: AL sectors from cylinder (CH, bits 6-7 of CL), head DH, sector
@@ -202,23 +202,23 @@ void Bios::System() {
   uint8_t fn = AH();
   switch (fn) {
     case 0x4F:  // keyboard intercept: pass the scan code on unchanged
-      SetCallerFlag(0x01, true);
+      SetCallerFlag(kFlagCarry, true);
       break;
     case 0xC0:
       SetSeg(UC_X86_REG_ES, ROM_SEGMENT);
       SetBX(kConfigurationTable);
       SetAH(0);
-      SetCallerFlag(0x01, false);
+      SetCallerFlag(kFlagCarry, false);
       break;
     case 0x88:  // extended memory: none
       SetAX(0);
-      SetCallerFlag(0x01, false);
+      SetCallerFlag(kFlagCarry, false);
       break;
     case 0x86:  // the wait's end (WaitBegin)
     case 0x90:
     case 0x91:
       SetAH(0);
-      SetCallerFlag(0x01, false);
+      SetCallerFlag(kFlagCarry, false);
       break;
     case 0xE8:
       if (AL() == 0x01) {  // E801h: no memory from 1 MB to 16 MB, none above
@@ -226,13 +226,13 @@ void Bios::System() {
         SetBX(0);
         SetCX(0);
         SetDX(0);
-        SetCallerFlag(0x01, false);
+        SetCallerFlag(kFlagCarry, false);
         break;
       }
       [[fallthrough]];  // E820h's memory map is not offered
     default:
       SetAH(0x86);
-      SetCallerFlag(0x01, true);
+      SetCallerFlag(kFlagCarry, true);
       break;
   }
 }

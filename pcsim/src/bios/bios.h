@@ -7,9 +7,6 @@
 
 namespace pcsim {
 
-// BIOS data: the drives' interrupt flags, set by their IRQ handlers for the waiting disk call.
-inline constexpr uint16_t kFloppyDone = 0x3E;     // bit 7
-inline constexpr uint16_t kFixedDiskDone = 0x8E;  // FFh
 // Where in the ROM segment 15h/C0h's configuration table lies.
 inline constexpr uint16_t kConfigurationTable = 0xE6F5;
 
@@ -45,8 +42,8 @@ struct Bios : CoreAccess {
   void Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
               uint8_t page);
   uint32_t PageBase(uint8_t page) const;
-  int Rows() const { return Bda(0x84) + 1; }
-  int Cols() const { return BdaW(0x4A); }
+  int Rows() const { return Bda(bda::kRowsLess1) + 1; }
+  int Cols() const { return BdaW(bda::kColumns); }
   bool TextMode() const;
 
   // ---- disk (bios.cpp) ----

@@ -5,40 +5,33 @@
 
 namespace pcsim {
 
-namespace {
-constexpr uint16_t kFlags = 0x17, kFlags2 = 0x18, kAltKeypad = 0x19, kHead = 0x1A, kTail = 0x1C;
-constexpr uint16_t kFlags3 = 0x96;
-constexpr uint8_t kRShift = 0x01, kLShift = 0x02, kCtl = 0x04, kAl = 0x08, kScroll = 0x10,
-                  kNum = 0x20, kCaps = 0x40, kIns = 0x80;
-}  // namespace
-
 bool Bios::KeyBufferPush(uint16_t word) {
-  uint16_t start = BdaW(0x80), end = BdaW(0x82);
-  uint16_t tail = BdaW(kTail);
+  uint16_t start = BdaW(bda::kKeyBufferStart), end = BdaW(bda::kKeyBufferEnd);
+  uint16_t tail = BdaW(bda::kKeyTail);
   uint16_t next = uint16_t(tail + 2);
   if (next >= end) next = start;
-  if (next == BdaW(kHead)) {  // full: the BIOS beeps and drops the key
-    Teletype(7, Bda(0x62));
+  if (next == BdaW(bda::kKeyHead)) {  // full: the BIOS beeps and drops the key
+    Teletype(7, Bda(bda::kActivePage));
     return false;
   }
   SetBdaW(tail, word);
-  SetBdaW(kTail, next);
+  SetBdaW(bda::kKeyTail, next);
   return true;
 }
 
 bool Bios::KeyBufferPeek(uint16_t& word) const {
-  uint16_t head = BdaW(kHead);
-  if (head == BdaW(kTail)) return false;
+  uint16_t head = BdaW(bda::kKeyHead);
+  if (head == BdaW(bda::kKeyTail)) return false;
   word = BdaW(head);
   return true;
 }
 
 uint16_t Bios::KeyBufferPop() {
-  uint16_t head = BdaW(kHead);
+  uint16_t head = BdaW(bda::kKeyHead);
   uint16_t word = BdaW(head);
   head = uint16_t(head + 2);
-  if (head >= BdaW(0x82)) head = BdaW(0x80);
-  SetBdaW(kHead, head);
+  if (head >= BdaW(bda::kKeyBufferEnd)) head = BdaW(bda::kKeyBufferStart);
+  SetBdaW(bda::kKeyHead, head);
   return word;
 }
 
@@ -46,44 +39,44 @@ uint16_t Bios::KeyBufferPop() {
 void Bios::KeyboardIrq() {
   uint8_t code = AL();
   uint8_t action = 0;
-  uint8_t f = Bda(kFlags), f2 = Bda(kFlags2), f3 = Bda(kFlags3);
+  uint8_t f = Bda(bda::kShiftFlags), f2 = Bda(bda::kShiftFlags2), f3 = Bda(bda::kKeyboardFlags3);
   bool e0 = f3 & 0x02;
   f3 &= uint8_t(~0x02);
   if (code == 0xE0) {
-    SetBda(kFlags3, uint8_t(f3 | 0x02));
+    SetBda(bda::kKeyboardFlags3, uint8_t(f3 | 0x02));
     SetAH(0);
     return;
   }
   // Pause sends E1 1D 45 E1 9D C5: the two bytes after each E1 are not keys.
   if (code == 0xE1) {
     pauseBytes = 2;
-    SetBda(kFlags3, f3);
+    SetBda(bda::kKeyboardFlags3, f3);
     SetAH(0);
     return;
   }
   if (pauseBytes > 0) {
     --pauseBytes;
-    SetBda(kFlags3, f3);
+    SetBda(bda::kKeyboardFlags3, f3);
     SetAH(0);
     return;
   }
   if (code == 0xFA || code == 0xFE || code == 0x00 || code == 0xFF) {
-    SetBda(kFlags3, f3);
+    SetBda(bda::kKeyboardFlags3, f3);
     SetAH(0);
     return;
   }
   bool brk = code & 0x80;
   uint8_t scan = code & 0x7F;
   auto done = [&] {
-    SetBda(kFlags, f);
-    SetBda(kFlags2, f2);
-    SetBda(kFlags3, f3);
+    SetBda(bda::kShiftFlags, f);
+    SetBda(bda::kShiftFlags2, f2);
+    SetBda(bda::kKeyboardFlags3, f3);
     SetAH(action);
   };
   // Shift keys; E0 2A/E0 36 are the fake shifts an enhanced keyboard sends around grey keys.
   if (scan == 0x2A || scan == 0x36) {
     if (!e0) {
-      uint8_t bit = scan == 0x2A ? kLShift : kRShift;
+      uint8_t bit = scan == 0x2A ? kLeftShift : kRightShift;
       f = brk ? uint8_t(f & ~bit) : uint8_t(f | bit);
     }
     return done();
@@ -96,11 +89,11 @@ void Bios::KeyboardIrq() {
     else
       f2 = brk ? uint8_t(f2 & ~leftBit) : uint8_t(f2 | leftBit);
     bool any = (f2 & leftBit) || (f3 & rightBit);
-    uint8_t bit = ctrl ? kCtl : kAl;
+    uint8_t bit = ctrl ? kCtrl : kAlt;
     f = any ? uint8_t(f | bit) : uint8_t(f & ~bit);
     if (!ctrl && brk && !any) {
-      uint8_t code8 = Bda(kAltKeypad);
-      SetBda(kAltKeypad, 0);
+      uint8_t code8 = Bda(bda::kAltKeypad);
+      SetBda(bda::kAltKeypad, 0);
       if (code8) KeyBufferPush(code8);
     }
     return done();
@@ -108,14 +101,14 @@ void Bios::KeyboardIrq() {
   struct Toggle {
     uint8_t scan, flag, down;
   };
-  const Toggle toggles[] = {{0x3A, kCaps, 0x40}, {0x45, kNum, 0x20}, {0x46, kScroll, 0x10}};
-  bool ctrlDown = f & kCtl, altDown = f & kAl, shiftDown = f & (kLShift | kRShift);
+  const Toggle toggles[] = {{0x3A, kCapsLock, 0x40}, {0x45, kNumLock, 0x20}, {0x46, kScrollLock, 0x10}};
+  bool ctrlDown = f & kCtrl, altDown = f & kAlt, shiftDown = f & (kLeftShift | kRightShift);
   if (scan == 0x46 && ctrlDown) {  // Ctrl-Break (Ctrl + Scroll Lock, or E0 46 from Pause)
     if (!brk) {
-      SetBdaW(kHead, BdaW(0x80));
-      SetBdaW(kTail, BdaW(0x80));
+      SetBdaW(bda::kKeyHead, BdaW(bda::kKeyBufferStart));
+      SetBdaW(bda::kKeyTail, BdaW(bda::kKeyBufferStart));
       KeyBufferPush(0x0000);
-      SetBda(0x71, uint8_t(Bda(0x71) | 0x80));
+      SetBda(bda::kBreak, uint8_t(Bda(bda::kBreak) | 0x80));
       action |= 1;
     }
     return done();
@@ -131,9 +124,9 @@ void Bios::KeyboardIrq() {
     return done();
   }
   if (scan == 0x52 && !e0) {
-    if (brk) f2 &= uint8_t(~kIns);
+    if (brk) f2 &= uint8_t(~kInsert);
   } else if (scan == 0x52 && e0 && brk) {
-    f2 &= uint8_t(~kIns);
+    f2 &= uint8_t(~kInsert);
   }
   if (brk) return done();
 
@@ -151,7 +144,7 @@ void Bios::KeyboardIrq() {
   uint16_t word;
   if (altDown) {
     if (!grey && IsKeypad(scan) && k.shift && (k.shift & 0xFF) >= '0' && (k.shift & 0xFF) <= '9') {
-      SetBda(kAltKeypad, uint8_t(Bda(kAltKeypad) * 10 + ((k.shift & 0xFF) - '0')));
+      SetBda(bda::kAltKeypad, uint8_t(Bda(bda::kAltKeypad) * 10 + ((k.shift & 0xFF) - '0')));
       return done();
     }
     word = k.alt;
@@ -159,13 +152,13 @@ void Bios::KeyboardIrq() {
     word = k.ctrl;
   } else {
     bool useShift = shiftDown;
-    if (!grey && IsLetter(scan) && (f & kCaps)) useShift = !useShift;
-    if (!grey && IsKeypad(scan) && (f & kNum)) useShift = !useShift;
+    if (!grey && IsLetter(scan) && (f & kCapsLock)) useShift = !useShift;
+    if (!grey && IsKeypad(scan) && (f & kNumLock)) useShift = !useShift;
     word = useShift ? k.shift : k.plain;
     // Insert toggles its state bit when it acts as Insert, not as the digit 0.
-    if (scan == 0x52 && (word & 0xFF) != '0' && !(f2 & kIns)) {
-      f2 |= kIns;
-      f ^= kIns;
+    if (scan == 0x52 && (word & 0xFF) != '0' && !(f2 & kInsert)) {
+      f2 |= kInsert;
+      f ^= kInsert;
     }
   }
   if (word) KeyBufferPush(word);
@@ -192,8 +185,8 @@ static bool ToStandard(uint16_t& w) {
 void Bios::KeyboardService() {
   uint8_t fn = AH();
   bool enhanced = cfg.enhancedKeyboard;
-  SetFlag(0x40, false);
-  SetFlag(0x01, false);
+  SetFlag(kFlagZero, false);
+  SetFlag(kFlagCarry, false);
   switch (fn) {
     case 0x00:
     case 0x10:
@@ -219,26 +212,26 @@ void Bios::KeyboardService() {
       bool read = fn == 0x00 || fn == 0x10;
       if (read) {
         if (!have) {
-          SetFlag(0x40, true);
+          SetFlag(kFlagZero, true);
           return;
         }
         KeyBufferPop();
         SetAX(w);
         return;
       }
-      SetCallerFlag(0x40, !have);
+      SetCallerFlag(kFlagZero, !have);
       if (have) SetAX(w);
-      if (!have && cfg.idleKeyPolls) SetFlag(0x01, true);
+      if (!have && cfg.idleKeyPolls) SetFlag(kFlagCarry, true);
       return;
     }
     case 0x02:
-      SetAL(Bda(kFlags));
+      SetAL(Bda(bda::kShiftFlags));
       return;
     case 0x12: {
       if (!enhanced) return;
-      uint8_t f2 = Bda(kFlags2), f3 = Bda(kFlags3);
+      uint8_t f2 = Bda(bda::kShiftFlags2), f3 = Bda(bda::kKeyboardFlags3);
       uint8_t hi = uint8_t((f2 & 0x03) | (f3 & 0x0C) | (f2 & 0x70) | ((f2 & 0x04) << 5));
-      SetAX(uint16_t((hi << 8) | Bda(kFlags)));
+      SetAX(uint16_t((hi << 8) | Bda(bda::kShiftFlags)));
       return;
     }
     case 0x05:

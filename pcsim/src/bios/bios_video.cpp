@@ -27,34 +27,34 @@ const ModeInfo* Find(uint8_t mode) {
 }  // namespace
 
 bool Bios::TextMode() const {
-  uint8_t m = Bda(0x49) & 0x7F;
+  uint8_t m = Bda(bda::kVideoMode) & 0x7F;
   return m <= 3 || m == 7;
 }
 
 uint32_t Bios::PageBase(uint8_t page) const {
-  uint8_t m = Bda(0x49) & 0x7F;
+  uint8_t m = Bda(bda::kVideoMode) & 0x7F;
   uint32_t base = m == 7 ? 0xB0000 : 0xB8000;
-  return base + uint32_t(page) * BdaW(0x4C);
+  return base + uint32_t(page) * BdaW(bda::kPageSize);
 }
 
 void Bios::SetTextRows(int rows) {
-  SetBda(0x84, uint8_t(rows - 1));
-  SetBdaW(0x85, uint16_t(rows == 25 ? 16 : (rows >= 43 ? 8 : 14)));
+  SetBda(bda::kRowsLess1, uint8_t(rows - 1));
+  SetBdaW(bda::kCharHeight, uint16_t(rows == 25 ? 16 : (rows >= 43 ? 8 : 14)));
   uint32_t size = (uint32_t(rows) * Cols() * 2 + 255) & ~255u;
-  SetBdaW(0x4C, uint16_t(size));
-  SetBdaW(0x4E, uint16_t(size * Bda(0x62)));
+  SetBdaW(bda::kPageSize, uint16_t(size));
+  SetBdaW(bda::kPageStart, uint16_t(size * Bda(bda::kActivePage)));
   uint8_t end = rows == 25 ? 7 : 7;
   uint8_t start = rows == 25 ? 6 : 5;
-  if ((Bda(0x49) & 0x7F) == 7 && rows == 25) {
+  if ((Bda(bda::kVideoMode) & 0x7F) == 7 && rows == 25) {
     start = 11;
     end = 12;
   }
-  SetBda(0x61, start);
-  SetBda(0x60, end);
+  SetBda(bda::kCursorStart, start);
+  SetBda(bda::kCursorEnd, end);
   // The CRTC gets the mode's own lines, the two above the bottom of a cell taller than the
   // CGA's eight; the BIOS's word keeps the CGA's, as a VGA BIOS's mode set leaves them.
-  uint16_t height = BdaW(0x85);
-  if (height > 8 && (Bda(0x49) & 0x7F) != 7) {
+  uint16_t height = BdaW(bda::kCharHeight);
+  if (height > 8 && (Bda(bda::kVideoMode) & 0x7F) != 7) {
     start = uint8_t(height - 3);
     end = uint8_t(height - 2);
   }
@@ -67,8 +67,8 @@ void Bios::SetTextRows(int rows) {
 // back: mode 3's 0Dh-0Eh, read as the word 0607h and set again, become 0Eh-0Fh.
 uint16_t Bios::CursorLinesFor(uint16_t word) const {
   uint8_t start = (word >> 8) & 0x3F, end = word & 0x1F;
-  uint16_t height = BdaW(0x85);
-  if ((Bda(0x87) & 1) || height <= 8 || end >= 8 || start >= 0x20) return word;
+  uint16_t height = BdaW(bda::kCharHeight);
+  if ((Bda(bda::kEgaInfo) & 1) || height <= 8 || end >= 8 || start >= 0x20) return word;
   start = uint8_t(end != start + 1 ? (start + 1) * height / 8 - 1 : (end + 1) * height / 8 - 2);
   end = uint8_t((end + 1) * height / 8 - 1);
   return uint16_t(start << 8 | end);
@@ -78,25 +78,25 @@ void Bios::SetVideoMode(uint8_t modeByte) {
   uint8_t mode = modeByte & 0x7F;
   const ModeInfo* m = Find(mode);
   if (!m) return;
-  SetBda(0x49, mode);
-  SetBdaW(0x4A, m->cols);
-  SetBda(0x62, 0);
-  SetBdaW(0x4E, 0);
-  for (int p = 0; p < 8; ++p) SetBdaW(uint16_t(0x50 + 2 * p), 0);
-  SetBdaW(0x63, mode == 7 ? 0x3B4 : 0x3D4);
-  SetBda(0x87, uint8_t(0x60 | (modeByte & 0x80)));
-  SetBda(0x88, 0x09);
-  SetBda(0x89, uint8_t(0x11 | (Bda(0x89) & 0x80)));  // keeps the scan-line choice of 12h/30h
-  uint16_t equip = BdaW(0x10) & ~0x30;
-  SetBdaW(0x10, uint16_t(equip | (mode == 7 ? 0x30 : 0x20)));
+  SetBda(bda::kVideoMode, mode);
+  SetBdaW(bda::kColumns, m->cols);
+  SetBda(bda::kActivePage, 0);
+  SetBdaW(bda::kPageStart, 0);
+  for (int p = 0; p < 8; ++p) SetBdaW(bda::CursorPos(p), 0);
+  SetBdaW(bda::kCrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
+  SetBda(bda::kEgaInfo, uint8_t(0x60 | (modeByte & 0x80)));
+  SetBda(bda::kEgaSwitches, 0x09);
+  SetBda(bda::kVgaFlags, uint8_t(0x11 | (Bda(bda::kVgaFlags) & 0x80)));  // keeps the scan-line choice of 12h/30h
+  uint16_t equip = BdaW(bda::kEquipment) & ~0x30;
+  SetBdaW(bda::kEquipment, uint16_t(equip | (mode == 7 ? 0x30 : 0x20)));
   if (m->text) {
     SetTextRows(25);
   } else {
-    SetBda(0x84, mode == 0x11 || mode == 0x12 ? 29 : 24);
-    SetBdaW(0x85, 8);
-    SetBdaW(0x4C, mode >= 0x0D ? 0x2000 : 0x4000);
-    SetBda(0x61, 0x20);
-    SetBda(0x60, 0x00);
+    SetBda(bda::kRowsLess1, mode == 0x11 || mode == 0x12 ? 29 : 24);
+    SetBdaW(bda::kCharHeight, 8);
+    SetBdaW(bda::kPageSize, mode >= 0x0D ? 0x2000 : 0x4000);
+    SetBda(bda::kCursorStart, 0x20);
+    SetBda(bda::kCursorEnd, 0x00);
     core.crtc[0x0A] = 0x20;
     core.crtc[0x0B] = 0x00;
   }
@@ -152,13 +152,13 @@ void Bios::ScrollRowTrap() {
   int index = uint16_t(Reg(UC_X86_REG_ESI));
   int top = cx >> 8, bottom = std::min(dx >> 8, Rows() - 1);
   ScrollRow(AH() == 0x06, AL(), top, cx & 0xFF, bottom, dx & 0xFF, uint8_t(BX() >> 8),
-            Bda(0x62), index);
-  SetFlag(0x40, index + 1 >= bottom - top + 1);
+            Bda(bda::kActivePage), index);
+  SetFlag(kFlagZero, index + 1 >= bottom - top + 1);
 }
 
 void Bios::Teletype(uint8_t ch, uint8_t page, int attr) {
-  if (page > 7) page = Bda(0x62);
-  uint16_t pos = BdaW(uint16_t(0x50 + 2 * page));
+  if (page > 7) page = Bda(bda::kActivePage);
+  uint16_t pos = BdaW(bda::CursorPos(page));
   int col = pos & 0xFF, row = pos >> 8;
   int cols = Cols(), rows = Rows();
   uint32_t base = PageBase(page);
@@ -198,7 +198,7 @@ void Bios::Teletype(uint8_t ch, uint8_t page, int attr) {
     Scroll(true, 1, 0, 0, rows - 1, cols - 1, fill, page);
     row = rows - 1;
   }
-  SetBdaW(uint16_t(0x50 + 2 * page), uint16_t((row << 8) | col));
+  SetBdaW(bda::CursorPos(page), uint16_t((row << 8) | col));
 }
 
 void Bios::Video() {
@@ -213,33 +213,33 @@ void Bios::Video() {
       if ((al & 0x7F) <= 7 && (al & 0x7F) != 6) SetAL(0x30);
       break;
     case 0x01:
-      SetBda(0x61, uint8_t(cx >> 8));
-      SetBda(0x60, uint8_t(cx));
+      SetBda(bda::kCursorStart, uint8_t(cx >> 8));
+      SetBda(bda::kCursorEnd, uint8_t(cx));
       core.crtc[0x0A] = uint8_t(CursorLinesFor(cx) >> 8);
       core.crtc[0x0B] = uint8_t(CursorLinesFor(cx));
       break;
     case 0x02:
-      if (bh < 8) SetBdaW(uint16_t(0x50 + 2 * bh), dx);
+      if (bh < 8) SetBdaW(bda::CursorPos(bh), dx);
       break;
     case 0x03:
-      SetDX(BdaW(uint16_t(0x50 + 2 * (bh & 7))));
-      SetCX(uint16_t((Bda(0x61) << 8) | Bda(0x60)));
+      SetDX(BdaW(bda::CursorPos(bh & 7)));
+      SetCX(uint16_t((Bda(bda::kCursorStart) << 8) | Bda(bda::kCursorEnd)));
       break;
     case 0x05:
       if (al < 8) {
-        SetBda(0x62, al);
-        SetBdaW(0x4E, uint16_t(BdaW(0x4C) * al));
+        SetBda(bda::kActivePage, al);
+        SetBdaW(bda::kPageStart, uint16_t(BdaW(bda::kPageSize) * al));
       }
       break;
     case 0x06:
     case 0x07:
       if (fn == 6)
-        Scroll(true, al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
+        Scroll(true, al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(bda::kActivePage));
       else
-        Scroll(false, al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(0x62));
+        Scroll(false, al, cx >> 8, cx & 0xFF, dx >> 8, dx & 0xFF, bh, Bda(bda::kActivePage));
       break;
     case 0x08: {
-      uint16_t pos = BdaW(uint16_t(0x50 + 2 * (bh & 7)));
+      uint16_t pos = BdaW(bda::CursorPos(bh & 7));
       uint32_t a = PageBase(bh & 7) + uint32_t((pos >> 8) * cols + (pos & 0xFF)) * 2;
       SetAX(TextMode() ? uint16_t(Rb(a) | (Rb(a + 1) << 8)) : 0);
       break;
@@ -247,7 +247,7 @@ void Bios::Video() {
     case 0x09:
     case 0x0A: {
       if (!TextMode()) break;
-      uint16_t pos = BdaW(uint16_t(0x50 + 2 * (bh & 7)));
+      uint16_t pos = BdaW(bda::CursorPos(bh & 7));
       uint32_t base = PageBase(bh & 7);
       uint32_t start = uint32_t((pos >> 8) * cols + (pos & 0xFF));
       uint32_t limit = uint32_t(Rows() * cols);
@@ -259,22 +259,22 @@ void Bios::Video() {
       break;
     }
     case 0x0E:
-      Teletype(al, Bda(0x62));
+      Teletype(al, Bda(bda::kActivePage));
       break;
     case 0x0F:
-      SetAX(uint16_t((cols << 8) | Bda(0x49) | (Bda(0x87) & 0x80)));
-      SetBX(uint16_t((Bda(0x62) << 8) | bl));
+      SetAX(uint16_t((cols << 8) | Bda(bda::kVideoMode) | (Bda(bda::kEgaInfo) & 0x80)));
+      SetBX(uint16_t((Bda(bda::kActivePage) << 8) | bl));
       break;
     case 0x11:
       if (al == 0x12 || al == 0x02) {
-        SetTextRows(Bda(0x89) & 0x80 ? 43 : 50);
+        SetTextRows(Bda(bda::kVgaFlags) & 0x80 ? 43 : 50);
       } else if (al == 0x11 || al == 0x01) {
-        SetTextRows(Bda(0x89) & 0x80 ? 25 : 28);
+        SetTextRows(Bda(bda::kVgaFlags) & 0x80 ? 25 : 28);
       } else if (al == 0x14 || al == 0x04) {
         SetTextRows(25);
       } else if (al == 0x30) {
-        SetCX(BdaW(0x85));
-        SetDX(uint16_t((dx & 0xFF00) | Bda(0x84)));
+        SetCX(BdaW(bda::kCharHeight));
+        SetDX(uint16_t((dx & 0xFF00) | Bda(bda::kRowsLess1)));
       }
       break;
     case 0x12:
@@ -283,26 +283,26 @@ void Bios::Video() {
         SetCX(0x0009);
       } else if (bl == 0x30) {
         // 0: 200, 1: 350, 2: 400 scan lines for the next text mode set; 350 gives 43 rows.
-        SetBda(0x89, uint8_t(al == 1 ? (Bda(0x89) | 0x80) : (Bda(0x89) & 0x7F)));
+        SetBda(bda::kVgaFlags, uint8_t(al == 1 ? (Bda(bda::kVgaFlags) | 0x80) : (Bda(bda::kVgaFlags) & 0x7F)));
         SetAL(0x12);
       }
       break;
     case 0x13: {
       uint16_t es = Seg(UC_X86_REG_ES), bp = uint16_t(Reg(UC_X86_REG_EBP));
-      uint16_t saved = BdaW(uint16_t(0x50 + 2 * (bh & 7)));
-      SetBdaW(uint16_t(0x50 + 2 * (bh & 7)), dx);
+      uint16_t saved = BdaW(bda::CursorPos(bh & 7));
+      SetBdaW(bda::CursorPos(bh & 7), dx);
       for (uint16_t i = 0; i < cx; ++i) {
         uint8_t ch = Rb(Lin(es, uint16_t(bp + i * ((al & 2) ? 2 : 1))));
         int attr = (al & 2) ? Rb(Lin(es, uint16_t(bp + i * 2 + 1))) : bl;
         Teletype(ch, bh & 7, (ch == 7 || ch == 8 || ch == 10 || ch == 13) ? -1 : attr);
       }
-      if (!(al & 1)) SetBdaW(uint16_t(0x50 + 2 * (bh & 7)), saved);
+      if (!(al & 1)) SetBdaW(bda::CursorPos(bh & 7), saved);
       break;
     }
     case 0x1A:
       if (al == 0) {
         SetAL(0x1A);
-        SetBX((Bda(0x49) & 0x7F) == 7 ? 0x0007 : 0x0008);
+        SetBX((Bda(bda::kVideoMode) & 0x7F) == 7 ? 0x0007 : 0x0008);
       }
       break;
     default:

@@ -142,7 +142,7 @@ void Core::Interrupt(uint8_t vector, uint16_t returnIp) {
   Push16(flags);
   Push16(Seg(UC_X86_REG_CS));
   Push16(returnIp);
-  SetFlags(flags & ~0x0300);
+  SetFlags(uint16_t(flags & ~(kFlagTrap | kFlagInterrupt)));
   FarPtr v = GetVec(vector);
   SetSeg(UC_X86_REG_CS, v.segment);
   SetIP(v.offset);
@@ -278,7 +278,7 @@ int Core::PendingIrq() {
 void Core::TryDeliverIrq() {
   int irq = PendingIrq();
   if (irq < 0) return;
-  if (!(Flags() & 0x0200)) return;
+  if (!(Flags() & kFlagInterrupt)) return;
   pic.Acknowledge(irq);
   uint8_t vector = uint8_t(pic.vectorBase + irq);
   if (irq == 2) {  // the slave's: it presents its own vector
@@ -297,7 +297,7 @@ void Core::RunSlice(uint64_t limitCycle) {
   uint64_t budget = limitCycle - cycles;
   // A request waiting only for IF: step one instruction at a time until the program enables
   // interrupts, so the IRQ arrives at the first instruction boundary where it may.
-  if (PendingIrq() >= 0 && !(Flags() & 0x0200)) budget = 1;
+  if (PendingIrq() >= 0 && !(Flags() & kFlagInterrupt)) budget = 1;
   sliceStartExec = executed;
   deadline = executed + budget;
   stopRequested = false;
@@ -332,7 +332,7 @@ void Core::RunUntilCycle(uint64_t target) {
     uint64_t next = std::min(target, NextEventCycle());
     if (next <= cycles) next = cycles + 1;
     if (halted) {
-      if (!(Flags() & 0x0200)) {  // halted with interrupts off: only a reset would wake it
+      if (!(Flags() & kFlagInterrupt)) {  // halted with interrupts off: only a reset would wake it
         cycles = target;
         break;
       }

@@ -21,7 +21,11 @@ namespace pcsim {
 
 // Fixed places in the emulated memory.
 inline constexpr uint32_t kMemSize = 0x110000;  // 1 MiB and the area above it (A20 on)
-inline constexpr uint16_t kBiosDataSeg = 0x0040;
+// The processor's flags the BIOS and DOS set and test.
+inline constexpr uint16_t kFlagCarry = 0x0001;
+inline constexpr uint16_t kFlagZero = 0x0040;
+inline constexpr uint16_t kFlagTrap = 0x0100;
+inline constexpr uint16_t kFlagInterrupt = 0x0200;
 // One past the highest address a real-mode segment and offset reach (FFFF:FFFF).
 inline constexpr uint32_t kRealModeEnd = 0x10FFF0;
 
@@ -182,10 +186,10 @@ struct Core : CoreState {
   void Wb(uint32_t lin, uint8_t v) { mem[lin % kMemSize] = v; }
   void Ww(uint32_t lin, uint16_t v) { Wb(lin, uint8_t(v)); Wb(lin + 1, uint8_t(v >> 8)); }
   static uint32_t Lin(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
-  uint8_t Bda(uint16_t off) const { return Rb(0x400 + off); }
-  uint16_t BdaW(uint16_t off) const { return Rw(0x400 + off); }
-  void SetBda(uint16_t off, uint8_t v) { Wb(0x400 + off, v); }
-  void SetBdaW(uint16_t off, uint16_t v) { Ww(0x400 + off, v); }
+  uint8_t Bda(uint16_t off) const { return Rb(Lin(kBiosDataSegment, off)); }
+  uint16_t BdaW(uint16_t off) const { return Rw(Lin(kBiosDataSegment, off)); }
+  void SetBda(uint16_t off, uint8_t v) { Wb(Lin(kBiosDataSegment, off), v); }
+  void SetBdaW(uint16_t off, uint16_t v) { Ww(Lin(kBiosDataSegment, off), v); }
   FarPtr GetVec(uint8_t n) const { return FarPtr{Rw(n * 4u), Rw(n * 4u + 2)}; }
   void SetVec(uint8_t n, FarPtr p) { Ww(n * 4u, p.offset); Ww(n * 4u + 2, p.segment); }
   void Push16(uint16_t v);

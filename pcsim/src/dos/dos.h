@@ -33,11 +33,6 @@ inline constexpr uint16_t kSdaReturnCode = 0x14;  // AL the code, AH how the pro
 inline constexpr uint16_t kSdaDrive = 0x16;
 inline constexpr uint16_t kSdaBreak = 0x17;       // Ctrl-Break checking
 inline constexpr uint16_t kSdaSize = 0x18;
-// The BIOS data DOS looks at for Ctrl-Break: the flag byte (bit 7) and the key buffer's head
-// and tail, which it sets equal to empty the buffer.
-inline constexpr uint16_t kBiosBreakFlag = 0x71;
-inline constexpr uint16_t kKeyBufferHead = 0x1A;
-inline constexpr uint16_t kKeyBufferTail = 0x1C;
 
 // DOS's sector buffer in its data segment, through which every sector it moves passes.
 inline constexpr uint16_t kDosSectorBuffer = 0x0400;

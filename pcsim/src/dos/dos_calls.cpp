@@ -11,15 +11,14 @@
 namespace pcsim {
 
 namespace {
-constexpr uint16_t CF = 0x0001, ZF = 0x0040;
 }
 
-void Dos::DosOk() { SetCallerFlag(CF, false); }
+void Dos::DosOk() { SetCallerFlag(kFlagCarry, false); }
 
 void Dos::DosFail(uint16_t error) {
   lastError = error;
   SetAX(error);
-  SetCallerFlag(CF, true);
+  SetCallerFlag(kFlagCarry, true);
 }
 
 void Dos::FinishCall(bool lowerInDos) {
@@ -51,10 +50,10 @@ void Dos::ConsoleNext() {
   if (!conOut.empty()) {
     SetAL(conOut.front());
     conOut.pop_front();
-    SetFlag(ZF, false);
+    SetFlag(kFlagZero, false);
     return;
   }
-  SetFlag(ZF, true);
+  SetFlag(kFlagZero, true);
   if (drainInDosHeld.empty()) return;
   int held = drainInDosHeld.back();
   drainInDosHeld.pop_back();
@@ -72,7 +71,7 @@ void Dos::CtrlCDefault() {
 void Dos::CritDefault() {
   uint8_t answer = cfg.defaultCritAnswer;
   bool ask = answer == kCritAskUser;
-  SetFlag(CF, ask);
+  SetFlag(kFlagCarry, ask);
   if (ask) {
     askAx = AX();
     askCode = uint8_t(Reg(UC_X86_REG_EDI));
@@ -120,10 +119,10 @@ void Dos::CritKey() {
   for (const CritChoice& c : kCritChoices)
     if (c.key == key && Offered(c, uint8_t(askAx >> 8), cfg.dosMajor >= 3)) {
       SetAL(c.answer);
-      SetFlag(ZF, false);
+      SetFlag(kFlagZero, false);
       return;
     }
-  SetFlag(ZF, true);
+  SetFlag(kFlagZero, true);
 }
 
 // DOS looks for a waiting Ctrl-C (or the 0000h of Ctrl-Break) before the console functions,
@@ -141,16 +140,16 @@ bool Dos::ChecksCtrlC(uint8_t fn) const {
 // each of its break checks, whoever took the 0000h from the buffer: when it is up, DOS takes
 // it down, empties the buffer and acts as on a Ctrl-C.
 bool Dos::TakeBiosBreak() {
-  if (!(Bda(kBiosBreakFlag) & 0x80)) return false;
-  SetBda(kBiosBreakFlag, uint8_t(Bda(kBiosBreakFlag) & 0x7F));
-  SetBdaW(kKeyBufferHead, BdaW(kKeyBufferTail));
+  if (!(Bda(bda::kBreak) & 0x80)) return false;
+  SetBda(bda::kBreak, uint8_t(Bda(bda::kBreak) & 0x7F));
+  SetBdaW(bda::kKeyHead, BdaW(bda::kKeyTail));
   return true;
 }
 
 // A Ctrl-C acted on: echoed, and Ctrl-Break's flag taken down with it.
 void Dos::EchoBreak() {
   pendingScan = 0;
-  SetBda(kBiosBreakFlag, uint8_t(Bda(kBiosBreakFlag) & 0x7F));
+  SetBda(bda::kBreak, uint8_t(Bda(bda::kBreak) & 0x7F));
   DosWriteString("^C\r\n");
 }
 
@@ -163,7 +162,7 @@ void Dos::DosEnter() {
     DosBreak();
     return;
   }
-  SetFlag(ZF, !checks);
+  SetFlag(kFlagZero, !checks);
 }
 
 // T_DOS_BREAK: the Ctrl-C has been taken from the buffer.
@@ -178,7 +177,7 @@ void Dos::DosBreak() {
 void Dos::KeyWaitBreak() {
   bool stop = !calls.empty() && calls.back().function != 0x07 && TakeBiosBreak();
   if (stop) calls.back().ctrlC = true;
-  SetFlag(ZF, !stop);
+  SetFlag(kFlagZero, !stop);
 }
 
 void Dos::SdaStore() {
@@ -253,7 +252,7 @@ void Dos::Call() {
       if (pendingScan) {
         SetAL(pendingScan);
         pendingScan = 0;
-        SetCallerFlag(ZF, false);
+        SetCallerFlag(kFlagZero, false);
         break;
       }
       pollKeyboard(DosCall{});
@@ -313,7 +312,7 @@ void Dos::Call() {
       break;
     }
     case 0x2C: {
-      uint32_t t = uint32_t(BdaW(0x6C)) | (uint32_t(BdaW(0x6E)) << 16);
+      uint32_t t = uint32_t(BdaW(bda::kTicks)) | (uint32_t(BdaW(bda::kTicksHigh)) << 16);
       uint64_t cs = uint64_t(t) * 6553600 / kPitHz;  // hundredths of a second since midnight
       uint32_t hs = uint32_t(cs % 100), s = uint32_t(cs / 100);
       SetCX(uint16_t(((s / 3600) << 8) | ((s / 60) % 60)));
@@ -472,13 +471,13 @@ void Dos::Call() {
 void Dos::DosPolled() {
   if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
-  bool waiting = !(Flags() & ZF);
+  bool waiting = !(Flags() & kFlagZero);
   if (c.function == 0x0B) c.key = waiting ? 0xFF : 0x00;
   if (c.function == 0x06 && !waiting) {
     c.key = 0;
     c.noKey = true;
   }
-  SetFlag(ZF, c.function == 0x0B || !waiting);
+  SetFlag(kFlagZero, c.function == 0x0B || !waiting);
 }
 
 // T_DOS_TAKEN: AX the key word 16h/00h returned. ZF=0 back asks for another look (a flush).
@@ -490,7 +489,7 @@ void Dos::DosTaken() {
     c.key = uint8_t(w);
     if (uint8_t(w) == 0) pendingScan = uint8_t(w >> 8);
   }
-  SetFlag(ZF, c.function != 0x0C);
+  SetFlag(kFlagZero, c.function != 0x0C);
 }
 
 // T_DOS_KEY: AX is the key word the ROM loop just read; [SS:SP] the caller's AX. ZF=1 asks for
@@ -543,7 +542,7 @@ void Dos::DosKey() {
     if (ch == 0 && (w >> 8)) pendingScan = uint8_t(w >> 8);
     if (c.function == 0x01 && ch) DosWriteChar(ch);
   }
-  SetFlag(ZF, more);
+  SetFlag(kFlagZero, more);
 }
 
 // A console read's result: as much of the line as was asked for; the rest waits for the next.
@@ -582,7 +581,7 @@ void Dos::DosDone() {
     GiveConsoleLine(c.ds, c.dx, c.count);
     return;
   }
-  if (c.function == 0x06) SetCallerFlag(ZF, c.noKey);
+  if (c.function == 0x06) SetCallerFlag(kFlagZero, c.noKey);
   if (c.function != 0x0A) SetAL(c.key);
 }
 

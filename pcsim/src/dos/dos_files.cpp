@@ -11,12 +11,10 @@
 namespace pcsim {
 
 namespace {
-constexpr uint16_t CF = 0x0001;
 constexpr uint8_t kAreaDirectory = 2, kAreaData = 3;
 constexpr uint16_t kErrNotFound = 2, kErrNoHandles = 4, kErrBadHandle = 6, kErrFailOn24 = 0x53;
 constexpr uint16_t kErrWriteProtect = 0x13, kErrNotReady = 0x15, kErrSectorNotFound = 0x1B;
 constexpr uint16_t kErrGeneralFailure = 0x1F;
-constexpr uint16_t ZF = 0x0040;
 
 // The critical-error code (DI for 24h, AL for 25h and 26h) of a BIOS disk status.
 uint8_t CritCode(uint8_t biosStatus) {
@@ -140,7 +138,7 @@ bool Dos::MoveSectors(std::vector<SectorMove> moves) {
 // ZF=1 once none is left or one has failed, back on the caller's stack.
 void Dos::NextSector() {
   if (calls.empty() || Lost()) {
-    SetFlag(ZF, true);
+    SetFlag(kFlagZero, true);
     return;
   }
   DosCall& c = calls.back();
@@ -154,7 +152,7 @@ void Dos::NextSector() {
   if (c.biosStatus || c.moved == c.moves.size()) {
     SetSeg(UC_X86_REG_SS, c.diskSs);
     SetReg(UC_X86_REG_ESP, c.diskEsp);
-    SetFlag(ZF, true);
+    SetFlag(kFlagZero, true);
     return;
   }
   const SectorMove& m = c.moves[c.moved];
@@ -171,7 +169,7 @@ void Dos::NextSector() {
   SetAX(uint16_t((m.write ? 0x0300 : 0x0200) | 1));
   SetSeg(UC_X86_REG_ES, kDosDataSegment);
   SetBX(kDosSectorBuffer);
-  SetFlag(ZF, false);
+  SetFlag(kFlagZero, false);
 }
 
 // T_DOS_SECTOR_DONE: the BIOS's answer in CF and AH. A read hands its bytes to the caller.
@@ -180,7 +178,7 @@ void Dos::SectorDone() {
   if (calls.empty() || Lost()) return;
   DosCall& c = calls.back();
   const SectorMove& m = c.moves[c.moved];
-  if (Flags() & CF) {
+  if (Flags() & kFlagCarry) {
     c.biosStatus = AH() ? AH() : 0x20;
     if (m.unit == 0 && core.drives.aTimes > 0 && --core.drives.aTimes == 0) {
       core.drives.a = DriveState::Ready;
@@ -303,7 +301,7 @@ void Dos::CritInDos() {
   InDosByte() = c.savedInDos;
   SetSeg(UC_X86_REG_SS, c.callerSs);
   SetReg(UC_X86_REG_ESP, c.callerEsp);
-  SetFlag(0x0200, false);
+  SetFlag(kFlagInterrupt, false);
 }
 
 // T_CRIT_RESUME: the caller's registers are back. Answers the caller may not give are
@@ -610,8 +608,8 @@ void Dos::AbsDisk(bool write) {
   const DosDrive* d = DriveOf(AL());
   if (!d) {
     SetAX(0x0101);
-    SetFlag(CF, true);
-    SetFlag(ZF, true);
+    SetFlag(kFlagCarry, true);
+    SetFlag(kFlagZero, true);
     return;
   }
   uint32_t buffer = Lin(Seg(UC_X86_REG_DS), BX());
@@ -620,7 +618,7 @@ void Dos::AbsDisk(bool write) {
     std::snprintf(text, sizeof text, "int %02Xh: %u sectors at %04X:%04X run past the end of memory",
                   write ? 0x26 : 0x25, CX(), Seg(UC_X86_REG_DS), BX());
     Refuse(text);
-    SetFlag(ZF, true);
+    SetFlag(kFlagZero, true);
     return;
   }
   DosCall c;
@@ -640,7 +638,7 @@ void Dos::AbsDisk(bool write) {
     if (open.stack == DosStack::Disk && open.overwrittenBy < 0) open.overwrittenBy = c.function;
   calls.push_back(c);
   calls.back().stack = DosStack::Disk;
-  SetFlag(ZF, false);
+  SetFlag(kFlagZero, false);
 }
 
 // T_ABS_DONE: AH the BIOS's status and AL the critical-error code when a sector failed.
@@ -649,7 +647,7 @@ void Dos::AbsDone() {
   DosCall c = calls.back();
   calls.pop_back();
   if (c.biosStatus) SetAX(uint16_t(c.biosStatus << 8 | CritCode(c.biosStatus)));
-  SetFlag(CF, c.biosStatus != 0);
+  SetFlag(kFlagCarry, c.biosStatus != 0);
 }
 
 }  // namespace pcsim

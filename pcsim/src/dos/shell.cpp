@@ -6,7 +6,7 @@
 namespace pcsim {
 
 void Shell::Prompt() {
-  if (BdaW(uint16_t(0x50 + 2 * Bda(0x62))) & 0xFF) dos.DosWriteString("\r\n");
+  if (BdaW(bda::CursorPos(Bda(bda::kActivePage))) & 0xFF) dos.DosWriteString("\r\n");
   dos.DosWriteString("C:\\>");
 }
 
@@ -44,13 +44,13 @@ void Shell::Next() {
     dos.DosWriteString(line + "\r\n");
     Parse(line);
     nextCommandQueued = false;
-    SetFlag(0x01, true);
+    SetFlag(kFlagCarry, true);
     return;
   }
   if (commandQueue.empty()) {
     atPrompt = true;
     Wb(Lin(dos.shellPsp, kShellLineBuffer), 127);
-    SetFlag(0x01, false);
+    SetFlag(kFlagCarry, false);
     return;
   }
   nextCommand = commandQueue.front();
@@ -58,7 +58,7 @@ void Shell::Next() {
   commandQueue.pop_front();
   dos.DosWriteString(nextCommand.program +
                      (nextCommand.tail.empty() ? "" : " " + nextCommand.tail) + "\r\n");
-  SetFlag(0x01, true);
+  SetFlag(kFlagCarry, true);
 }
 
 // The command's name, then its tail from the blank after the name on, as DOS hands it over.
@@ -80,7 +80,7 @@ void Shell::Line() {
   for (int i = 0; i < Rb(b + 1); ++i) line.push_back(char(Rb(b + 2 + i)));
   dos.DosWriteString("\n");
   bool command = Parse(line);
-  SetFlag(0x01, command);
+  SetFlag(kFlagCarry, command);
   if (!command) return;
   nextCommandQueued = false;
   promptShown = false;
@@ -119,7 +119,7 @@ void Shell::Ended(const RunResult& result) {
 // question whether to go on is out; the ROM reads the answer through 21h/01h.
 void Shell::Return() {
   RequestStop();
-  SetFlag(0x01, AskTerminateBatch());
+  SetFlag(kFlagCarry, AskTerminateBatch());
 }
 
 }  // namespace pcsim

@@ -122,7 +122,7 @@ bool Machine::RunUntil(const std::function<bool()>& pred, double maxMs, double s
 void Machine::DeliverInterrupts() {
   Core& m = impl_->core;
   // A halted processor waits (in no time) for the interrupt that wakes it, as the run loop does.
-  while (m.halted && m.fault.empty() && (m.Flags() & 0x0200)) {
+  while (m.halted && m.fault.empty() && (m.Flags() & kFlagInterrupt)) {
     m.ProcessEvents();
     m.TryDeliverIrq();
     if (!m.halted) return;
@@ -206,34 +206,34 @@ bool Machine::KeyboardIdle() const { return impl_->core.kbc.Idle(); }
 std::vector<uint16_t> Machine::BiosKeyBuffer() const {
   const Core& m = impl_->core;
   std::vector<uint16_t> out;
-  uint16_t head = m.BdaW(0x1A), tail = m.BdaW(0x1C);
+  uint16_t head = m.BdaW(bda::kKeyHead), tail = m.BdaW(bda::kKeyTail);
   for (int guard = 0; head != tail && guard < 32; ++guard) {
     out.push_back(m.BdaW(head));
     head = uint16_t(head + 2);
-    if (head >= m.BdaW(0x82)) head = m.BdaW(0x80);
+    if (head >= m.BdaW(bda::kKeyBufferEnd)) head = m.BdaW(bda::kKeyBufferStart);
   }
   return out;
 }
 
-uint8_t Machine::ShiftFlags() const { return impl_->core.Bda(0x17); }
-uint8_t Machine::ShiftFlags2() const { return impl_->core.Bda(0x18); }
+uint8_t Machine::ShiftFlags() const { return impl_->core.Bda(bda::kShiftFlags); }
+uint8_t Machine::ShiftFlags2() const { return impl_->core.Bda(bda::kShiftFlags2); }
 
 // ---- screen ----
 
 int Machine::ScreenRows() const { return impl_->bios.Rows(); }
 int Machine::ScreenColumns() const { return impl_->bios.Cols(); }
-uint8_t Machine::VideoMode() const { return impl_->core.Bda(0x49); }
+uint8_t Machine::VideoMode() const { return impl_->core.Bda(bda::kVideoMode); }
 bool Machine::InTextMode() const { return impl_->bios.TextMode(); }
-uint8_t Machine::ActivePage() const { return impl_->core.Bda(0x62); }
+uint8_t Machine::ActivePage() const { return impl_->core.Bda(bda::kActivePage); }
 
 uint8_t Machine::ScreenChar(int row, int col) const {
   const Bios& m = impl_->bios;
-  return m.Rb(m.PageBase(m.Bda(0x62)) + uint32_t(row * m.Cols() + col) * 2);
+  return m.Rb(m.PageBase(m.Bda(bda::kActivePage)) + uint32_t(row * m.Cols() + col) * 2);
 }
 
 uint8_t Machine::ScreenAttr(int row, int col) const {
   const Bios& m = impl_->bios;
-  return m.Rb(m.PageBase(m.Bda(0x62)) + uint32_t(row * m.Cols() + col) * 2 + 1);
+  return m.Rb(m.PageBase(m.Bda(bda::kActivePage)) + uint32_t(row * m.Cols() + col) * 2 + 1);
 }
 
 std::string Machine::ScreenText(int row) const {
@@ -279,12 +279,12 @@ bool Machine::WaitForText(const std::string& text, double maxMs) {
 
 CursorPos Machine::Cursor() const {
   const Core& m = impl_->core;
-  uint16_t pos = m.BdaW(uint16_t(0x50 + 2 * m.Bda(0x62)));
+  uint16_t pos = m.BdaW(bda::CursorPos(m.Bda(bda::kActivePage)));
   return CursorPos{pos >> 8, pos & 0xFF};
 }
 
-CursorShape Machine::GetCursorShape() const { return CursorShape{impl_->core.Bda(0x61), impl_->core.Bda(0x60)}; }
-bool Machine::CursorHidden() const { return (impl_->core.Bda(0x61) & 0x60) == 0x20; }
+CursorShape Machine::GetCursorShape() const { return CursorShape{impl_->core.Bda(bda::kCursorStart), impl_->core.Bda(bda::kCursorEnd)}; }
+bool Machine::CursorHidden() const { return (impl_->core.Bda(bda::kCursorStart) & 0x60) == 0x20; }
 
 // ---- memory and DOS state ----
 
@@ -305,7 +305,7 @@ void Machine::WriteByte(uint16_t s, uint16_t o, uint8_t v) { WriteMem(Core::Lin(
 FarPtr Machine::Vector(uint8_t n) const { return impl_->core.GetVec(n); }
 FarPtr Machine::RomEntry(uint8_t n) const { return FarPtr{impl_->core.RomEntryOffset(n), ROM_SEGMENT}; }
 std::vector<Mcb> Machine::Mcbs() const { return impl_->dos.ReadMcbs(); }
-uint32_t Machine::BiosTicks() const { return ReadDword(0x40, 0x6C); }
+uint32_t Machine::BiosTicks() const { return ReadDword(kBiosDataSegment, bda::kTicks); }
 uint8_t Machine::InDos() const { return ReadByte(kDosDataSegment, impl_->dos.inDosOff); }
 uint8_t Machine::CritErr() const { return ReadByte(kDosDataSegment, impl_->dos.critErrOff); }
 FarPtr Machine::InDosAddress() const { return FarPtr{impl_->dos.inDosOff, kDosDataSegment}; }

@@ -22,17 +22,17 @@ void Machine::Impl::Trap(uint8_t id) {
     case T_DISK_BEGIN: bios.DiskBegin(); break;
     case T_DISK_WAIT: bios.DiskWait(); break;
     case T_DISK_END: bios.DiskEnd(); break;
-    case T_FLOPPY_IRQ: bios.SetBda(kFloppyDone, uint8_t(bios.Bda(kFloppyDone) | 0x80)); break;
-    case T_FIXED_DISK_IRQ: bios.SetBda(kFixedDiskDone, 0xFF); break;
-    case T_EQUIPMENT: bios.SetAX(bios.BdaW(0x10)); break;
-    case T_MEMSIZE: bios.SetAX(bios.BdaW(0x13)); break;
+    case T_FLOPPY_IRQ: bios.SetBda(bda::kFloppyStatus, uint8_t(bios.Bda(bda::kFloppyStatus) | 0x80)); break;
+    case T_FIXED_DISK_IRQ: bios.SetBda(bda::kFixedDiskDone, 0xFF); break;
+    case T_EQUIPMENT: bios.SetAX(bios.BdaW(bda::kEquipment)); break;
+    case T_MEMSIZE: bios.SetAX(bios.BdaW(bda::kMemoryKb)); break;
     case T_PRINTSCREEN: break;
     case T_SERIAL: bios.SetAX(0x8000); break;  // time-out: no port
     case T_PRINTER: bios.SetAH(0x30); break;   // selected, not busy, no time-out
     case T_MOUSE: bios.Mouse(); break;
     case T_SYSTEM: bios.System(); break;
     case T_WAIT_BEGIN: bios.WaitBegin(); break;
-    case T_WAIT_CHECK: bios.SetFlag(0x40, bios.Now() < bios.waitUntil); break;
+    case T_WAIT_CHECK: bios.SetFlag(kFlagZero, bios.Now() < bios.waitUntil); break;
     case T_TIME: bios.Time(); break;
     // DOS
     case T_DOS_ENTER: dos.DosEnter(); break;
