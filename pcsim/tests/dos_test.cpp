@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "dos/layouts.h"
+#include "dos/program_layouts.h"
 #include "pcsim/machine.h"
 #include "test_support.h"
 

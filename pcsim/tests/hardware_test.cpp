@@ -3,7 +3,7 @@
 // instruction counts the benchmarks rely on.
 #include <gtest/gtest.h>
 
-#include "dos/layouts.h"
+#include "dos/program_layouts.h"
 #include "pcsim/machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // batch files.
 #include <gtest/gtest.h>
 
-#include "dos/layouts.h"
+#include "dos/program_layouts.h"
 #include "pcsim/machine.h"
 
 namespace {

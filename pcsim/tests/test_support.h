@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "dos/layouts.h"
+#include "dos/program_layouts.h"
 #include "pcsim/machine.h"
 
 namespace pcsim_test {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "popup_scenario.h"
+#include "programs/popup_program_layouts.h"
 
 namespace {
 using namespace popup_scenario;
@@ -231,9 +232,9 @@ TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
     pc.SetDriveA(pcsim::DriveState::NotReady, 1);
     ASSERT_TRUE(pc.Start("CRITWAIT"));
     uint16_t psp = pc.CurrentPsp();
-    ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x103) == 1; }, 500));
+    ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, CRITWAIT_IN_HANDLER) == 1; }, 500));
     pc.PressHotKey(AltLeftShift, KeyDosPopup);
-    EXPECT_EQ(pc.ReadByte(psp, 0x103), 1) << "the handler ended before the hot key was in";
+    EXPECT_EQ(pc.ReadByte(psp, CRITWAIT_IN_HANDLER), 1) << "the handler ended before the hot key was in";
     auto r = pc.WaitForExit(1000);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.code, 0);

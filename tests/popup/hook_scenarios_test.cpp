@@ -6,6 +6,7 @@
 
 #include "popup_scenario.h"
 #include "system_calls.h"
+#include "programs/popup_program_layouts.h"
 
 namespace {
 using namespace popup_scenario;
@@ -66,7 +67,7 @@ TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {
   pc.PressHotKey(AltLeftShift | kCtrl, KeyPlainPopup);
   auto r = pc.WaitForExit(500);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(pc.ReadWord(psp, 0x103) >> 8, KeyPlainPopup);
+  EXPECT_EQ(pc.ReadWord(psp, KEYWAIT_KEY) >> 8, KeyPlainPopup);
   EXPECT_EQ(tsr.Probe().Runs[2], 0);
 }
 
@@ -234,11 +235,11 @@ TEST(Request, OpensWhileTheForegroundStaysInDosWithDiskWork) {
   }
   EXPECT_LT(longest, 2000);
   EXPECT_GT(longest, 40) << "the foreground left the pop-up no harder a way in than a lifetime of 36 timer ticks";
-  pc.WriteByte(psp, 0x103, 1);
+  pc.WriteByte(psp, CANARY_STOP, 1);
   auto r = pc.WaitForExit(1000);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 0);
-  EXPECT_GT(pc.ReadDword(psp, 0x104), 100u);
+  EXPECT_GT(pc.ReadDword(psp, CANARY_PASSES), 100u);
 }
 
 // DOS moves a file's sectors through 13h by the vector, one call apiece, as a real DOS does, so
@@ -255,12 +256,12 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
     ASSERT_TRUE(pc.Start("FILEWORK"));
     const uint16_t psp = pc.CurrentPsp();
     const uint64_t diskCalls = pc.DiskCalls();
-    EXPECT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x108) == 1 && (tallex.State().BusyFlags & 0x0010); },
+    EXPECT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 1 && (tallex.State().BusyFlags & 0x0010); },
                             500, 0.05));
     EXPECT_EQ(pc.InDos(), 1);
     pc.RunFor(50);
     EXPECT_GT(pc.DiskCalls() - diskCalls, 40u) << "DOS's sectors through 13h";
-    pc.WriteByte(psp, 0x103, 1);
+    pc.WriteByte(psp, FILEWORK_STOP, 1);
     auto end = pc.WaitForExit(1000);
     ASSERT_TRUE(end.finished);
     EXPECT_EQ(end.code, 0);
@@ -277,14 +278,14 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
     struct Entry { uint8_t inCall, inDos; uint32_t calls; };
     std::vector<Entry> entries;
     pc.Watch((uint32_t(tsr.Psp()) << 4) + LinkMap("POPTEST").Require("StartPopup"),
-             [&] { entries.push_back({pc.ReadByte(psp, 0x108), pc.InDos(), pc.ReadDword(psp, 0x104)}); });
+             [&] { entries.push_back({pc.ReadByte(psp, FILEWORK_IN_CALL), pc.InDos(), pc.ReadDword(psp, FILEWORK_CALLS)}); });
     for (int press = 1; press <= 4; ++press) {
       SCOPED_TRACE(press);
       // Early in a call: the hot key comes in with the disk BIOS busy and some 90 sectors to go.
-      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x108) == 0; }, 500, 0.05));
-      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x108) == 1 && (tsr.State().BusyFlags & 0x0010); },
+      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 0; }, 500, 0.05));
+      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 1 && (tsr.State().BusyFlags & 0x0010); },
                               500, 0.05));
-      const uint32_t calls = pc.ReadDword(psp, 0x104);
+      const uint32_t calls = pc.ReadDword(psp, FILEWORK_CALLS);
       pc.PressHotKey(AltLeftShift, c.key);
       ASSERT_TRUE(pc.RunUntil([&] { return tsr.Probe().Runs[c.handle] == press; }, 1000, 0.05));
       ASSERT_EQ(entries.size(), size_t(press));
@@ -293,7 +294,7 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
       EXPECT_EQ(entries.back().calls == calls, c.insideTheCall) << "the call the hot key came in";
       pc.RunFor(13 * press);
     }
-    pc.WriteByte(psp, 0x103, 1);
+    pc.WriteByte(psp, FILEWORK_STOP, 1);
     auto end = pc.WaitForExit(1000);
     ASSERT_TRUE(end.finished);
     EXPECT_EQ(end.code, 0);
@@ -354,7 +355,7 @@ TEST(KeyService, WaitingLoopHandsTheHandlerBelowTheCallersFlagsWord) {
   LoadPoptest(pc);
   ASSERT_TRUE(pc.Start("KEYWAIT", "0"));
   pc.RunFor(20);
-  EXPECT_NE(pc.ReadWord(below.psp, 0x107) & 0x0200, 0) << std::hex << pc.ReadWord(below.psp, 0x107);
+  EXPECT_NE(pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS) & 0x0200, 0) << std::hex << pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS);
   pc.TypeText("q");
   auto r = pc.WaitForExit(500);
   ASSERT_TRUE(r.finished);

@@ -14,6 +14,7 @@
 #include "machine_state.h"
 #include "pcsim/machine.h"
 #include "tallex_resident.h"
+#include "programs/popup_program_layouts.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
     pc.SendScanCodes(hotKey);
     pc.RunFor(2200);
     EXPECT_FALSE(run.DialogOpen());
-    pc.WriteByte(psp, 0x103, 1);
-    ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, 0x104) == 1; }, 100));
+    pc.WriteByte(psp, STUCKIRQ_RELEASE, 1);
+    ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, STUCKIRQ_ENDED) == 1; }, 100));
     EXPECT_EQ(pc.InService(0) | pc.InService(1), 0);
     pc.RunFor(200);
     EXPECT_FALSE(run.DialogOpen()) << "the request held while the interrupt was in service did not lapse";

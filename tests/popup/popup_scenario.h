@@ -11,6 +11,7 @@
 #include "pcsim/machine.h"
 #include "popup/manager_state.h"
 #include "programs/popup_probe.h"
+#include "programs/popup_program_layouts.h"
 
 namespace popup_scenario {
 
@@ -79,10 +80,10 @@ class Canary {
     pc.RunFor(5);
   }
   uint16_t Psp() const { return psp_; }
-  uint32_t Passes() const { return pc_.ReadDword(psp_, 0x104); }
+  uint32_t Passes() const { return pc_.ReadDword(psp_, CANARY_PASSES); }
   // Its exit code: 0 when every check held to the end.
   int Stop() {
-    pc_.WriteByte(psp_, 0x103, 1);
+    pc_.WriteByte(psp_, CANARY_STOP, 1);
     auto r = pc_.WaitForExit(1000);
     return r.finished ? r.code : -1;
   }

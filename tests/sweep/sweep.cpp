@@ -11,6 +11,7 @@
 
 #include "bench.h"
 #include "popup/manager_state.h"
+#include "popup_program_layouts.h"
 #include "source_line.h"
 
 namespace sweep {
@@ -218,7 +219,7 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
   // Not hung: the timer ticks, the BIOS time goes on, the foreground runs, the keyboard answers.
   const uint64_t irq0 = pc.IrqCount(0);
   const uint32_t ticks = pc.BiosTicks();
-  const uint32_t passes = path.foreground ? pc.ReadDword(bench.ForegroundPsp(), 0x104) : 0;
+  const uint32_t passes = path.foreground ? pc.ReadDword(bench.ForegroundPsp(), CANARY_PASSES) : 0;
   // A foreground that waits for keys passes once it has one.
   const bool readsKeys = path.foreground && (path.foreground[0] == 'k' || path.foreground[0] == 'K');
   if (readsKeys) pc.QueueScanCodes({kZScan, kZScan | 0x80});
@@ -230,7 +231,7 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
       std::snprintf(b, sizeof b, "CANARY ended with code %u: one of its registers, flags or memory changed", pc.ExitCode());
       return b;
     }
-    if (pc.ReadDword(bench.ForegroundPsp(), 0x104) == passes) return "the interrupted program no longer runs";
+    if (pc.ReadDword(bench.ForegroundPsp(), CANARY_PASSES) == passes) return "the interrupted program no longer runs";
   } else if (!pc.AtPrompt()) {
     return "DOS no longer waits at its prompt";
   }

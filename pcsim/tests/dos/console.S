@@ -1,9 +1,10 @@
 // Stays resident with a keyboard-service hook that, once the test arms it, answers 01h/00h
 // (and 11h/10h) itself from the key words the test gave, as a keyboard macro program would,
 // and passes every other call on; and a hook on 29h that counts the characters written
-// through it, keeps the highest InDOS byte it saw and passes them on. Layout: layouts.h.
+// through it, keeps the highest InDOS byte it saw and passes them on.
+// Layout: program_layouts.h.
 #include "com_program.inc"
-#include "layouts.h"
+#include "program_layouts.h"
     COM_START
     AT CONSOLE_ARMED
 armed:   .byte 0

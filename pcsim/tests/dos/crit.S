@@ -2,9 +2,9 @@
 // and ends. The handler records what DOS handed it, makes the DOS call whose function is at
 // 010Eh (none while it is 0) and answers with the byte at 0103h (set by the test); with FFh
 // there the program keeps the interpreter's handler instead.
-// Layout: layouts.h.
+// Layout: program_layouts.h.
 #include "com_program.inc"
-#include "layouts.h"
+#include "program_layouts.h"
     COM_START
     AT CRIT_ANSWER
 answer:     .byte 0

@@ -1,8 +1,8 @@
 // Takes over 08h with a handler that counts and returns without an end of interrupt, then
 // spins; whenever the test sets its flag it sends one non-specific EOI.
-// Layout: layouts.h.
+// Layout: program_layouts.h.
 #include "com_program.inc"
-#include "layouts.h"
+#include "program_layouts.h"
     COM_START
     AT EOI_COUNT
 count:

@@ -1,8 +1,8 @@
 // Stays resident with transparent hooks on 08h, 09h, 16h and 28h that count their calls and
 // chain to the previous handler; the 28h hook also keeps the InDOS byte it saw.
-// Layout: layouts.h.
+// Layout: program_layouts.h.
 #include "com_program.inc"
-#include "layouts.h"
+#include "program_layouts.h"
     COM_START
     AT HOOKS_COUNTS
 counts:

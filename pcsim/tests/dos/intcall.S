@@ -1,10 +1,10 @@
 // Issues a sequence of software interrupts with registers the test writes before the first
 // instruction runs, and stores the registers and flags each returns with. An interrupt is
 // entered as the CPU would (flags pushed, interrupts disabled, far call through the table).
-// Layout (layouts.h): the count, then sixteen entries of 36 bytes: in = vector, AX BX CX DX SI
-// DI BP ES (words); out = AX BX CX DX SI DI BP ES FLAGS; then room for data.
+// Layout (program_layouts.h): the count, then sixteen entries of 36 bytes: in = vector, AX BX
+// CX DX SI DI BP ES (words); out = AX BX CX DX SI DI BP ES FLAGS; then room for data.
 #include "com_program.inc"
-#include "layouts.h"
+#include "program_layouts.h"
     COM_START
     AT INTCALL_COUNT
 count:   .byte 0

@@ -1,7 +1,7 @@
 // Reads one key word through interrupt 16h function 00h (waiting for it), stores it
-// (layouts.h) and ends with the character code as exit code.
+// (program_layouts.h) and ends with the character code as exit code.
 #include "com_program.inc"
-#include "layouts.h"
+#include "program_layouts.h"
     COM_START
     AT READKEY_KEY
 key:

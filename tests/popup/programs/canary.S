@@ -10,9 +10,12 @@
 // two queries, d a BIOS read of drive A:'s first sector, r and w DOS's absolute read and write
 // of it (25h, 26h), p print screen (05h), m the mouse's position (33h).
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-StopFlag:   .byte 0                 // 103h
-Passes:     .long 0                 // 104h
+    AT CANARY_STOP
+StopFlag:   .byte 0
+    AT CANARY_PASSES
+Passes:     .long 0
 Scratch:    .long 0
 Checksum:   .word 0
 Busy:       .byte 0

@@ -3,8 +3,10 @@
 // for about 40 ms with interrupts enabled, InHandler (103h) set meanwhile, then fails the
 // call. Exits with 0 once DOS has returned the failure.
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-InHandler: .byte 0                  // 103h
+    AT CRITWAIT_IN_HANDLER
+InHandler: .byte 0
 
 Handler:
     mov byte ptr cs:[InHandler], 1

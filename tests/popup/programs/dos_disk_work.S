@@ -6,9 +6,12 @@
 // lands in that stretch. The scenario stops it by writing 1 into StopFlag (103h); Passes
 // (104h) counts the passes; it exits with 0.
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-StopFlag:   .byte 0                 // 103h
-Passes:     .long 0                 // 104h
+    AT CANARY_STOP
+StopFlag:   .byte 0
+    AT CANARY_PASSES
+Passes:     .long 0
 InDosPtr:   .long 0
 Seed:       .word 1
 

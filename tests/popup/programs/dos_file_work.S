@@ -6,10 +6,14 @@
 // finished reads and writes; InCall (108h) is 1 while one of them runs. It exits with 0, or
 // with 1 when a call failed or moved fewer bytes.
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-StopFlag:   .byte 0                 // 103h
-Calls:      .long 0                 // 104h
-InCall:     .byte 0                 // 108h
+    AT FILEWORK_STOP
+StopFlag:   .byte 0
+    AT FILEWORK_CALLS
+Calls:      .long 0
+    AT FILEWORK_IN_CALL
+InCall:     .byte 0
     .equ Size, 0xC000
 
 Begin:

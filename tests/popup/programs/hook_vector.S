@@ -8,9 +8,12 @@
 //   "8"  28h, issuing 28h once more from inside itself, as a handler whose idle work calls
 //        DOS's console functions does.
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-Previous: .long 0                   // 103h
-CheckFlags: .word 0                 // 107h: the flags word under the last key check's return address
+    AT HOOKVEC_PREVIOUS
+Previous: .long 0
+    AT HOOKVEC_CHECK_FLAGS
+CheckFlags: .word 0                 // the flags word under the last key check's return address
 Handler:
     jmp dword ptr cs:[Previous]
 KeyHandler:

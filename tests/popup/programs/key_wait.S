@@ -2,8 +2,10 @@
 // 10h, or (with "p") asks 01h until a key waits and then reads it with 00h; keeps the key
 // word at offset 103h and exits with its character code.
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-KeyWord: .word 0                    // 103h
+    AT KEYWAIT_KEY
+KeyWord: .word 0
 Begin:
     mov ah, 0x00
     cmp byte ptr ds:[0x80], 0

@@ -5,9 +5,12 @@
 // part. Then it spins outside DOS and the BIOS. Once the byte at 103h is set it ends the
 // interrupt itself, sets the byte at 104h and spins on.
 #include "com_program.inc"
+#include "popup_program_layouts.h"
     COM_START
-Release:    .byte 0                 // 103h: set by the scenario
-Ended:      .byte 0                 // 104h
+    AT STUCKIRQ_RELEASE
+Release:    .byte 0                 // set by the scenario
+    AT STUCKIRQ_ENDED
+Ended:      .byte 0
 OldVector:  .long 0
 Begin:
     cmp byte ptr ds:[0x82], 'S'
