@@ -58,8 +58,8 @@ void Bios::SetTextRows(int rows) {
     start = uint8_t(height - 3);
     end = uint8_t(height - 2);
   }
-  core.crtc[0x0A] = start;
-  core.crtc[0x0B] = end;
+  core.crtc.regs[Crtc::kCursorStart] = start;
+  core.crtc.regs[Crtc::kCursorEnd] = end;
 }
 
 // Function 01h with cursor emulation on (0040:0087 bit 0 clear): a word within the CGA's lines
@@ -83,7 +83,7 @@ void Bios::SetVideoMode(uint8_t modeByte) {
   SetBda(bda::kActivePage, 0);
   SetBdaW(bda::kPageStart, 0);
   for (int p = 0; p < 8; ++p) SetBdaW(bda::CursorPos(p), 0);
-  SetBdaW(bda::kCrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
+  SetBdaW(bda::kCrtcPort, mode == 7 ? Crtc::kMonoIndexPort : Crtc::kColourIndexPort);
   SetBda(bda::kEgaInfo, uint8_t(0x60 | (modeByte & 0x80)));
   SetBda(bda::kEgaSwitches, 0x09);
   SetBda(bda::kVgaFlags, uint8_t(0x11 | (Bda(bda::kVgaFlags) & 0x80)));  // keeps the scan-line choice of 12h/30h
@@ -97,8 +97,8 @@ void Bios::SetVideoMode(uint8_t modeByte) {
     SetBdaW(bda::kPageSize, mode >= 0x0D ? 0x2000 : 0x4000);
     SetBda(bda::kCursorStart, 0x20);
     SetBda(bda::kCursorEnd, 0x00);
-    core.crtc[0x0A] = 0x20;
-    core.crtc[0x0B] = 0x00;
+    core.crtc.regs[Crtc::kCursorStart] = 0x20;
+    core.crtc.regs[Crtc::kCursorEnd] = 0x00;
   }
   if (!(modeByte & 0x80)) {
     if (m->text) {
@@ -215,8 +215,8 @@ void Bios::Video() {
     case 0x01:
       SetBda(bda::kCursorStart, uint8_t(cx >> 8));
       SetBda(bda::kCursorEnd, uint8_t(cx));
-      core.crtc[0x0A] = uint8_t(CursorLinesFor(cx) >> 8);
-      core.crtc[0x0B] = uint8_t(CursorLinesFor(cx));
+      core.crtc.regs[Crtc::kCursorStart] = uint8_t(CursorLinesFor(cx) >> 8);
+      core.crtc.regs[Crtc::kCursorEnd] = uint8_t(CursorLinesFor(cx));
       break;
     case 0x02:
       if (bh < 8) SetBdaW(bda::CursorPos(bh), dx);

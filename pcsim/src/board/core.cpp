@@ -61,6 +61,7 @@ Core::Core(const Config& config, TrapHandler& t) : cfg(config), traps(t), mem(kM
   kbc.gap = MsToCycles(cfg.keyByteGapMs);
   kbc.atOnce = cfg.keyBytesAtOnce;
   pit.Reset(0);
+  WirePorts();
   slavePic.vectorBase = 0x70;
 }
 
@@ -254,24 +255,29 @@ uint64_t Core::NextEventCycle() const {
 void Core::ProcessEvents() {
   uint64_t now = cycles;
   while (pit.nextIrq0 <= now) {
-    pic.Raise(0);
+    RaiseIrq(kIrqTimer);
     pit.nextIrq0 += pit.Period(0);
   }
-  if (kbc.Tick(now)) pic.Raise(1);
+  if (kbc.Tick(now)) RaiseIrq(kIrqKeyboard);
   if (drives.irqAt && drives.irqAt <= now) {
-    if (drives.irqFixed)
-      slavePic.Raise(6);
-    else
-      pic.Raise(6);
+    RaiseIrq(drives.irqFixed ? kIrqFixedDisk : kIrqFloppy);
     drives.irqAt = 0;
   }
 }
 
+// The one place the lines meet the controllers, the cascade with them.
+void Core::RaiseIrq(int line) {
+  if (line >= 8)
+    slavePic.Raise(line - 8);
+  else
+    pic.Raise(line);
+}
+
 int Core::PendingIrq() {
   if (slavePic.Pending() >= 0)
-    pic.Raise(2);
+    pic.Raise(kIrqCascade);
   else
-    pic.irr &= uint8_t(~0x04);
+    pic.irr &= uint8_t(~(1u << kIrqCascade));
   return pic.Pending();
 }
 
@@ -281,7 +287,7 @@ void Core::TryDeliverIrq() {
   if (!(Flags() & kFlagInterrupt)) return;
   pic.Acknowledge(irq);
   uint8_t vector = uint8_t(pic.vectorBase + irq);
-  if (irq == 2) {  // the slave's: it presents its own vector
+  if (irq == kIrqCascade) {  // the slave's: it presents its own vector
     int s = slavePic.Pending();
     slavePic.Acknowledge(s);
     irq = 8 + s;
@@ -344,101 +350,87 @@ void Core::RunUntilCycle(uint64_t target) {
   }
 }
 
-uint32_t Core::OnIn(uint32_t port, int) {
+// Every device's ports, in one place.
+void Core::WirePorts() {
+  auto own = [&](uint16_t port, PortOwner owner) { portOwner[port] = owner; };
+  for (uint16_t p : {Pic::kMasterPort, uint16_t(Pic::kMasterPort + 1)}) own(p, PortOwner::MasterPic);
+  for (uint16_t p : {Pic::kSlavePort, uint16_t(Pic::kSlavePort + 1)}) own(p, PortOwner::SlavePic);
+  for (uint16_t p = Pit::kFirstPort; p <= Pit::kModePort; ++p) own(p, PortOwner::Pit);
+  for (uint16_t p : {Kbc::kDataPort, Kbc::kStatusPort}) own(p, PortOwner::Kbc);
+  own(SystemPort::kPort, PortOwner::SystemPort);
+  for (uint16_t p : Crtc::kPorts) own(p, PortOwner::Crtc);
+}
+
+uint32_t Core::OnIn(uint32_t port32, int) {
+  uint16_t port = uint16_t(port32);
   uint64_t now = Now();
-  switch (port) {
-    case 0x20:
-    case 0x21:
-      return pic.Read(uint16_t(port));
-    case 0xA0:
-    case 0xA1:
-      return slavePic.Read(uint16_t(port));
-    case 0x40:
-    case 0x41:
-    case 0x42:
-      return pit.Read(uint16_t(port), now);
-    case 0x60: {
+  switch (port < portOwner.size() ? portOwner[port] : PortOwner::None) {
+    case PortOwner::MasterPic:
+      return pic.Read(port);
+    case PortOwner::SlavePic:
+      return slavePic.Read(port);
+    case PortOwner::Pit:
+      return port == Pit::kModePort ? 0xFF : pit.Read(port, now);
+    case PortOwner::Kbc: {
+      if (port == Kbc::kStatusPort) return kbc.Status();
       bool latched;
       uint8_t v = kbc.ReadData(now, latched);
       if (latched) {
-        pic.Raise(1);
+        RaiseIrq(kIrqKeyboard);
         StopSoon();
       }
       return v;
     }
-    case 0x61:
-      return port61;
-    case 0x64:
-      return kbc.Status();
-    case 0x3D4:
-    case 0x3B4:
-      return crtcIndex;
-    case 0x3D5:
-    case 0x3B5:
-      return crtc[crtcIndex & 31];
-    case 0x3DA:
-    case 0x3BA:
-      // Retrace bits alternate, so programs that wait for retrace move on.
-      statusToggle ^= 0x09;
-      return statusToggle;
-    default:
-      return 0xFF;
+    case PortOwner::SystemPort:
+      return systemPort.value;
+    case PortOwner::Crtc:
+      return crtc.In(port);
+    case PortOwner::None:
+      break;
   }
+  return 0xFF;
 }
 
-void Core::OnOut(uint32_t port, int size, uint32_t value) {
+void Core::OnOut(uint32_t port32, int size, uint32_t value) {
+  uint16_t port = uint16_t(port32);
   uint8_t v = uint8_t(value);
   uint64_t now = Now();
-  switch (port) {
-    case 0x20:
-    case 0x21:
-      pic.Write(uint16_t(port), v);
+  switch (port < portOwner.size() ? portOwner[port] : PortOwner::None) {
+    case PortOwner::MasterPic:
+      pic.Write(port, v);
       StopSoon();  // an EOI or unmask may let a waiting IRQ in
       break;
-    case 0xA0:
-    case 0xA1:
-      slavePic.Write(uint16_t(port), v);
+    case PortOwner::SlavePic:
+      slavePic.Write(port, v);
       StopSoon();
       break;
-    case 0x40:
-    case 0x41:
-    case 0x42:
-    case 0x43:
-      if (pit.Write(uint16_t(port), v, now) >= 0 || port == 0x43) {
+    case PortOwner::Pit:
+      if (pit.Write(port, v, now) >= 0 || port == Pit::kModePort) {
         SpeakerUpdate();
         StopSoon();
       }
       break;
-    case 0x64:
-      kbc.Command(v);
-      StopSoon();  // AEh may let the next byte in
-      break;
-    case 0x60:
-      kbc.WriteData(v);
+    case PortOwner::Kbc:
+      if (port == Kbc::kStatusPort)
+        kbc.Command(v);  // AEh may let the next byte in
+      else
+        kbc.WriteData(v);
       StopSoon();
       break;
-    case 0x61: {
-      if ((v & 0x80) && !(port61 & 0x80)) kbc.Acknowledge(now);
-      port61 = v;
+    case PortOwner::SystemPort:
+      if (systemPort.Out(v)) kbc.Acknowledge(now);
       SpeakerUpdate();
       break;
-    }
-    case 0x3D4:
-    case 0x3B4:
-      crtcIndex = v;
-      if (size == 2) crtc[v & 31] = uint8_t(value >> 8);
+    case PortOwner::Crtc:
+      crtc.Out(port, value, size);
       break;
-    case 0x3D5:
-    case 0x3B5:
-      crtc[crtcIndex & 31] = v;
-      break;
-    default:
+    case PortOwner::None:
       break;
   }
 }
 
 void Core::SpeakerUpdate() {
-  bool on = (port61 & 3) == 3;
+  bool on = systemPort.SpeakerOn();
   uint32_t divisor = pit.ch[2].divisor;
   double now = CyclesToMs(Now());
   if (!tones.empty() && tones.back().sounding) {

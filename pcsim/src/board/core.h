@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "hardware/crtc.h"
 #include "hardware/devices.h"
+#include "hardware/system_port.h"
 #include "pcsim/machine.h"
 #include "rom_layout.h"
 
@@ -26,6 +28,9 @@ inline constexpr uint16_t kFlagCarry = 0x0001;
 inline constexpr uint16_t kFlagZero = 0x0040;
 inline constexpr uint16_t kFlagTrap = 0x0100;
 inline constexpr uint16_t kFlagInterrupt = 0x0200;
+// The IRQ lines as the AT wires them: 0-7 into the master 8259, 8-15 into the slave, whose
+// output is the master's line 2.
+inline constexpr int kIrqTimer = 0, kIrqKeyboard = 1, kIrqCascade = 2, kIrqFloppy = 6, kIrqFixedDisk = 14;
 // One past the highest address a real-mode segment and offset reach (FFFF:FFFF).
 inline constexpr uint32_t kRealModeEnd = 0x10FFF0;
 
@@ -68,10 +73,8 @@ struct CoreState {
   Kbc kbc;
   Drives drives;
   std::vector<Tone> tones;
-  uint8_t port61 = 0;
-  uint8_t crtcIndex = 0;
-  std::array<uint8_t, 32> crtc{};
-  uint8_t statusToggle = 0;
+  SystemPort systemPort;
+  Crtc crtc;
 };
 
 struct Core : CoreState {
@@ -84,6 +87,11 @@ struct Core : CoreState {
   TrapHandler& traps;
   uc_engine* uc = nullptr;
   std::vector<uint8_t> mem;
+  // The port decoding, filled once from the devices' own port lists (WirePorts): which device
+  // answers each port below 400h.
+  enum class PortOwner : uint8_t { None, MasterPic, SlavePic, Pit, Kbc, SystemPort, Crtc };
+  std::array<PortOwner, 0x400> portOwner{};
+  void WirePorts();
   uc_hook codeHook = 0, blockHook = 0, intrHook = 0, inHook = 0, outHook = 0, invalidHook = 0;
 
   // Counting by translated block instead of by instruction (Config::blockCounting): each
@@ -136,6 +144,7 @@ struct Core : CoreState {
   uint64_t NextEventCycle() const;
   void ProcessEvents();
   void TryDeliverIrq();
+  void RaiseIrq(int line);  // 0-15
   int PendingIrq();  // the master's choice, with the slave's request on IRQ 2
   void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
   void RequestStop();

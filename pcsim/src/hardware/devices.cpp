@@ -24,7 +24,7 @@ uint16_t Pit::Count(int c, uint64_t now) const {
 }
 
 int Pit::Write(uint16_t port, uint8_t value, uint64_t now) {
-  if (port == 0x43) {
+  if (port == kModePort) {
     int c = value >> 6;
     if (c == 3) return -1;  // read-back (8254): nothing to latch that matters here
     uint8_t access = (value >> 4) & 3;
@@ -40,7 +40,7 @@ int Pit::Write(uint16_t port, uint8_t value, uint64_t now) {
     ch[c].readHighNext = false;
     return -1;
   }
-  int c = port - 0x40;
+  int c = port - kFirstPort;
   PitChannel& p = ch[c];
   uint32_t count;
   if (p.access == 1) {
@@ -62,7 +62,7 @@ int Pit::Write(uint16_t port, uint8_t value, uint64_t now) {
 }
 
 uint8_t Pit::Read(uint16_t port, uint64_t now) {
-  int c = port - 0x40;
+  int c = port - kFirstPort;
   PitChannel& p = ch[c];
   uint16_t v = p.latched ? p.latch : Count(c, now);
   uint8_t r;

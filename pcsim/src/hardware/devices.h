@@ -25,6 +25,8 @@ struct PitChannel {
 
 class Pit {
  public:
+  static constexpr uint16_t kFirstPort = 0x40;  // channels 0-2 at 40h-42h, the mode at 43h
+  static constexpr uint16_t kModePort = 0x43;
   PitChannel ch[3];
   uint64_t nextIrq0 = 0;  // cycle of channel 0's next terminal count
 
@@ -40,6 +42,7 @@ class Pit {
 // the master's IRQ 2 (no device of ours raises a slave IRQ). Ports are taken by their low bit.
 class Pic {
  public:
+  static constexpr uint16_t kMasterPort = 0x20, kSlavePort = 0xA0;  // and the port after each
   uint8_t irr = 0, isr = 0, imr = 0;
   uint8_t vectorBase = 8;
   bool readIsr = false;
@@ -59,6 +62,7 @@ class Pic {
 
 class Kbc {
  public:
+  static constexpr uint16_t kDataPort = 0x60, kStatusPort = 0x64;  // 64h: status in, command out
   std::deque<uint8_t> queue;
   uint8_t out = 0;
   bool full = false;
@@ -98,7 +102,7 @@ struct Drives {
   int aTimes = -1;
   uint64_t busyUntil = 0;
   uint64_t irqAt = 0;     // 0: no interrupt coming
-  bool irqFixed = false;  // IRQ 14 on the slave, else IRQ 6
+  bool irqFixed = false;  // the hard disk's, else the diskette's
 };
 
 }  // namespace pcsim

@@ -359,7 +359,7 @@ std::vector<Tone> Machine::Tones() const {
   if (!t.empty() && t.back().sounding) t.back().durationMs = NowMs() - t.back().startMs;
   return t;
 }
-bool Machine::SpeakerOn() const { return (impl_->core.port61 & 3) == 3; }
+bool Machine::SpeakerOn() const { return impl_->core.systemPort.SpeakerOn(); }
 
 // ---- timer and interrupts ----
 
@@ -375,20 +375,16 @@ ChipState Machine::Chips() const {
   const Pic* pics[2] = {&c.pic, &c.slavePic};
   for (int i = 0; i < 2; ++i) s.pic[i] = {pics[i]->imr, pics[i]->irr, pics[i]->isr, pics[i]->vectorBase};
   for (int i = 0; i < 3; ++i) s.pit[i] = {c.pit.ch[i].mode, c.pit.ch[i].access, c.pit.ch[i].divisor};
-  s.port61 = c.port61;
-  s.crtcIndex = c.crtcIndex;
-  s.crtc = c.crtc;
+  s.port61 = c.systemPort.value;
+  s.crtcIndex = c.crtc.index;
+  s.crtc = c.crtc.regs;
   s.kbcCommandByte = c.kbc.commandByte;
   s.keyboardLeds = c.kbc.leds;
   return s;
 }
 uint64_t Machine::IntCount(uint8_t v) const { return impl_->core.intCount[v]; }
 void Machine::RaiseIrq(int irq) {
-  Core& m = impl_->core;
-  if (irq >= 8)
-    m.slavePic.Raise(irq - 8);
-  else
-    m.pic.Raise(irq);
+  impl_->core.RaiseIrq(irq);
 }
 void Machine::OnIrq(std::function<void(int)> cb) { impl_->core.irqCallbacks.push_back(std::move(cb)); }
 
