@@ -92,4 +92,25 @@ TEST(Snapshot, RunFromASnapshotGoesOnAsTheRunThatTookIt) {
   ExpectSame(PopUp(fresh), first);
 }
 
+// A snapshot put into another machine leads only into that one: the program that ends there
+// ends for its own interpreter, with its own files, and the machine it came from stays where
+// it stood.
+TEST(Snapshot, RestoredElsewhereLeadsOnlyIntoThatMachine) {
+  Machine from;
+  from.AddFile("C:KEEP.DAT", {1, 2, 3});
+  ASSERT_TRUE(from.Start("PC_intcall"));
+  const auto snapshot = from.Save();
+  const uint64_t stood = from.Cycles();
+  Machine to;
+  to.Restore(*snapshot);
+  to.AddFile("C:KEEP.DAT", {4, 5});
+  auto r = to.WaitForExit(2000);
+  ASSERT_TRUE(r.finished) << to.Fault();
+  EXPECT_FALSE(to.ProgramRunning());
+  EXPECT_TRUE(from.ProgramRunning());
+  EXPECT_EQ(from.Cycles(), stood);
+  EXPECT_EQ(from.File("C:KEEP.DAT"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(to.File("C:KEEP.DAT"), (std::vector<uint8_t>{4, 5}));
+}
+
 }  // namespace

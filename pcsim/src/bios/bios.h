@@ -10,7 +10,17 @@ namespace pcsim {
 // Where in the ROM segment 15h/C0h's configuration table lies.
 inline constexpr uint16_t kConfigurationTable = 0xE6F5;
 
-struct Bios : CoreAccess {
+// The BIOS's own state beyond its data area: plain values, which a snapshot copies.
+struct BiosState {
+  uint64_t waitUntil = 0;  // the end of the 86h wait in progress
+  int pauseBytes = 0;
+  double diskBusyMs = 0;
+  bool diskReentrant = false;
+  int diskDepth = 0;
+  uint64_t diskCalls = 0;
+};
+
+struct Bios : CoreAccess, BiosState {
   explicit Bios(Core& c) : CoreAccess(c) {}
   void Init();
 
@@ -19,7 +29,6 @@ struct Bios : CoreAccess {
   void Time();
   void System();
   void WaitBegin();
-  uint64_t waitUntil = 0;  // the end of the 86h wait in progress
   void Mouse();
 
   // ---- keyboard (bios_keyboard.cpp) ----
@@ -28,7 +37,6 @@ struct Bios : CoreAccess {
   bool KeyBufferPush(uint16_t word);
   bool KeyBufferPeek(uint16_t& word) const;
   uint16_t KeyBufferPop();
-  int pauseBytes = 0;
 
   // ---- video (bios_video.cpp) ----
   void Video();
@@ -50,10 +58,6 @@ struct Bios : CoreAccess {
   void DiskBegin();
   void DiskWait();
   void DiskEnd();
-  double diskBusyMs = 0;
-  bool diskReentrant = false;
-  int diskDepth = 0;
-  uint64_t diskCalls = 0;
   bool DiskTransfer(DiskStore& disk, bool write, uint8_t& status);
 };
 

@@ -42,7 +42,7 @@ bool InvalidHook(uc_engine*, void* user) {
 
 }  // namespace
 
-Core::Core(const Config& config, TrapHandler& t) : cfg(config), traps(t), mem(kMemSize, 0) {
+Core::Core(const Config& config, TrapHandler& t) : CoreWiring{config, t}, mem(kMemSize, 0) {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) throw std::runtime_error("uc_open");
   uc_mem_map_ptr(uc, 0, kMemSize, UC_PROT_ALL, mem.data());
   blockCounting = cfg.blockCounting;

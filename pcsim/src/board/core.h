@@ -77,14 +77,20 @@ struct CoreState {
   Crtc crtc;
 };
 
-struct Core : CoreState {
+// The board's links: the run's configuration and where the ROM's traps go.
+struct CoreWiring {
+  const Config& cfg;
+  TrapHandler& traps;
+};
+
+// The board: its wiring, its state (a snapshot copies CoreState alone), and the emulator's
+// plumbing below, with the scenario's watch points and counters, which a snapshot leaves alone.
+struct Core : CoreWiring, CoreState {
   Core(const Config& config, TrapHandler& traps);
   ~Core();
   Core(const Core&) = delete;
   Core& operator=(const Core&) = delete;
 
-  const Config& cfg;
-  TrapHandler& traps;
   uc_engine* uc = nullptr;
   std::vector<uint8_t> mem;
   // The port decoding, filled once from the devices' own port lists (WirePorts): which device
@@ -210,12 +216,14 @@ struct Core : CoreState {
 };
 
 // The processor's registers and memory as the BIOS, DOS and the interpreter use them, by the
-// same names as in Core. A part is copied with its state (a snapshot) but keeps its own
-// machine: assignment leaves these links alone.
+// same names as in Core: the wiring of each part to its own machine. A part is its wiring and
+// its state (BiosState, DosState, ShellState, plain values); a snapshot copies the state alone,
+// and the wiring can be neither copied nor assigned, so no part of one machine can come to
+// lead into another.
 struct CoreAccess {
   explicit CoreAccess(Core& c) : core(c), cfg(c.cfg), mem(c.mem) {}
-  CoreAccess(const CoreAccess&) = default;
-  CoreAccess& operator=(const CoreAccess&) { return *this; }
+  CoreAccess(const CoreAccess&) = delete;
+  CoreAccess& operator=(const CoreAccess&) = delete;
   Core& core;
   const Config& cfg;
   std::vector<uint8_t>& mem;

@@ -125,31 +125,20 @@ class ProcessEvents {
   ~ProcessEvents() = default;
 };
 
-// Whom DOS tells of a program's end: the interpreter of its own machine, whatever state a
-// snapshot copies in.
-struct DosLinks {
-  explicit DosLinks(ProcessEvents& to) : events(to) {}
-  DosLinks(const DosLinks&) = default;
-  DosLinks& operator=(const DosLinks&) { return *this; }
+// DOS's links: the registers and memory of its own machine, and the interpreter it tells of a
+// program's end.
+struct DosWiring : CoreAccess {
+  DosWiring(Core& c, ProcessEvents& to) : CoreAccess(c), events(to) {}
   ProcessEvents& events;
 };
 
-struct Dos : CoreAccess, DosLinks {
-  Dos(Core& c, ProcessEvents& e) : CoreAccess(c), DosLinks{e} {}
-  void Init();
-
+// DOS's own state beyond its memory: plain values, which a snapshot copies.
+struct DosState {
   uint16_t inDosOff = 0x321, critErrOff = 0x320;
-  uint8_t& InDosByte() { return B(Lin(kDosDataSegment, inDosOff)); }
-  uint8_t& CritErrByte() { return B(Lin(kDosDataSegment, critErrOff)); }
   uint16_t currentPsp = 0;
   FarPtr dta;
   bool breakCheck = false;
-  // The swappable data area's offset in kDosDataSegment, 0 where the version has none. The
-  // state above goes into it after every call and comes out of it before the next, so that a
-  // resident program that swaps the area swaps DOS's state.
   uint16_t sdaOff = 0;
-  void SdaStore();
-  void SdaLoad();
   uint8_t lastExitCode = 0;
   ExitType lastExitType = ExitType::Normal;
   uint16_t shellPsp = 0;
@@ -161,6 +150,27 @@ struct Dos : CoreAccess, DosLinks {
   uint16_t lastError = 0;
   uint8_t pendingScan = 0;     // second half of an extended key for 01h/06h/07h/08h
   std::string conLine;         // what the last line read from the console (3Fh) has left
+  DosStack enteredStack = DosStack::Caller;
+  uint16_t askAx = 0;  // what the interpreter's handler was given: AH the offers, AL the drive
+  uint8_t askCode = 0;
+  bool askShown = false;
+  std::deque<uint8_t> conOut;
+  int inDosHeld = 0;
+  std::vector<int> drainInDosHeld;  // per drain in progress, innermost last
+  bool sectorsMoved = false;  // the call being served again has its sectors behind it
+};
+
+struct Dos : DosWiring, DosState {
+  Dos(Core& c, ProcessEvents& e) : DosWiring(c, e) {}
+  void Init();
+
+  uint8_t& InDosByte() { return B(Lin(kDosDataSegment, inDosOff)); }
+  uint8_t& CritErrByte() { return B(Lin(kDosDataSegment, critErrOff)); }
+  // The swappable data area's offset in kDosDataSegment, 0 where the version has none. The
+  // state above goes into it after every call and comes out of it before the next, so that a
+  // resident program that swaps the area swaps DOS's state.
+  void SdaStore();
+  void SdaLoad();
   void GiveConsoleLine(uint16_t seg, uint16_t off, uint16_t count);
 
   // ---- DOS's own stacks (dos_stacks.cpp) ----
@@ -168,7 +178,6 @@ struct Dos : CoreAccess, DosLinks {
   void EnterStack(uint8_t fn);
   void OpenCall(DosCall c);  // a call that waits or calls out: it keeps its stack meanwhile
   bool Lost();               // the innermost open call's frames were overwritten: DOS is lost
-  DosStack enteredStack = DosStack::Caller;
 
   // ---- the calls (dos_calls.cpp) ----
   void DosEnter();
@@ -189,9 +198,6 @@ struct Dos : CoreAccess, DosLinks {
   void CritDefault();
   void CritAsk();
   void CritKey();
-  uint16_t askAx = 0;  // what the interpreter's handler was given: AH the offers, AL the drive
-  uint8_t askCode = 0;
-  bool askShown = false;
 
   // Console output: queued by the traps, then written through 29h by the ROM's drain, which
   // a trap that leaves output behind is sent through on its way back; the InDOS counts of
@@ -202,15 +208,11 @@ struct Dos : CoreAccess, DosLinks {
   bool OutputDone() const { return conOut.empty() && drainInDosHeld.empty(); }
   void StartConsoleDrain();
   void ConsoleNext();
-  std::deque<uint8_t> conOut;
-  int inDosHeld = 0;
-  std::vector<int> drainInDosHeld;  // per drain in progress, innermost last
 
   // ---- files, drives and critical errors (dos_files.cpp) ----
   bool DosFileCall(uint8_t fn);
   bool DirectoryAccess(int drive, bool write);
   bool MoveSectors(std::vector<SectorMove> moves);
-  bool sectorsMoved = false;  // the call being served again has its sectors behind it
   void NextSector();
   void SectorDone();
   void FileDone();

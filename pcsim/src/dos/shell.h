@@ -11,17 +11,14 @@
 
 namespace pcsim {
 
-// The DOS of the interpreter's own machine, whatever state a snapshot copies in.
-struct ShellLinks {
-  explicit ShellLinks(Dos& to) : dos(to) {}
-  ShellLinks(const ShellLinks&) = default;
-  ShellLinks& operator=(const ShellLinks&) { return *this; }
+// The interpreter's links: the registers and memory of its own machine, and its DOS.
+struct ShellWiring : CoreAccess {
+  ShellWiring(Core& c, Dos& to) : CoreAccess(c), dos(to) {}
   Dos& dos;
 };
 
-struct Shell : CoreAccess, ProcessEvents, ShellLinks {
-  Shell(Core& c, Dos& d) : CoreAccess(c), ShellLinks{d} {}
-
+// The interpreter's state: plain values, which a snapshot copies.
+struct ShellState {
   struct Command { std::string program, tail; };
   std::deque<Command> commandQueue;
   Command nextCommand;  // echoed by Next or read by Line, run by Exec
@@ -37,6 +34,10 @@ struct Shell : CoreAccess, ProcessEvents, ShellLinks {
   // starts: the file is read again for each line, as DOS does.
   std::string batchFile;
   size_t batchNext = 0;
+};
+
+struct Shell : ShellWiring, ProcessEvents, ShellState {
+  Shell(Core& c, Dos& d) : ShellWiring(c, d) {}
 
   void Next();
   void Line();

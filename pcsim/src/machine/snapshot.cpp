@@ -1,8 +1,10 @@
 // Snapshots: the whole machine copied at one moment and put back later, here or into another
 // machine made with the same Config. The processor is Unicorn's own saved context (every
-// register, the flags and the segments with their hidden parts); the memory, the chips and the
-// BIOS, DOS and interpreter are plain values copied whole, so a field added to any of them is
-// in the snapshot without a line here. Translated code is thrown away on restore: the memory
+// register, the flags and the segments with their hidden parts); the memory, the chips
+// (CoreState) and the state of the BIOS, DOS and the interpreter (BiosState, DosState,
+// ShellState) are plain values copied whole, so a field added to any of them is in the
+// snapshot without a line here. The parts' wiring is not copied: each part is its wiring and
+// its state alone (machine/emulator.h asserts it), so a snapshot never leads into a machine. Translated code is thrown away on restore: the memory
 // it came from may have held other code.
 #include <stdexcept>
 
@@ -24,11 +26,10 @@ struct Snapshot {
   CoreState core;
   std::vector<uint8_t> memory;
   uc_context* cpu = nullptr;
-  // Copies of the parts; their links lead into the machine they were taken from and are never
-  // followed from here.
-  Bios bios;
-  Dos dos;
-  Shell shell;
+  // The parts' state; their wiring stays with each machine.
+  BiosState bios;
+  DosState dos;
+  ShellState shell;
 };
 
 std::shared_ptr<const Snapshot> Machine::Save() const {
@@ -44,9 +45,9 @@ void Machine::Restore(const Snapshot& s) {
   m.cfg = s.config;
   static_cast<CoreState&>(m.core) = s.core;
   std::copy(s.memory.begin(), s.memory.end(), m.core.mem.begin());  // Unicorn runs on this buffer
-  m.bios = s.bios;
-  m.dos = s.dos;
-  m.shell = s.shell;
+  static_cast<BiosState&>(m.bios) = s.bios;
+  static_cast<DosState&>(m.dos) = s.dos;
+  static_cast<ShellState&>(m.shell) = s.shell;
   uc_ctl_flush_tlb(m.core.uc);
   m.core.FlushCode(0, kMemSize);
 }
