@@ -33,8 +33,9 @@ FarPtr FarResult(uint8_t ah, uint8_t al = 0) {
   return MakeFar(r.es, r.bx);
 }
 
-// The functions that take a far pointer in DS:DX.
-void CallWithFar(uint8_t ah, uint8_t al, FarPtr p) {
+// The functions that take a far pointer in DS:DX. Out of line, like the setters below that the
+// DOS context switch calls twice: one copy of the call is smaller than one at every use.
+[[gnu::noinline]] void CallWithFar(uint8_t ah, uint8_t al, FarPtr p) {
   Regs r;
   DosCallIn(r, uint16_t(ah << 8 | al), 0, p.Offset, p.Segment, OwnSegment());
 }
@@ -44,7 +45,7 @@ void CallWithFar(uint8_t ah, uint8_t al, FarPtr p) {
 FarPtr GetVector(uint8_t vector) { return FarResult(0x35, vector); }
 void SetVector(uint8_t vector, FarPtr handler) { CallWithFar(0x25, vector, handler); }
 FarPtr GetDta() { return FarResult(0x2F); }
-void SetDta(FarPtr dta) { CallWithFar(0x1A, 0, dta); }
+[[gnu::noinline]] void SetDta(FarPtr dta) { CallWithFar(0x1A, 0, dta); }
 
 STARTUP_CODE uint16_t GetDosVersion() {
   Regs r;
@@ -59,7 +60,7 @@ bool GetBreakCheck() {
   return DosCall(r, 0x33, 0x00).dl != 0;
 }
 
-void SetBreakCheck(bool on) {
+[[gnu::noinline]] void SetBreakCheck(bool on) {
   Regs r;
   DosCall(r, 0x33, 0x01, 0, on);
 }
@@ -69,7 +70,7 @@ uint16_t GetCurrentPsp() {
   return DosCall(r, 0x51).bx;
 }
 
-void SetCurrentPsp(uint16_t psp) {
+[[gnu::noinline]] void SetCurrentPsp(uint16_t psp) {
   Regs r;
   DosCall(r, 0x50, 0, psp);
 }
