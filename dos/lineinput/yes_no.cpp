@@ -16,7 +16,7 @@ uint8_t ChoiceCodeOf(uint16_t key) {
 
 void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr,
                const ChoiceSet& accept, uint8_t& ch) {
-  const ChoiceSet set = accept;
+  const ChoiceSet& set = accept;
   uint16_t cursorPos, cursorShape;
   ReadCursorState(&cursorPos, &cursorShape);
   bool savedBreakCheck = BreakCheck;
