@@ -1,6 +1,7 @@
 // The PC's programmable chips as plain state machines: the 8253/8254 timer, the 8259 interrupt
-// controller and the keyboard controller's output buffer. Times are emulated cycles
-// (instructions); the machine wires them to ports and to the CPU.
+// controller, the keyboard controller's output buffer and the disk drives. Each names its own
+// ports; times are emulated cycles (instructions); the board (board/core.cpp) wires them to the
+// ports, the IRQ lines and the CPU.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ class Pit {
 };
 
 // One 8259; the machine has a master at 20h and, as an AT does, a slave at A0h cascaded on
-// the master's IRQ 2 (no device of ours raises a slave IRQ). Ports are taken by their low bit.
+// the master's IRQ 2 (the hard disk interrupts on the slave's line 6, IRQ 14). Ports are taken
+// by their low bit.
 class Pic {
  public:
   static constexpr uint16_t kMasterPort = 0x20, kSlavePort = 0xA0;  // and the port after each
