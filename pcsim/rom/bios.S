@@ -25,6 +25,32 @@ window\@:
     .subsection 0
 .endm
 
+// The caller's registers as DOS keeps them while it works: AX at the top, as 24h's handler
+// finds them.
+.macro PUSH_CALLER
+    push es
+    push ds
+    push bp
+    push di
+    push si
+    push dx
+    push cx
+    push bx
+    push ax
+.endm
+
+.macro POP_CALLER
+    pop ax
+    pop bx
+    pop cx
+    pop dx
+    pop si
+    pop di
+    pop bp
+    pop ds
+    pop es
+.endm
+
 entries:
     .word int00, 0, 0, 0, 0, int05, 0, 0                  // 00h-07h
     .word int08, int09, 0, 0, 0, 0, int0e, 0              // 08h-0Fh
@@ -308,15 +334,7 @@ dos_ctrlc:
 // A critical error: the caller's registers lie above the handler's return frame, as DOS
 // leaves them for handlers that inspect them.
 dos_crit:
-    push es
-    push ds
-    push bp
-    push di
-    push si
-    push dx
-    push cx
-    push bx
-    push ax
+    PUSH_CALLER
     TRAP(T_CRIT_SETUP)
     int 0x24
 // Back from the handler DOS tidies up on its own stack with interrupts disabled, then, as
@@ -331,15 +349,7 @@ dos_crit:
     sti
     nop
     TRAP(T_CRIT_IN_DOS)             // InDOS up again, back on the caller's stack, cli
-    pop ax
-    pop bx
-    pop cx
-    pop dx
-    pop si
-    pop di
-    pop bp
-    pop ds
-    pop es
+    POP_CALLER
     TRAP(T_CRIT_RESUME)
     iret
 
@@ -365,15 +375,7 @@ int24:
 // does its own work on its buffers with interrupts enabled, as real kernels run. The caller's
 // registers are kept on the caller's stack meanwhile.
 dos_sectors:
-    push es
-    push ds
-    push bp
-    push di
-    push si
-    push dx
-    push cx
-    push bx
-    push ax
+    PUSH_CALLER
 1:  TRAP(T_DOS_SECTOR)
     jz 2f
     int 0x13
@@ -383,15 +385,7 @@ dos_sectors:
 3:  loop 3b
     jmp 1b
 2:  cli
-    pop ax
-    pop bx
-    pop cx
-    pop dx
-    pop si
-    pop di
-    pop bp
-    pop ds
-    pop es
+    POP_CALLER
     ret
 
 // A file call of 21h that reads or writes its drive: the sectors, then the call's result (or,
