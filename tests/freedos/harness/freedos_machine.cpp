@@ -1,5 +1,6 @@
 #include "freedos_machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,13 +31,18 @@ namespace {
 constexpr double PollSeconds = 0.01;
 constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
 constexpr double BootSeconds = 20;     // from QEMU's start to the shell's banner
-constexpr int BootAttempts = 3;
 constexpr double KeySeconds = 30;      // for the BIOS to take one key
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
 constexpr int DiskHeads = 16, DiskSectors = 63;
 constexpr int PartitionStart = DiskSectors;
+// The variable is how the harness knows the shell has started: it stays in the shell's
+// environment, where memory shows it with the zero byte that ends it, while the shell's banner
+// on the screen may scroll away before the harness looks. The batch file's own text (which the
+// kernel may have read with its neighbouring sectors before the shell runs) ends the line with
+// a carriage return instead.
+const std::string ShellMark = "TESTHARNESS=FREEDOS";
 const std::string FloppyHead =
-    "@ECHO OFF\r\nSET PATH=A:\\;A:\\FREEDOS\\BIN\r\nPROMPT $P$G\r\n";
+    "@ECHO OFF\r\nSET " + ShellMark + "\r\nSET PATH=A:\\;A:\\FREEDOS\\BIN\r\nPROMPT $P$G\r\n";
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -237,17 +243,24 @@ void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
   std::string batch = FloppyHead;
   for (const std::string& line : batchLines) batch += line + "\r\n";
   WriteFile("FDAUTO.BAT", batch);
-  // Now and then, on a heavily loaded host and with a hard disk attached, the kernel stops in
-  // its disk set-up (the processor is then in the BIOS's disk code, interrupts disabled);
-  // nothing of ours has run by then, so the PC is simply started again.
-  for (int attempt = 1;; ++attempt) {
-    Start();
-    if (WaitForText("FreeCom version", BootSeconds)) return;
-    if (attempt == BootAttempts) throw std::runtime_error("FreeDOS did not start its shell:\n" + LastScreenText());
-    std::printf("FreeDOS stopped before its shell (%s), starting it again\n",
-                lastScreen_.Text().substr(lastScreen_.Text().rfind(" - ") + 1, 40).c_str());
-    Kill();
-  }
+  Start();
+  const auto shellRuns = [&] {
+    const std::vector<uint8_t> low = ReadMemory(0, 0x100000);
+    const std::string entry = ShellMark + '\0';
+    return std::search(low.begin(), low.end(), entry.begin(), entry.end()) != low.end();
+  };
+  if (WaitUntil(shellRuns, BootSeconds)) return;
+  Screen();
+  throw std::runtime_error("FreeDOS did not start its shell:\n" + LastScreenText() + BiosWarnings());
+}
+
+// The BIOS's own complaints (a time-out in its disk code, say), from its debug port's log.
+std::string FreedosMachine::BiosWarnings() const {
+  std::istringstream lines(Slurp(work_ / "bios.log"));
+  std::string found;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("WARNING") != std::string::npos) found += "\nBIOS: " + line;
+  return found;
 }
 
 void FreedosMachine::Kill() {
@@ -268,7 +281,10 @@ void FreedosMachine::Start() {
       "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
       // QEMU's keyboard controller as a user's QEMU has it: the next queued byte is in port
       // 60h the moment one is read.
-      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait"};
+      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait",
+      // The BIOS's debug messages, kept beside the images.
+      "-chardev", "file,id=bioslog,path=" + (work_ / "bios.log").string(),
+      "-device", "isa-debugcon,iobase=0x402,chardev=bioslog"};
   if (driveB_) {
     args.push_back("-drive");
     args.push_back("if=floppy,index=1,id=driveb");
@@ -276,6 +292,17 @@ void FreedosMachine::Start() {
   if (!disk_.empty()) {
     args.push_back("-drive");
     args.push_back("file=" + disk_.string() + ",if=ide,index=0,format=raw");
+    // An empty CD-ROM drive as the hard disk's slave. The kernel resets the disk at start-up
+    // (int 13h function 00h), and the BIOS's reset sets SRST, then waits for the selected
+    // device to leave BSY, selects the master and waits for DRDY. The controller selected the
+    // slave last (the BIOS probed it at power-on), and QEMU carries out SRST a moment later,
+    // from its main loop. With no slave, the status reads 00h at once, so the BIOS stops
+    // waiting for BSY too early; its write selecting the master comes while the reset is
+    // still pending, and the controller ignores it; DRDY never comes from the missing slave
+    // and the BIOS gives up after 32 s. On a loaded host the main loop is late more than
+    // one boot in three. A slave that is there reads BSY until the reset is done.
+    args.push_back("-drive");
+    args.push_back("if=ide,index=1,media=cdrom");
   }
   if (instructionClock_) {
     // One instruction every 16 ns of the emulated clock.
@@ -405,6 +432,21 @@ PicState FreedosMachine::Pic() {
   return state;
 }
 
+void FreedosMachine::Pause() { Command(R"({"execute": "stop"})"); }
+
+void FreedosMachine::Resume() { Command(R"({"execute": "cont"})"); }
+
+uint8_t FreedosMachine::InPort(uint16_t port) {
+  const std::string answer = Human("i/b " + std::to_string(port));
+  const size_t at = answer.rfind("0x");
+  if (at == std::string::npos) throw std::runtime_error("no port value in " + answer);
+  return uint8_t(std::stoul(answer.substr(at + 2), nullptr, 16));
+}
+
+void FreedosMachine::OutPort(uint16_t port, uint8_t value) {
+  Human("o/b " + std::to_string(port) + " " + std::to_string(value));
+}
+
 bool FreedosMachine::WaitUntil(const std::function<bool()>& done, double timeoutSeconds) {
   const auto until = Clock::now() + Seconds(timeoutSeconds);
   while (!done()) {
@@ -502,10 +544,7 @@ HostLoad::~HostLoad() {
 
 // A scan code not yet read from the controller, or the keyboard interrupt still in service.
 bool FreedosMachine::KeyboardBusy() {
-  const std::string status = Human("i/b 0x64");
-  const size_t at = status.rfind("0x");
-  if (at == std::string::npos) throw std::runtime_error("no keyboard status in " + status);
-  const bool outputFull = std::stoul(status.substr(at + 2), nullptr, 16) & 1;
+  const bool outputFull = InPort(0x64) & 1;
   return outputFull || (Pic().Master.Isr & 1 << 1);
 }
 

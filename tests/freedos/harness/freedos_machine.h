@@ -79,6 +79,12 @@ class FreedosMachine {
   TextScreen Screen();
   BiosState Bios();
   PicState Pic();
+  // The processor stopped between two instructions, and running again; I/O ports read and
+  // written through QEMU's monitor as the guest would (meant for a paused PC).
+  void Pause();
+  void Resume();
+  uint8_t InPort(uint16_t port);
+  void OutPort(uint16_t port, uint8_t value);
   // Polls until the predicate holds; false after the time-out.
   bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds);
   bool WaitForText(const std::string& text, double timeoutSeconds);
@@ -133,6 +139,7 @@ class FreedosMachine {
   std::vector<uint8_t> SavedMemory(const std::string& command, uint32_t address, size_t size);
   void Mtools(const std::string& command) const;
   bool KeyboardBusy();
+  std::string BiosWarnings() const;
 
   std::filesystem::path work_, floppy_, disk_, socket_;
   bool instructionClock_ = false, driveB_ = false;
