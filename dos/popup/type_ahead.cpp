@@ -13,13 +13,24 @@ FarPtr TypeAheadRecord;
 
 namespace {
 FarPtr KeyOfRecord(uint16_t i) { return FarAdd(TypeAheadRecord, uint16_t(TYPE_AHEAD_LIST + 2 * i)); }
+
+// Each pair of words in one access: the head with the tail behind it, the buffer's start
+// with its end behind it.
+static_assert(BIOS_DATA_KEY_TAIL == BIOS_DATA_KEY_HEAD + 2 && BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
+struct WordPair {
+  uint16_t Low, High;
+};
+WordPair PeekPair(FarPtr at) {
+  const uint32_t d = PeekD(at);
+  return {uint16_t(d), uint16_t(d >> 16)};
+}
 }  // namespace
 
 void SetTypeAheadAside() {
   const uint16_t flags = SaveFlagsAndDisable();
-  const uint16_t start = PeekW(BiosKeyBufferStart), end = PeekW(BiosKeyBufferEnd);
-  const uint16_t tail = PeekW(BiosKeyTail);
-  uint16_t head = PeekW(BiosKeyHead), count = 0;
+  const auto [start, end] = PeekPair(BiosKeyBufferStart);
+  const auto [firstHead, tail] = PeekPair(BiosKeyHead);
+  uint16_t head = firstHead, count = 0;
   while (head != tail && count < TYPE_AHEAD_KEYS) {
     PokeW(KeyOfRecord(count++), PeekW(BiosData(head)));
     head = uint16_t(head + 2 == end ? start : head + 2);
@@ -31,8 +42,8 @@ void SetTypeAheadAside() {
 
 void PutTypeAheadBack() {
   const uint16_t flags = SaveFlagsAndDisable();
-  const uint16_t start = PeekW(BiosKeyBufferStart), end = PeekW(BiosKeyBufferEnd);
-  uint16_t head = PeekW(BiosKeyHead), tail = PeekW(BiosKeyTail);
+  const auto [start, end] = PeekPair(BiosKeyBufferStart);
+  auto [head, tail] = PeekPair(BiosKeyHead);
   // The program's keys go in front of those typed after the pop-up's last read, newest first,
   // so that no waiting key moves. Where the ring fills up, the newest typed after give way.
   for (uint16_t i = PeekW(TypeAheadRecord); i > 0; --i) {
@@ -40,7 +51,6 @@ void PutTypeAheadBack() {
     if (head == tail) tail = uint16_t((tail == start ? end : tail) - 2);
     PokeW(BiosData(head), PeekW(KeyOfRecord(uint16_t(i - 1))));
   }
-  PokeW(BiosKeyHead, head);
-  PokeW(BiosKeyTail, tail);
+  PokeD(BiosKeyHead, uint32_t(tail) << 16 | head);
   RestoreFlags(flags);
 }
