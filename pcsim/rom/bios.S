@@ -4,6 +4,7 @@
 // interrupt table exactly as on a PC (the timer issuing 1Ch, DOS's console wait issuing 28h
 // and calling 16h, a critical error issuing 24h).
 #include "rom_layout.h"
+#include "hardware/port_numbers.h"
 
 #define TRAP(id) .byte 0xCD, TRAP_VECTOR, id
 
@@ -87,7 +88,7 @@ int08:
     int 0x1C
     cli
     mov al, 0x20
-    out 0x20, al
+    out PIC_MASTER_PORT, al
     pop ax
     iret
 
@@ -100,7 +101,7 @@ int08:
 int09:
     WINDOW
     push ax
-    in al, 0x60
+    in al, KBC_DATA_PORT
     mov ah, 0x4F
     stc
 key_intercept_call:
@@ -113,18 +114,18 @@ key_intercept_call:
 3:  loop 3b
     pop cx
     push ax
-    in al, 0x61
+    in al, SYSTEM_CONTROL_PORT
     or al, 0x80
-    out 0x61, al
+    out SYSTEM_CONTROL_PORT, al
     and al, 0x7F
-    out 0x61, al
+    out SYSTEM_CONTROL_PORT, al
     pop ax
     cli
     test ah, 1
     jz 1f
     int 0x1B
 1:  mov al, 0x20
-    out 0x20, al
+    out PIC_MASTER_PORT, al
     test ah, 2
     jz 2f
     sti
@@ -187,7 +188,7 @@ int0e:
     push ax
     TRAP(T_FLOPPY_IRQ)
     mov al, 0x20
-    out 0x20, al
+    out PIC_MASTER_PORT, al
     pop ax
     iret
 
@@ -195,8 +196,8 @@ int76:
     push ax
     TRAP(T_FIXED_DISK_IRQ)
     mov al, 0x20
-    out 0xA0, al
-    out 0x20, al
+    out PIC_SLAVE_PORT, al
+    out PIC_MASTER_PORT, al
     pop ax
     iret
 

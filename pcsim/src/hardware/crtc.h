@@ -8,11 +8,15 @@
 #include <array>
 #include <cstdint>
 
+#include "hardware/port_numbers.h"
+
 namespace pcsim {
 
 struct Crtc {
-  static constexpr uint16_t kMonoIndexPort = 0x3B4, kMonoDataPort = 0x3B5, kMonoStatusPort = 0x3BA;
-  static constexpr uint16_t kColourIndexPort = 0x3D4, kColourDataPort = 0x3D5, kColourStatusPort = 0x3DA;
+  static constexpr uint16_t kMonoIndexPort = CRTC_MONO_INDEX_PORT, kMonoDataPort = CRTC_MONO_DATA_PORT,
+                            kMonoStatusPort = CRTC_MONO_STATUS_PORT;
+  static constexpr uint16_t kColourIndexPort = CRTC_COLOUR_INDEX_PORT, kColourDataPort = CRTC_COLOUR_DATA_PORT,
+                            kColourStatusPort = CRTC_COLOUR_STATUS_PORT;
   static constexpr uint16_t kPorts[] = {kMonoIndexPort,   kMonoDataPort,   kMonoStatusPort,
                                         kColourIndexPort, kColourDataPort, kColourStatusPort};
   // Registers.

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "hardware/disk_store.h"
+#include "hardware/port_numbers.h"
 #include "pcsim/machine.h"
 
 namespace pcsim {
@@ -26,8 +27,7 @@ struct PitChannel {
 
 class Pit {
  public:
-  static constexpr uint16_t kFirstPort = 0x40;  // channels 0-2 at 40h-42h, the mode at 43h
-  static constexpr uint16_t kModePort = 0x43;
+  static constexpr uint16_t kFirstPort = PIT_FIRST_PORT, kModePort = PIT_MODE_PORT;
   PitChannel ch[3];
   uint64_t nextIrq0 = 0;  // cycle of channel 0's next terminal count
 
@@ -44,7 +44,7 @@ class Pit {
 // by their low bit.
 class Pic {
  public:
-  static constexpr uint16_t kMasterPort = 0x20, kSlavePort = 0xA0;  // and the port after each
+  static constexpr uint16_t kMasterPort = PIC_MASTER_PORT, kSlavePort = PIC_SLAVE_PORT;
   uint8_t irr = 0, isr = 0, imr = 0;
   uint8_t vectorBase = 8;
   bool readIsr = false;
@@ -64,7 +64,7 @@ class Pic {
 
 class Kbc {
  public:
-  static constexpr uint16_t kDataPort = 0x60, kStatusPort = 0x64;  // 64h: status in, command out
+  static constexpr uint16_t kDataPort = KBC_DATA_PORT, kStatusPort = KBC_STATUS_PORT;
   std::deque<uint8_t> queue;
   uint8_t out = 0;
   bool full = false;

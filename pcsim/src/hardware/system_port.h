@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "hardware/port_numbers.h"
+
 namespace pcsim {
 
 struct SystemPort {
-  static constexpr uint16_t kPort = 0x61;
+  static constexpr uint16_t kPort = SYSTEM_CONTROL_PORT;
   static constexpr uint8_t kSpeakerGate = 0x01, kSpeakerData = 0x02, kKeyboardAck = 0x80;
 
   uint8_t value = 0;
