@@ -6,6 +6,7 @@
 // same boot.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "freedos_machine.h"
@@ -179,7 +180,8 @@ TEST(FreedosFastKeys, GreyKeysWithShiftCtrlOrAltComeOutOnceAndRight) {
 // EDIT leaves without asking to save, the file as it was.
 const std::string EditText = "hello world\r\nsecond line\r\nthird\r\n";
 
-void SelectInEdit(FreedosMachine& pc, const std::string& file, std::vector<std::string>& where) {
+// Alt+X presses beyond the first that EDIT needed before it left.
+void SelectInEdit(FreedosMachine& pc, const std::string& file, std::vector<std::string>& where, int& retries) {
   pc.Type("EDIT " + file + "\r");
   ASSERT_TRUE(pc.WaitForText("second line", 60)) << pc.LastScreenText();
   auto status = [&](const std::string& expected) {
@@ -197,17 +199,18 @@ void SelectInEdit(FreedosMachine& pc, const std::string& file, std::vector<std::
   pc.PressKeysFast({"shift", "right"});
   status("Line:    3  Col:   2");
   // The document unchanged: no "*" before INS in the status line, and Alt+X leaves without
-  // asking. EDIT now and then misses an Alt+X that comes while it redraws; a second one
-  // reaches it.
+  // asking. EDIT now and then misses an Alt+X that comes while it redraws, with or without
+  // TALLEX; a second one reaches it. The presses it needed are counted.
   where.push_back(pc.Screen().RowText(24).find("* INS") == std::string::npos ? "unchanged" : "changed");
   bool left = false;
-  for (int i = 0; i < 3 && !left; ++i) {
+  for (retries = 0; retries < 3; ++retries) {
     pc.PressKeys({"alt", "x"});
-    left = pc.WaitForPrompt(10);
+    if ((left = pc.WaitForPrompt(10))) break;
   }
   ASSERT_TRUE(left) << pc.Screen().Text();
 }
 
+// An Alt+X that EDIT misses only under TALLEX is a key TALLEX lost.
 TEST(FreedosFastKeys, ShiftArrowsSelectInEditAndLeaveTheFileUnchanged) {
   FreedosMachine pc("EditSelect");
   pc.AddProgram("TALLEX");
@@ -215,16 +218,19 @@ TEST(FreedosFastKeys, ShiftArrowsSelectInEditAndLeaveTheFileUnchanged) {
   pc.WriteFile("TALLEX.TXT", EditText);
   pc.Boot({});
   std::vector<std::string> control, tallex;
-  SelectInEdit(pc, "CONTROL.TXT", control);
+  int controlRetries = 0, tallexRetries = 0;
+  ASSERT_NO_FATAL_FAILURE(SelectInEdit(pc, "CONTROL.TXT", control, controlRetries));
   LoadTallex(pc);
-  SelectInEdit(pc, "TALLEX.TXT", tallex);
+  ASSERT_NO_FATAL_FAILURE(SelectInEdit(pc, "TALLEX.TXT", tallex, tallexRetries));
   pc.Quit();
+  std::printf("Alt+X pressed again: %d without TALLEX, %d with TALLEX\n", controlRetries, tallexRetries);
   const std::vector<std::string> expected = {"Line:    1  Col:   6", "Line:    2  Col:  12",
                                              "Line:    2  Col:   9", "Line:    3  Col:   2", "unchanged"};
   ASSERT_EQ(control, expected) << "without TALLEX";
   ASSERT_EQ(pc.ReadFile("CONTROL.TXT"), EditText) << "without TALLEX";
   EXPECT_EQ(tallex, expected);
   EXPECT_EQ(pc.ReadFile("TALLEX.TXT"), EditText);
+  EXPECT_LE(tallexRetries, controlRetries) << "EDIT missed an Alt+X only with TALLEX resident";
 }
 
 }  // namespace

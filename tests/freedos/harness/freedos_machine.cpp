@@ -158,8 +158,9 @@ void FreedosMachine::Mtools(const std::string& command) const {
 void FreedosMachine::AddProgram(const std::string& name) {
   // mtools would keep a longer name as a long file name, which DOS does not find.
   if (name.size() > 8) throw std::runtime_error("not an 8.3 name: " + name);
-  Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(fs::path(TALLEX_DOSBIN) / (name + ".COM")) +
-         " ::" + Upper(name) + ".COM");
+  fs::path program = fs::path(TALLEX_DOSBIN) / (name + ".COM");
+  if (const char* other = std::getenv("TALLEX_COM"); other && name == "TALLEX") program = other;
+  Mtools("mcopy -o -i " + Quote(floppy_) + " " + Quote(program) + " ::" + Upper(name) + ".COM");
 }
 
 void FreedosMachine::WriteFile(const std::string& dosName, const std::string& contents) {

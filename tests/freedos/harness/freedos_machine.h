@@ -50,7 +50,9 @@ class FreedosMachine {
   FreedosMachine& operator=(const FreedosMachine&) = delete;
 
   // Before Boot: files on the floppy (A:) and an optional hard disk (C:).
-  void AddProgram(const std::string& name);  // build/dosbin/NAME.COM
+  // build/dosbin/NAME.COM; for TALLEX, the file TALLEX_COM names when it is set (another build,
+  // to see a scenario fail on it).
+  void AddProgram(const std::string& name);
   void WriteFile(const std::string& dosName, const std::string& contents);
   // A batch line that runs the command and then writes its exit code to TAG.EC on A:.
   static std::string RunRecorded(const std::string& commandLine, const std::string& tag);
