@@ -1,13 +1,15 @@
 // One count in the dialog over whatever the screen shows: the hot key, the text, its count,
-// No, and the screen as it was before.
+// No, and the screen, the vectors, the BIOS data area and the cursor registers as they were.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "freedos_machine.h"
+#include "freedos_state.h"
 
 inline void CountOnceAndClose(FreedosMachine& pc, const TextScreen& before, const std::string& text) {
+  const FreedosState stateBefore = TakeState(pc);
   pc.PressHotKey();
   ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30)) << pc.LastScreenText();
   pc.Type(text + "\r");
@@ -16,6 +18,7 @@ inline void CountOnceAndClose(FreedosMachine& pc, const TextScreen& before, cons
   pc.Type("n");
   EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
       << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
+  EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
 }
 
 // The same at the prompt that follows TALLEX's "Loaded" line, once the batch lines are done;

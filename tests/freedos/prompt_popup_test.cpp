@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "freedos_machine.h"
+#include "freedos_state.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
   const BiosState biosBefore = pc.Bios();
+  const FreedosState stateBefore = TakeState(pc);
 
   pc.PressHotKey();
   ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30)) << pc.LastScreenText();
@@ -24,6 +26,7 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
       << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
   pc.WaitForKeys();
+  EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
 
   const BiosState after = pc.Bios();
   EXPECT_EQ(after.CursorRow(), biosBefore.CursorRow());
