@@ -8,16 +8,20 @@ struct FarPtr {
   uint16_t Offset;
   uint16_t Segment;
 
-  constexpr bool operator==(const FarPtr&) const = default;
+  // Both words in one 32-bit compare: far pointers travel in one register.
+  constexpr bool operator==(const FarPtr& o) const {
+    return (uint32_t(Segment) << 16 | Offset) == (uint32_t(o.Segment) << 16 | o.Offset);
+  }
 };
 static_assert(sizeof(FarPtr) == 4 && offsetof(FarPtr, Offset) == 0 && offsetof(FarPtr, Segment) == 2,
               "a far pointer is stored offset word first, then segment word");
 
 inline constexpr FarPtr NilPtr{0, 0};
-constexpr bool IsNil(FarPtr p) { return p.Offset == 0 && p.Segment == 0; }
 constexpr FarPtr MakeFar(uint16_t segment, uint16_t offset) { return FarPtr{offset, segment}; }
 constexpr uint32_t LinearOf(FarPtr p) { return (uint32_t(p.Segment) << 4) + p.Offset; }
 constexpr uint32_t AsDword(FarPtr p) { return (uint32_t(p.Segment) << 16) | p.Offset; }
+// One 32-bit test rather than two 16-bit ones, as for ==.
+constexpr bool IsNil(FarPtr p) { return AsDword(p) == 0; }
 constexpr FarPtr FromDword(uint32_t d) { return FarPtr{uint16_t(d), uint16_t(d >> 16)}; }
 // Same address, offset brought into 0..15.
 constexpr FarPtr Normalised(FarPtr p) {
