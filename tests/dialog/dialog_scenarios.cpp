@@ -63,8 +63,14 @@ class Tallex {
   bool Asking() const { return tallex->Asking(); }
   // The whole machine before the hot key, and after the pop-up compared with it.
   void TakeBefore() { before = machine_state::TakeAtRest(pc); }
-  void ExpectAsFound() {
-    const auto differences = machine_state::Compare(before, machine_state::TakeLike(pc, before), tallex->Scene());
+  // `typedOn`: keys typed for the program after N, which may wait behind those that waited.
+  void ExpectAsFound(const std::string& typedOn = "") {
+    ASSERT_FALSE(before.memory.empty()) << "no state taken before the hot key";
+    machine_state::Scene scene = tallex->Scene();
+    scene.foregroundPsp = foreground;
+    for (char c : typedOn) scene.programKeys.push_back(pcsim::ScanCodesForChar(c)[0]);
+    scene.programKeyCount = int(typedOn.size());
+    const auto differences = machine_state::Compare(before, machine_state::TakeLike(pc, before), scene);
     EXPECT_TRUE(differences.empty()) << "the pop-up left the machine different:\n" << machine_state::Text(differences);
   }
   void Await(const std::function<bool()>& state, const char* what) {
@@ -115,6 +121,7 @@ class Tallex {
   uint16_t psp = 0;
   std::unique_ptr<TallexResident> tallex;
   machine_state::State before;
+  uint16_t foreground = 0;  // a program that runs on between the hot key and the comparison
 };
 
 // Rows 1 to 10 with the question waiting, after "  two words  " and Enter, as every ring
@@ -477,6 +484,7 @@ void LoadAndStart(Tallex& t, const char* program, uint16_t& psp, const std::stri
   t.Load();
   ASSERT_TRUE(t.pc.Start(program, tail));
   psp = t.pc.CurrentPsp();
+  t.foreground = psp;
   t.pc.RunFor(20);
 }
 
@@ -484,6 +492,7 @@ void LoadAndStart(Tallex& t, const char* program, uint16_t& psp, const std::stri
 // hot key's L: its interrupt comes in just before the instruction at the label.
 void HotKeyAt(Tallex& t, uint16_t psp, const std::string& program, const std::string& label,
               const std::function<void()>& before) {
+  t.TakeBefore();
   t.pc.KeyDown(ScanAlt);
   t.pc.KeyDown(ScanLeftShift);
   const uint16_t at = LinkMap(program).Require(label);
@@ -499,11 +508,14 @@ void HotKeyAt(Tallex& t, uint16_t psp, const std::string& program, const std::st
   t.Await([&] { return t.DialogOpen() && t.Editing(); }, "editing in the dialog");
 }
 
-// N, and on its heels, while the dialog is still closing, keys for the program underneath.
-void AnswerNoAndTypeOn(Tallex& t, const std::string& keys) {
+// N, and on its heels, while the dialog is still closing, keys for the program underneath;
+// then the whole machine compared, unless the program goes on at once to somewhere else than
+// it stood at the hot key (`compare` false).
+void AnswerNoAndTypeOn(Tallex& t, const std::string& keys, bool compare = true) {
   t.pc.QueueScanCodes(Strokes("n" + keys));
   t.Await([&] { return !t.DialogOpen(); }, "closed");
   ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.KeyboardIdle(); }, 1000));
+  if (compare) t.ExpectAsFound(keys);
 }
 
 // KEYCHORD asks for the shift flags, then whether a key waits, and reads it as a chord when
@@ -550,7 +562,8 @@ TEST(ProgramsKeys, AKeyWaitingWhenAPollBringsThePopupIsStillThereForTheRead) {
   t.Type("12");
   t.EndEdit();
   EXPECT_EQ(t.CountShown(), "2") << "the dialog took the waiting key";
-  AnswerNoAndTypeOn(t, "");
+  // KEYWAIT reads the q and ends at once: its read is the check.
+  AnswerNoAndTypeOn(t, "", false);
   const pcsim::RunResult r = t.pc.WaitForExit(1000);
   ASSERT_TRUE(r.finished) << "the read waits: the key it was told of is gone";
   EXPECT_EQ(t.pc.ReadWord(psp, 0x103), KeyQ);
