@@ -2,6 +2,7 @@
 // a full cycle gives back every cell, the cursor and the BIOS keyboard state as it found them.
 #include <gtest/gtest.h>
 
+#include "count_once.h"
 #include "freedos_machine.h"
 #include "freedos_state.h"
 
@@ -51,6 +52,19 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
       },
       30))
       << pc.LastScreenText();
+}
+
+// On display page 1 after a mode set, where the VGA BIOS's own cursor lines differ from what
+// function 01h makes of the BIOS data word: over a program waiting for a key there, the CRTC's
+// cursor start and end come back as found.
+TEST(FreedosPrompt, OnDisplayPageOneTheCursorLinesComeBack) {
+  FreedosMachine pc("PageOne");
+  pc.AddProgram("TALLEX");
+  pc.AddProgram("SETPAGE");
+  pc.Boot({"TALLEX >NUL", "SETPAGE"});
+  ASSERT_TRUE(pc.WaitForText("page 1", 60)) << pc.LastScreenText();
+  ASSERT_EQ(pc.Bios().Byte(0x62), 1) << "not on page 1";
+  ASSERT_NO_FATAL_FAILURE(CountOnceAndClose(pc, pc.Screen(), "page one"));
 }
 
 }  // namespace
