@@ -19,81 +19,81 @@ namespace {
   return r;
 }
 
-const Regs& DosCall(Regs& r, uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t dx = 0) {
+const Regs& DosCall(Regs& r, uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
   const uint16_t own = OwnSegment();
-  return DosCallIn(r, uint16_t(ah << 8 | al), bx, dx, own, own);
+  return DosCallIn(r, ax, bx, dx, own, own);
 }
 
 int32_t ResultOrError(const Regs& r) { return (r.flags & FlagCarry) ? -int32_t(r.ax) : int32_t(r.ax); }
 
 // The functions that answer with a far pointer in ES:BX.
-FarPtr FarResult(uint8_t ah, uint8_t al = 0) {
+FarPtr FarResult(uint16_t ax) {
   Regs r;
-  DosCall(r, ah, al);
+  DosCall(r, ax);
   return MakeFar(r.es, r.bx);
 }
 
 // The functions that take a far pointer in DS:DX. Out of line, like the setters below that the
 // DOS context switch calls twice: one copy of the call is smaller than one at every use.
-[[gnu::noinline]] void CallWithFar(uint8_t ah, uint8_t al, FarPtr p) {
+[[gnu::noinline]] void CallWithFar(uint16_t ax, FarPtr p) {
   Regs r;
-  DosCallIn(r, uint16_t(ah << 8 | al), 0, p.Offset, p.Segment, OwnSegment());
+  DosCallIn(r, ax, 0, p.Offset, p.Segment, OwnSegment());
 }
 
 }  // namespace
 
-FarPtr GetVector(uint8_t vector) { return FarResult(0x35, vector); }
-void SetVector(uint8_t vector, FarPtr handler) { CallWithFar(0x25, vector, handler); }
-FarPtr GetDta() { return FarResult(0x2F); }
-[[gnu::noinline]] void SetDta(FarPtr dta) { CallWithFar(0x1A, 0, dta); }
+FarPtr GetVector(uint8_t vector) { return FarResult(uint16_t(0x3500 | vector)); }
+void SetVector(uint8_t vector, FarPtr handler) { CallWithFar(uint16_t(0x2500 | vector), handler); }
+FarPtr GetDta() { return FarResult(0x2F00); }
+[[gnu::noinline]] void SetDta(FarPtr dta) { CallWithFar(0x1A00, dta); }
 
 STARTUP_CODE uint16_t GetDosVersion() {
   Regs r;
-  DosCall(r, 0x30);
+  DosCall(r, 0x3000);
   return uint16_t(r.al << 8 | r.ah);
 }
 
-STARTUP_CODE FarPtr GetInDosPtr() { return FarResult(0x34); }
+STARTUP_CODE FarPtr GetInDosPtr() { return FarResult(0x3400); }
 
 bool GetBreakCheck() {
   Regs r;
-  return DosCall(r, 0x33, 0x00).dl != 0;
+  return DosCall(r, 0x3300).dl != 0;
 }
 
 [[gnu::noinline]] void SetBreakCheck(bool on) {
   Regs r;
-  DosCall(r, 0x33, 0x01, 0, on);
+  DosCall(r, 0x3301, 0, on);
 }
 
 uint16_t GetCurrentPsp() {
   Regs r;
-  return DosCall(r, 0x51).bx;
+  return DosCall(r, 0x5100).bx;
 }
 
 [[gnu::noinline]] void SetCurrentPsp(uint16_t psp) {
   Regs r;
-  DosCall(r, 0x50, 0, psp);
+  DosCall(r, 0x5000, psp);
 }
 
 void DirectConsoleOut(char c) {
   Regs r;
-  DosCall(r, 0x06, 0, 0, uint8_t(c));
+  DosCall(r, 0x0600, 0, uint8_t(c));
 }
 
 STARTUP_CODE void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
   Regs r;
-  DosCall(r, 0x31, exitCode, 0, paragraphs);
+  DosCall(r, uint16_t(0x3100 | exitCode), 0, paragraphs);
 }
 
 void TerminateProcess(uint8_t exitCode) {
   Regs r;
-  DosCall(r, 0x4C, exitCode);
+  DosCall(r, uint16_t(0x4C00 | exitCode));
   __builtin_unreachable();
 }
 
 void CloseHandle(uint16_t handle) {
   Regs r;
-  DosCall(r, 0x3E, 0, handle);
+  DosCall(r, 0x3E00, handle);
 }
 
 void FreeMemoryBlock(uint16_t segment) {
