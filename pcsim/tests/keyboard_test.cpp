@@ -15,7 +15,9 @@ using pcsim::Machine;
 using pcsim_test::CallInt;
 using pcsim_test::IntRegs;
 
-void ClearBuffer(Machine& pc) { pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyHead, {0x1E, 0x00, 0x1E, 0x00}); }
+void ClearBuffer(Machine& pc) {
+  pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyHead, {0x1E, 0x00, 0x1E, 0x00});
+}
 
 struct KeyCase {
   const char* name;

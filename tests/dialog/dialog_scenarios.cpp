@@ -184,8 +184,8 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   t.Load();
   if (GetParam().Rows != 25) {
     // An 8 x 8 font on the VGA, as a program that asked for 43 or 50 lines leaves it.
-    t.pc.WriteByte(0x40, 0x84, uint8_t(GetParam().Rows - 1));
-    t.pc.WriteByte(0x40, 0x85, 8);
+    t.pc.WriteByte(pcsim::kBiosDataSegment, pcsim::bda::kRowsLess1, uint8_t(GetParam().Rows - 1));
+    t.pc.WriteByte(pcsim::kBiosDataSegment, pcsim::bda::kCharHeight, 8);
   }
   ASSERT_EQ(t.pc.ScreenRows(), GetParam().Rows);
   t.StartScreenWait(GetParam().HiddenCursor ? " H" : "");

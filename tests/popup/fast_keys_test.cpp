@@ -154,8 +154,8 @@ TEST(FastKeys, HotKeyStillOpensTheDialogOnEveryMachine) {
     pc.RunFor(20);
     EXPECT_EQ(pc.ScreenText(0).find(kHeader), std::string::npos);
     EXPECT_EQ(Words(pc.BiosKeyBuffer()), "2600 ") << "Alt+L reaches the program";
-    pc.WriteByte(0x40, 0x1A, 0x1E);  // empty the buffer again
-    pc.WriteByte(0x40, 0x1C, 0x1E);
+    pc.WriteByte(pcsim::kBiosDataSegment, pcsim::bda::kKeyHead, 0x1E);  // empty the buffer again
+    pc.WriteByte(pcsim::kBiosDataSegment, pcsim::bda::kKeyTail, 0x1E);
 
     pc.SendScanCodes({0x38, 0x2A, 0x26, 0x26, 0x26});  // held: typematic repeats
     EXPECT_TRUE(pc.WaitForText(kHeader, 500)) << pc.ScreenDump();

@@ -23,7 +23,7 @@ TEST(HotKey, FiresWithCapsLockAndOnlyForItsExactShiftKeys) {
     pcsim::Machine pc(config);
     Resident tsr = LoadPoptest(pc);
     Canary canary(pc);
-    pc.WriteByte(0x40, 0x17, uint8_t(pc.ShiftFlags() | 0x40));  // Caps Lock on
+    pc.WriteByte(pcsim::kBiosDataSegment, pcsim::bda::kShiftFlags, uint8_t(pc.ShiftFlags() | pcsim::kCapsLock));
     pc.PressHotKey(AltLeftShift, KeyPlainPopup);
     pc.RunFor(20);
     EXPECT_EQ(tsr.Probe().Runs[2], 1);

@@ -145,8 +145,12 @@ const std::vector<Path>& Paths() {
 namespace {
 // The shift keys of the hot key (or one of them) held, as if pressed just before.
 void Shifts(Bench& b, uint8_t flags, uint8_t flags2) {
-  b.Pc().WriteByte(0x40, 0x17, uint8_t(b.Pc().ReadByte(0x40, 0x17) | flags));
-  b.Pc().WriteByte(0x40, 0x18, uint8_t(b.Pc().ReadByte(0x40, 0x18) | flags2));
+  using pcsim::kBiosDataSegment;
+  pcsim::Machine& pc = b.Pc();
+  pc.WriteByte(kBiosDataSegment, pcsim::bda::kShiftFlags,
+               uint8_t(pc.ReadByte(kBiosDataSegment, pcsim::bda::kShiftFlags) | flags));
+  pc.WriteByte(kBiosDataSegment, pcsim::bda::kShiftFlags2,
+               uint8_t(pc.ReadByte(kBiosDataSegment, pcsim::bda::kShiftFlags2) | flags2));
 }
 }  // namespace
 

@@ -283,7 +283,9 @@ CursorPos Machine::Cursor() const {
   return CursorPos{pos >> 8, pos & 0xFF};
 }
 
-CursorShape Machine::GetCursorShape() const { return CursorShape{impl_->core.Bda(bda::kCursorStart), impl_->core.Bda(bda::kCursorEnd)}; }
+CursorShape Machine::GetCursorShape() const {
+  return CursorShape{impl_->core.Bda(bda::kCursorStart), impl_->core.Bda(bda::kCursorEnd)};
+}
 bool Machine::CursorHidden() const { return (impl_->core.Bda(bda::kCursorStart) & 0x60) == 0x20; }
 
 // ---- memory and DOS state ----

@@ -4,8 +4,8 @@
 // (CoreState) and the state of the BIOS, DOS and the interpreter (BiosState, DosState,
 // ShellState) are plain values copied whole, so a field added to any of them is in the
 // snapshot without a line here. The parts' wiring is not copied: each part is its wiring and
-// its state alone (machine/emulator.h asserts it), so a snapshot never leads into a machine. Translated code is thrown away on restore: the memory
-// it came from may have held other code.
+// its state alone (machine/emulator.h asserts it), so a snapshot never leads into a machine.
+// Translated code is thrown away on restore: the memory it came from may have held other code.
 #include <stdexcept>
 
 #include "machine/emulator.h"
