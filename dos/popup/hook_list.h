@@ -36,6 +36,8 @@
 #define MANAGER_HOOK_ONE(...) +1
 #define MANAGER_HOOK_COUNT (0 MANAGER_HOOKS(MANAGER_HOOK_ONE))
 
+// Assembler statements and X-macro expansions, laid out by hand.
+// clang-format off
 #ifdef __ASSEMBLER__
 // Hook05, Hook08, ... as assembler constants 0, 1, ...; the DOS switch has the BusyFlags bit
 // above the hooks' bits.
@@ -58,3 +60,4 @@ inline constexpr uint8_t HookedVectorNumbers[HookCount] = {
 #define MANAGER_HOOK_VECTOR(name, vector, ...) vector,
     MANAGER_HOOKS(MANAGER_HOOK_VECTOR)};
 #endif
+// clang-format on
