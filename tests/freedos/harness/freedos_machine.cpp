@@ -306,9 +306,13 @@ void FreedosMachine::Start() {
     args.push_back("if=ide,index=1,media=cdrom");
   }
   if (instructionClock_) {
-    // One instruction every 16 ns of the emulated clock.
+    // One instruction every 16 ns of the emulated clock. The real-time clock too runs on it:
+    // on the host's time its periodic interrupt, by which the BIOS times 15h/86h, runs ahead
+    // of the emulated timer whenever the host keeps QEMU waiting.
     args.push_back("-icount");
     args.push_back("shift=4");
+    args.push_back("-rtc");
+    args.push_back("clock=vm");
   }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
