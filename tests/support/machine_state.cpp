@@ -70,11 +70,11 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
   std::vector<Range> r = {{kTicks, kTicksEnd}, {kKeyRing, kKeyRingEnd}};
   if (scene.tallexPsp && scene.tallexMap) {
     const uint32_t base = uint32_t(scene.tallexPsp) << 4;
-    const uint32_t data = base + scene.tallexMap->SectionAddress(".data").value_or(0);
-    const uint32_t heapPtr = base + scene.tallexMap->Require("HeapAllocPtr");
-    const uint32_t manager = base + scene.tallexMap->Require("ManagerState");
+    const uint32_t data = base + scene.tallexData;
+    const uint32_t heapPtr = base + scene.tallexHeapAllocPtr;
+    const uint32_t manager = base + scene.tallexManagerState;
     r.push_back({manager, manager + MANAGER_STATE_SIZE});
-    const uint32_t caller = base + scene.tallexMap->Require("CallerSs");
+    const uint32_t caller = base + scene.tallexCallerSs;
     r.push_back({caller, caller + 4});
     r.push_back({data, heapPtr});
     r.push_back({heapPtr + 4, BlockEnd(before, scene.tallexPsp)});

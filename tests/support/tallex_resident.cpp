@@ -11,11 +11,14 @@ const std::string kHeader = " TALLEX: Quick String length counting TSR ";
 
 TallexResident::TallexResident(const pcsim::Machine& pc, uint16_t psp)
     : pc_(pc), psp_(psp), map_(std::make_shared<const LinkMap>("TALLEX")),
-      managerState_(map_->Require("ManagerState")), popupPending_(map_->Require("PopupPending")) {}
+      managerState_(map_->Require("ManagerState")), popupPending_(map_->Require("PopupPending")),
+      data_(map_->SectionAddress(".data").value_or(0)), heapAllocPtr_(map_->Require("HeapAllocPtr")),
+      callerSs_(map_->Require("CallerSs")) {}
 
 TallexResident::TallexResident(const pcsim::Machine& pc, const TallexResident& other)
     : pc_(pc), psp_(other.psp_), map_(other.map_), managerState_(other.managerState_),
-      popupPending_(other.popupPending_) {}
+      popupPending_(other.popupPending_), data_(other.data_), heapAllocPtr_(other.heapAllocPtr_),
+      callerSs_(other.callerSs_) {}
 
 uint32_t TallexResident::Linear(const std::string& symbol) const {
   std::optional<uint16_t> at = map_->Symbol(symbol);
@@ -35,7 +38,7 @@ bool TallexResident::RequestAlive() const {
   return false;
 }
 
-uint32_t TallexResident::HeapAllocPtr() const { return pc_.ReadDword(psp_, map_->Require("HeapAllocPtr")); }
+uint32_t TallexResident::HeapAllocPtr() const { return pc_.ReadDword(psp_, heapAllocPtr_); }
 
 bool TallexResident::DialogOpenOn(const pcsim::Machine& pc) {
   return pc.ScreenText(0).find(kHeader) != std::string::npos;
@@ -50,5 +53,9 @@ machine_state::Scene TallexResident::Scene() const {
   machine_state::Scene s;
   s.tallexPsp = psp_;
   s.tallexMap = map_;
+  s.tallexData = data_;
+  s.tallexHeapAllocPtr = heapAllocPtr_;
+  s.tallexManagerState = managerState_;
+  s.tallexCallerSs = callerSs_;
   return s;
 }

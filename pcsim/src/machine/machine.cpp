@@ -1,5 +1,6 @@
 // The scenario interface: thin calls into the machine's parts.
 #include <algorithm>
+#include <cstring>
 
 #include "machine/emulator.h"
 #include "bios/keymap.h"
@@ -297,7 +298,12 @@ uint32_t Machine::ReadDword(uint16_t s, uint16_t o) const {
 }
 std::vector<uint8_t> Machine::ReadMem(uint32_t linear, size_t count) const {
   std::vector<uint8_t> out(count);
-  for (size_t i = 0; i < count; ++i) out[i] = impl_->core.Rb(uint32_t(linear + i));
+  const Core& c = impl_->core;
+  if (linear < kMemSize && count <= kMemSize - linear) {  // no wrap: one copy
+    if (count) std::memcpy(out.data(), &c.mem[linear], count);
+    return out;
+  }
+  for (size_t i = 0; i < count; ++i) out[i] = c.Rb(uint32_t(linear + i));
   return out;
 }
 void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) {
