@@ -12,9 +12,11 @@ namespace machine_state {
 
 namespace {
 
-constexpr uint32_t kBiosData = 0x400;
-constexpr uint32_t kKeyRing = kBiosData + 0x1A, kKeyRingEnd = kBiosData + 0x3E;  // head, tail, 16 words
-constexpr uint32_t kTicks = kBiosData + 0x6C, kTicksEnd = kBiosData + 0x71;      // count, midnight flag
+namespace bda = pcsim::bda;
+constexpr uint32_t kBiosData = uint32_t(pcsim::kBiosDataSegment) << 4;
+// Head, tail and the 16 words; the tick count and the midnight flag.
+constexpr uint32_t kKeyRing = kBiosData + bda::kKeyHead, kKeyRingEnd = kBiosData + bda::kFloppyStatus;
+constexpr uint32_t kTicks = kBiosData + bda::kTicks, kTicksEnd = kBiosData + bda::kBreak;
 constexpr uint32_t kFreeStack = 512;  // bytes below SP that the comparison leaves alone
 constexpr uint64_t kCyclesPerTick = uint64_t(65536) * pcsim::kInstructionsPerPitClock;
 
@@ -87,7 +89,7 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
     r.push_back({sp >= kFreeStack ? sp - kFreeStack : 0, sp});
   }
   for (uint16_t psp : scene.counters) r.push_back({uint32_t(psp) << 4, BlockEnd(before, psp)});
-  if (after.driveIrqs != before.driveIrqs) r.push_back({kBiosData + 0x8E, kBiosData + 0x8F});
+  if (after.driveIrqs != before.driveIrqs) r.push_back({kBiosData + bda::kFixedDiskDone, kBiosData + bda::kFixedDiskDone + 1});
   if (scene.foregroundPsp) r.push_back({uint32_t(scene.foregroundPsp) << 4, BlockEnd(before, scene.foregroundPsp)});
   std::sort(r.begin(), r.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
   std::vector<Range> merged;
@@ -295,7 +297,7 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
   // Memory, outside the ranges that may change: a run of differing bytes is one difference.
   const std::vector<uint8_t>& a = before.memory;
   const std::vector<uint8_t>& b = after.memory;
-  const uint32_t recalibrate = kBiosData + 0x3E;
+  const uint32_t recalibrate = kBiosData + bda::kFloppyStatus;
   const bool driveFlagOnly = after.driveIrqs != before.driveIrqs && ((a[recalibrate] ^ b[recalibrate]) & 0x7F) == 0;
   uint32_t from = 0;
   auto compareUpTo = [&](uint32_t to) {
