@@ -1,4 +1,4 @@
-// Prints, per real program of the FreeDOS floppy at work (tests/freedos/real_programs.h), how
+// Prints, per real program of the FreeDOS floppy at work (tests/popup/freedos_real_programs.h), how
 // the hot key fared: presses, dialogs opened, requests lapsed or still held when given up, and
 // the wait from the press to the dialog on the PC's own clock (median and longest). The six
 // programs run at once, each on a PC of its own. The short form by default;
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "real_programs.h"
+#include "freedos_real_programs.h"
 
 namespace {
 

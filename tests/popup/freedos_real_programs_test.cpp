@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "real_programs.h"
+#include "freedos_real_programs.h"
 
 namespace {
 

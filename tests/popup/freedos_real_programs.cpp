@@ -1,4 +1,4 @@
-#include "real_programs.h"
+#include "freedos_real_programs.h"
 
 #include <algorithm>
 #include <chrono>
