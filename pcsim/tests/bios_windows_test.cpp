@@ -76,7 +76,8 @@ TEST(BiosWindows, TicksComeBetweenTheRowsOfAScrollOnlyWithWindows) {
 }
 
 // The disk call waits, interrupts enabled, for its drive's interrupt: IRQ 6 for A:, IRQ 14
-// through the slave 8259 for the hard disk, each ended at its controllers.
+// through the slave 8259 for the hard disk, each ended at its controllers; the wait takes the
+// flag the interrupt handler set (0040:003E bit 7, 0040:008E) down again, as a real BIOS's does.
 TEST(BiosWindows, DiskCallWaitsForItsDrivesInterrupt) {
   struct Case {
     uint8_t drive;
@@ -95,6 +96,8 @@ TEST(BiosWindows, DiskCallWaitsForItsDrivesInterrupt) {
       EXPECT_EQ(pc.NowMs() - t >= 5, on);
       EXPECT_EQ(pc.InService(0), 0);
       EXPECT_EQ(pc.InService(1), 0);
+      EXPECT_EQ(pc.ReadByte(0x40, 0x3E) & 0x80, 0);
+      EXPECT_EQ(pc.ReadByte(0x40, 0x8E), 0);
     }
 }
 
