@@ -291,6 +291,9 @@ KeyServiceOnce:                     // entered with interrupts disabled
     pushf                           // TryDispatch refuses while BusyFlags is not 0
     push cs
     call TryDispatch                // back with the flags pushed here: IF 0
+    sti                             // an interrupt held back meanwhile comes now, before our
+    nop                             // bit is set: a timer tick would else fall inside the call
+    cli                             // and count the request down as held back by a busy service
 KeyServicePassOn:
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     PASS_ON Hook16
