@@ -70,7 +70,7 @@ TEST(InstructionCounts, CountExactlyTheInstructionsInARange) {
   Machine pc;
   auto tsr = pc.Run("PC_hooks");
   ASSERT_EQ(tsr.type, pcsim::ExitType::Resident);
-  auto counts = [&](int i) { return uint64_t(pc.ReadWord(tsr.psp, uint16_t(0x103 + 2 * i))); };
+  auto counts = [&](int i) { return uint64_t(pc.ReadWord(tsr.psp, uint16_t(HOOKS_COUNTS + 2 * i))); };
   uint64_t base[4] = {counts(0), counts(1), counts(2), counts(3)};
   int counter = pc.AddProgramCounter(tsr.psp);
   pc.RunFor(500);

@@ -13,6 +13,8 @@
 #include "golden_screen.h"
 #include "link_map.h"
 #include "machine_state.h"
+#include "programs/dialog_program_layouts.h"
+#include "popup_program_layouts.h"
 #include "platform/bios_data.h"
 #include "pcsim/machine.h"
 #include "tallex_resident.h"
@@ -531,12 +533,12 @@ TEST(ProgramsKeys, TheShiftFlagsAskedForAtTheHotKeyAreThoseAfterTheDialog) {
   t.EndEdit();
   AnswerNoAndTypeOn(t, "xyz");
 
-  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, 0x103) == 3; }, 1000))
-      << int(t.pc.ReadByte(psp, 0x103)) << " keys read";
+  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, KEYCHORD_COUNT) == 3; }, 1000))
+      << int(t.pc.ReadByte(psp, KEYCHORD_COUNT)) << " keys read";
   const std::vector<uint16_t> typed = KeyWords("xyz");
   for (uint16_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x104 + 4 * i)), typed[i]) << "key " << i;
-    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x106 + 4 * i)), t.pc.ShiftFlags()) << "flags with key " << i;
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(KEYCHORD_LOG + KEYCHORD_ENTRY_SIZE * i)), typed[i]) << "key " << i;
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(KEYCHORD_LOG + 2 + KEYCHORD_ENTRY_SIZE * i)), t.pc.ShiftFlags()) << "flags with key " << i;
   }
   t.pc.PressKey(ScanEsc);
   EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
@@ -566,7 +568,7 @@ TEST(ProgramsKeys, AKeyWaitingWhenAPollBringsThePopupIsStillThereForTheRead) {
   AnswerNoAndTypeOn(t, "", false);
   const pcsim::RunResult r = t.pc.WaitForExit(1000);
   ASSERT_TRUE(r.finished) << "the read waits: the key it was told of is gone";
-  EXPECT_EQ(t.pc.ReadWord(psp, 0x103), KeyQ);
+  EXPECT_EQ(t.pc.ReadWord(psp, KEYWAIT_KEY), KeyQ);
 }
 
 struct TypeAheadCase {
@@ -594,15 +596,15 @@ TEST_P(KeysForABusyProgram, ReachItInTheirOrderAndNoneReachTheDialog) {
   AnswerNoAndTypeOn(t, GetParam().After);
 
   EXPECT_EQ(t.pc.BiosKeyBuffer(), KeyWords(GetParam().Reaches));
-  t.pc.WriteByte(psp, 0x103, 1);
+  t.pc.WriteByte(psp, BUSYKEYS_GO, 1);
   const uint8_t count = uint8_t(GetParam().Reaches.size());
-  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, 0x104) == count; }, 1000));
+  ASSERT_TRUE(t.pc.RunUntil([&] { return t.pc.ReadByte(psp, BUSYKEYS_COUNT) == count; }, 1000));
   const std::vector<uint16_t> reaches = KeyWords(GetParam().Reaches);
   for (uint8_t i = 0; i < count; ++i)
-    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(0x105 + 2 * i)), reaches[i]) << "key " << int(i);
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(BUSYKEYS_KEYS + 2 * i)), reaches[i]) << "key " << int(i);
   t.pc.PressKey(ScanEsc);
   EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
-  EXPECT_EQ(t.pc.ReadByte(psp, 0x104), count);
+  EXPECT_EQ(t.pc.ReadByte(psp, BUSYKEYS_COUNT), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(TypeAhead, KeysForABusyProgram,

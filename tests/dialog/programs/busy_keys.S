@@ -1,10 +1,14 @@
 // Computes, away from DOS and the BIOS, until a scenario sets Go, while the keys typed for it
 // wait in the BIOS buffer; then reads them through interrupt 16h into Keys until Esc.
 #include "com_program.inc"
+#include "dialog_program_layouts.h"
     COM_START
-Go: .byte 0                         // 103h
-Count: .byte 0                      // 104h: key words in Keys
-Keys: .space 2 * 32                 // 105h
+    AT BUSYKEYS_GO
+Go: .byte 0
+    AT BUSYKEYS_COUNT
+Count: .byte 0                      // key words in Keys
+    AT BUSYKEYS_KEYS
+Keys: .space 2 * 32
 Begin:
     cmp byte ptr [Go], 0
     je Begin

@@ -3,9 +3,12 @@
 // (01h), and takes a key that comes while Alt was held as a menu chord. Each key it reads
 // (00h) goes into Log with the flags it saw before it; Esc ends it.
 #include "com_program.inc"
+#include "dialog_program_layouts.h"
     COM_START
-Count: .byte 0                      // 103h: keys in Log
-Log: .space 4 * 16                  // 104h: per key its key word, then the flags word
+    AT KEYCHORD_COUNT
+Count: .byte 0                      // keys in Log
+    AT KEYCHORD_LOG
+Log: .space KEYCHORD_ENTRY_SIZE * 16                 // per key its key word, then the flags word
 Begin:
     .globl ShiftPoll
 ShiftPoll:
