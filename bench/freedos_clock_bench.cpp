@@ -12,6 +12,8 @@
 
 #include "freedos_machine.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,7 +42,7 @@ TEST(FreedosClock, TicksPerSecond) {
   pc.AddProgram("FASTTICK");
   pc.AddProgram("KEYECHO");
   pc.Boot({"ECHO READY"});
-  ASSERT_TRUE(pc.WaitForPrompt(60));
+  ASSERT_TRUE(pc.WaitForPrompt(60s));
   const Rate alone = Measure(pc);
 
   pc.Type("FASTTICK\r");
@@ -52,18 +54,18 @@ TEST(FreedosClock, TicksPerSecond) {
           if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "FASTTICK at %4x", &seg) == 1) counter = (seg << 4) + 0x103;
         return counter != 0;
       },
-      30));
+      30s));
   const Rate plain = Measure(pc, counter);
   pc.Type("q");
-  ASSERT_TRUE(pc.WaitForText("FASTTICK done", 30));
-  ASSERT_TRUE(pc.WaitForPrompt(30));
+  ASSERT_TRUE(pc.WaitForText("FASTTICK done", 30s));
+  ASSERT_TRUE(pc.WaitForPrompt(30s));
 
   pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("to activate.", 30));
-  ASSERT_TRUE(pc.WaitForPrompt(30));
+  ASSERT_TRUE(pc.WaitForText("to activate.", 30s));
+  ASSERT_TRUE(pc.WaitForPrompt(30s));
   const Rate tallex = Measure(pc);
   pc.Type("KEYECHO S\r");
-  ASSERT_TRUE(pc.WaitForText("KEYECHO waiting at", 30));
+  ASSERT_TRUE(pc.WaitForText("KEYECHO waiting at", 30s));
   const Rate spinning = Measure(pc);
 
   std::printf("BIOS ticks per second over %.0f s of the host's clock (%.2f is exact):\n", WindowSeconds, BiosHz);

@@ -6,11 +6,14 @@
 // behind a hook) are shown apart. At the raised timer rate a tick comes every 1,165 input
 // clocks, 4,660 instructions here: a stretch nearly that long would hold the next tick back
 // past the one after it.
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -29,9 +32,9 @@ struct Tallex {
   }
   void PopUpAndCount() {
     pc.PressHotKey(pcsim::kAlt | pcsim::kLeftShift, 0x26);
-    pc.WaitForText("Enter below the string", 1000);
+    pc.WaitForText("Enter below the string", 1000ms);
     pc.TypeText("hello world\r");
-    pc.WaitForText("The # of characters in the string is: 11", 1000);
+    pc.WaitForText("The # of characters in the string is: 11", 1000ms);
     pc.TypeText("n");
     pc.RunFor(100);
   }

@@ -9,6 +9,7 @@
 // at its start and at its end (a fresh run of EDITTEST K N for every figure).
 //
 //   lineinput_keystroke_bench [EDITTEST.map]
+#include <chrono>
 #include <stdio.h>
 
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "link_map.h"
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -124,7 +127,7 @@ int SessionTable(const LinkMap& map) {
   printf("%-36s %12llu   (editor itself: %llu)\n", "waiting for a key, per ms",
          (unsigned long long)(wait.Count(s.Pc) / 100), (unsigned long long)(s.Editor.Count(s.Pc) / 100));
   s.Pc.PressEnter();
-  s.Pc.WaitForExit(1000);
+  s.Pc.WaitForExit(1000ms);
   return 0;
 }
 
@@ -154,7 +157,7 @@ int GrowthTable(const LinkMap& map) {
         uint64_t cost = s.Cost([&] { k.Scan ? s.Press(k.Scan) : s.Type('x'); });
         printf(" %10llu", (unsigned long long)cost);
         s.Pc.PressEnter();
-        s.Pc.WaitForExit(1000);
+        s.Pc.WaitForExit(1000ms);
       }
       printf("\n");
     }

@@ -1,9 +1,12 @@
 // Instructions per call of the platform primitives on the emulated PC: PLATEST.COM repeats
 // each 1000 times, and a run that does nothing gives the start-up and end to subtract.
 // "ours" counts instructions inside the program's memory, "all" adds the BIOS and DOS.
+#include <chrono>
 #include <pcsim/machine.h>
 
 #include <cstdio>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -16,7 +19,7 @@ Count Measure(const char* letter) {
   if (!pc.Start("PLATEST.COM", letter)) return {-1, -1};
   int counter = pc.AddProgramCounter(pc.CurrentPsp());
   uint64_t start = pc.InstructionsExecuted();
-  pc.WaitForExit(60000);
+  pc.WaitForExit(60000ms);
   return {double(pc.InstructionCount(counter)), double(pc.InstructionsExecuted() - start)};
 }
 

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   if (tty) return RunTty(pc, programs, runMs);
   int code = 0;
   for (const std::string& p : programs) {
-    pcsim::RunResult r = pc.Run(p, "", runMs);
+    pcsim::RunResult r = pc.Run(p, "", pcsim::EmulatedTime(runMs));
     if (!pc.Fault().empty()) {
       std::fprintf(stderr, "pcsim: %s\n", pc.Fault().c_str());
       return 3;

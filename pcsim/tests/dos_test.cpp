@@ -1,6 +1,7 @@
 // DOS as programs see it: the version and where InDOS and the critical-error byte lie, the
 // critical error on drive A: through interrupt 24h, memory blocks, PSP, DTA and Ctrl-Break
 // state, and InDOS while DOS waits for the keyboard.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +9,8 @@
 #include "dos/program_layouts.h"
 #include "pcsim/machine.h"
 #include "test_support.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -64,7 +67,7 @@ CritRun RunCrit(Machine& pc, uint8_t answer, uint8_t function = 0x3D, uint8_t ha
   pc.WriteByte(psp, CRIT_FUNCTION, function);
   pc.WriteByte(psp, CRIT_INNER_CALL, handlersCall);
   CritRun r;
-  r.result = pc.WaitForExit(2000);
+  r.result = pc.WaitForExit(2000ms);
   r.carry = pc.ReadByte(psp, CRIT_RESULT_CF);
   r.ax = pc.ReadWord(psp, CRIT_RESULT_AX);
   r.ah = pc.ReadByte(psp, CRIT_SEEN_AH);
@@ -189,11 +192,11 @@ TEST(CriticalError, InterpretersHandlerAsksAtTheConsole) {
   ASSERT_TRUE(pc.Start("PC_crit"));
   uint16_t psp = pc.CurrentPsp();
   pc.WriteByte(psp, CRIT_ANSWER, 0xFF);
-  ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500)) << pc.ScreenDump();
+  ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500ms)) << pc.ScreenDump();
   pc.RunFor(20);
   EXPECT_EQ(atIdle, (std::set<std::pair<int, int>>{{1, 1}}));
   pc.TypeText("xf");
-  ASSERT_TRUE(pc.WaitForExit(500).finished) << pc.ScreenDump();
+  ASSERT_TRUE(pc.WaitForExit(500ms).finished) << pc.ScreenDump();
   EXPECT_NE(pc.ScreenDump().find("Not ready reading drive A\n"
                                  "Abort, Retry, Ignore, Fail?x\n"
                                  "Abort, Retry, Ignore, Fail?f\n"),
@@ -276,7 +279,7 @@ TEST(AbsoluteDisk, BufferAboveSixtyFourKilobytes) {
 
   Machine big;
   pcsim_test::StartInts(big, {{0x25, pcsim_test::Regs(0x0002, 0, 0x1000, 0)}});
-  EXPECT_FALSE(big.WaitForExit(2000).finished);
+  EXPECT_FALSE(big.WaitForExit(2000ms).finished);
   EXPECT_NE(big.Fault().find("int 25h"), std::string::npos) << big.Fault();
 }
 
@@ -436,7 +439,7 @@ TEST(Console, CtrlCEndsTheProgramThroughInt23) {
   pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0100)}});
   pc.RunFor(20);
   pc.PressHotKey(pcsim::kCtrl, 0x2E);
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   EXPECT_EQ(r.type, ExitType::CtrlC);
   EXPECT_NE(pc.ScreenDump().find("^C"), std::string::npos);
 }
@@ -451,7 +454,7 @@ TEST(Console, CtrlBreakBeforeOutputEndsTheProgram) {
   Machine pc;
   pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0200, 0, 0, 'x')}});
   pc.WriteMem((pcsim::kBiosDataSegment << 4) + pcsim::bda::kKeyHead, {0x1E, 0x00, 0x20, 0x00, 0x00, 0x00});
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   EXPECT_EQ(r.type, ExitType::CtrlC);
   EXPECT_EQ(pc.ScreenDump().find("x"), std::string::npos);
 }
@@ -510,7 +513,7 @@ TEST(Console, CtrlCCheckAsksTheKeyboardService) {
   ConsoleHooks hooks(pc);
   pcsim_test::StartInts(pc, {{0x21, pcsim_test::Regs(0x0200, 0, 0, 'x')}});
   hooks.Arm({0x2E03});
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   EXPECT_EQ(r.type, ExitType::CtrlC);
   EXPECT_EQ(hooks.KeysLeft(), 0);
   EXPECT_NE(pc.ScreenDump().find("^C"), std::string::npos);

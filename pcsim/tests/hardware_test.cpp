@@ -1,10 +1,13 @@
 // The PC hardware as programs drive it: the 8259 holding IRQs until the end of interrupt,
 // the 8253 following a reprogrammed divisor, the speaker on channel 2 and port 61h, and the
 // instruction counts the benchmarks rely on.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "dos/program_layouts.h"
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -125,7 +128,7 @@ TEST(InstructionCounts, BlockCountingAgreesWithInstructionCounting) {
     pc.RunFor(200);
     pc.Start("PC_readkey");
     pc.TypeText("z");
-    auto r = pc.WaitForExit(500);
+    auto r = pc.WaitForExit(500ms);
     return std::make_tuple(first, r.code, pc.ReadWord(tsr.psp, HOOKS_COUNTS) > 150, pc.ScreenDump());
   };
   auto exact = scenario(false);

@@ -1,9 +1,12 @@
 // The BIOS keyboard: scan codes from the controller become shift flags and key words in the
 // buffer at 0040:001E (US layout, AT BIOS words), and interrupt 16h hands them out.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "pcsim/machine.h"
 #include "test_support.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -229,7 +232,7 @@ TEST(KeyService, IdleKeyPollsHaltUntilTheNextInterrupt) {
     else
       EXPECT_GT(spent, 1000000u);
     pc.TypeText("k");
-    auto r = pc.WaitForExit(100);
+    auto r = pc.WaitForExit(100ms);
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.code, 'k');
   }

@@ -1,10 +1,13 @@
 // The emulated PC and DOS as programs see them: program loading and exit codes, residency,
 // hooks chaining through the ROM services, the timer and determinism, and the interpreter's
 // batch files.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "dos/program_layouts.h"
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -48,9 +51,9 @@ TEST(Program, RunOnAStoppedMachineFinishesNothing) {
   pc.AddFile("HELLO.COM", HelloCom());
   pc.AddFile("UD2.COM", {0x0F, 0x0B});
   ASSERT_EQ(pc.Run("HELLO").code, 7);
-  pc.Run("UD2", "", 100);
+  pc.Run("UD2", "", 100ms);
   ASSERT_NE(pc.Fault(), "");
-  EXPECT_FALSE(pc.Run("HELLO", "", 100).finished);
+  EXPECT_FALSE(pc.Run("HELLO", "", 100ms).finished);
 }
 
 // 31h keeps exactly DX paragraphs, counted from the PSP, and the next program loads above.
@@ -95,7 +98,7 @@ TEST(Hooks, ChainThroughTheRomServices) {
 
   ASSERT_TRUE(pc.Start("PC_readkey"));
   pc.TypeText("q");
-  auto r = pc.WaitForExit(1000);
+  auto r = pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 'q');
   EXPECT_EQ(pc.ReadWord(r.psp, READKEY_KEY), 0x1071);
@@ -111,7 +114,7 @@ TEST(Determinism, TwoRunsExecuteTheSameInstructions) {
     pc.Run("PC_hooks");
     pc.Start("PC_readkey");
     pc.TypeText("x");
-    pc.WaitForExit(1000);
+    pc.WaitForExit(1000ms);
     pc.RunFor(250);
     return std::make_pair(pc.InstructionsExecuted(), pc.ScreenDump());
   };

@@ -1,11 +1,14 @@
 // Snapshots: a run restored from one goes on exactly as the run that took it, in the same
 // machine and in a fresh one, taken at an instruction in the middle of a hot key's interrupts
 // with keystrokes still queued at the keyboard controller, and followed over a whole pop-up.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,14 +61,14 @@ void ExpectSame(const Outcome& a, const Outcome& b) {
 // From the snapshot on: the dialog opens, takes a string, counts it and closes on N; then the
 // command line typed before the hot key is ended, and the interpreter reports it.
 Outcome PopUp(Machine& pc) {
-  EXPECT_TRUE(pc.WaitForText("Enter below the string", 500));
+  EXPECT_TRUE(pc.WaitForText("Enter below the string", 500ms));
   pc.TypeText("snap shot\r");
-  EXPECT_TRUE(pc.WaitForText("Do Another?", 500));
+  EXPECT_TRUE(pc.WaitForText("Do Another?", 500ms));
   pc.TypeText("n");
   pc.RunFor(30);
   EXPECT_EQ(pc.ScreenDump().find("Do Another?"), std::string::npos);
   pc.TypeText("\r");
-  EXPECT_TRUE(pc.WaitForText("Bad command or file name", 100));
+  EXPECT_TRUE(pc.WaitForText("Bad command or file name", 100ms));
   return Take(pc);
 }
 
@@ -104,7 +107,7 @@ TEST(Snapshot, RestoredElsewhereLeadsOnlyIntoThatMachine) {
   Machine to;
   to.Restore(*snapshot);
   to.AddFile("C:KEEP.DAT", {4, 5});
-  auto r = to.WaitForExit(2000);
+  auto r = to.WaitForExit(2000ms);
   ASSERT_TRUE(r.finished) << to.Fault();
   EXPECT_FALSE(to.ProgramRunning());
   EXPECT_TRUE(from.ProgramRunning());

@@ -2,6 +2,7 @@
 // with the registers the test chooses.
 #pragma once
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "pcsim/machine.h"
 
 namespace pcsim_test {
+
+using namespace std::chrono_literals;
 
 struct IntRegs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, es = 0;
@@ -54,7 +57,7 @@ inline std::vector<IntRegs> CallInts(pcsim::Machine& pc, const std::vector<IntCa
                                      const std::vector<uint8_t>& data = {},
                                      const std::function<void(uint16_t psp)>& prepare = {}) {
   uint16_t psp = StartInts(pc, calls, data, prepare);
-  auto r = pc.WaitForExit(2000);
+  auto r = pc.WaitForExit(2000ms);
   EXPECT_TRUE(r.finished) << pc.Fault();
   std::vector<IntRegs> out;
   for (size_t i = 0; i < calls.size(); ++i) {

@@ -1,6 +1,7 @@
 // The counting dialog in the real TALLEX.COM on the emulated PC: opened at the DOS prompt and
 // over a program waiting on interrupt 16h, drawn row by row, counting, carrying its text from
 // pass to pass and pop-up to pop-up, and giving back the whole machine as it found it.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "platform/bios_data.h"
 #include "pcsim/machine.h"
 #include "tallex_resident.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -202,7 +205,7 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
   t.AnswerNo();  // and the whole machine as it was
   // The program goes on as if nothing happened: the next key it waits for is its own.
   t.pc.TypeText("\x1b");
-  pcsim::RunResult r = t.pc.WaitForExit(2000);
+  pcsim::RunResult r = t.pc.WaitForExit(2000ms);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.code, 0);
 }
@@ -276,7 +279,7 @@ TEST_F(DialogCounts, CtrlBreakCancelsTheEditAndReachesNobodyElse) {
   t.pc.RunFor(200);
   EXPECT_TRUE(t.pc.ProgramRunning());
   t.pc.TypeText("\x1b");
-  pcsim::RunResult r = t.pc.WaitForExit(2000);
+  pcsim::RunResult r = t.pc.WaitForExit(2000ms);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.type, pcsim::ExitType::Normal);
   EXPECT_EQ(r.code, 0);
@@ -338,17 +341,17 @@ TEST_P(CtrlBreak, AtThePromptOverAHalfTypedLine) {
 TEST_P(CtrlBreak, OverAProgramWaitingOnDos) {
   t.Load();
   ASSERT_TRUE(t.pc.Start("KEYECHO.COM", " D"));
-  ASSERT_TRUE(t.pc.WaitForText("KEYECHO waiting", 2000)) << t.pc.ScreenDump();
+  ASSERT_TRUE(t.pc.WaitForText("KEYECHO waiting", 2000ms)) << t.pc.ScreenDump();
   Press();
   if (ReachesDos()) {
-    pcsim::RunResult r = t.pc.WaitForExit(2000);
+    pcsim::RunResult r = t.pc.WaitForExit(2000ms);
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.type, pcsim::ExitType::CtrlC);
     return;
   }
   EXPECT_TRUE(t.pc.ProgramRunning());
   t.pc.TypeText("q");
-  pcsim::RunResult r = t.pc.WaitForExit(2000);
+  pcsim::RunResult r = t.pc.WaitForExit(2000ms);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.type, pcsim::ExitType::Normal) << t.pc.ScreenDump();
   EXPECT_FALSE(ShowsBreak()) << t.pc.ScreenDump();
@@ -363,7 +366,7 @@ TEST_P(CtrlBreak, OverARunningBatchFile) {
   const std::string batch = "KEYECHO D\r\nECHO the batch file goes on\r\n";
   t.pc.AddFile("LOOP.BAT", std::vector<uint8_t>(batch.begin(), batch.end()));
   t.Type("LOOP\r");
-  ASSERT_TRUE(t.pc.WaitForText("KEYECHO waiting", 2000)) << t.pc.ScreenDump();
+  ASSERT_TRUE(t.pc.WaitForText("KEYECHO waiting", 2000ms)) << t.pc.ScreenDump();
   Press();
   // The question, when it comes, is out at once.
   t.pc.RunFor(SettleMs);
@@ -541,7 +544,7 @@ TEST(ProgramsKeys, TheShiftFlagsAskedForAtTheHotKeyAreThoseAfterTheDialog) {
     EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(KEYCHORD_LOG + 2 + KEYCHORD_ENTRY_SIZE * i)), t.pc.ShiftFlags()) << "flags with key " << i;
   }
   t.pc.PressKey(ScanEsc);
-  EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
+  EXPECT_TRUE(t.pc.WaitForExit(1000ms).finished);
 }
 
 // KEYWAIT p asks whether a key waits (01h) until one does, then reads it (00h). The hot key
@@ -566,7 +569,7 @@ TEST(ProgramsKeys, AKeyWaitingWhenAPollBringsThePopupIsStillThereForTheRead) {
   EXPECT_EQ(t.CountShown(), "2") << "the dialog took the waiting key";
   // KEYWAIT reads the q and ends at once: its read is the check.
   AnswerNoAndTypeOn(t, "", false);
-  const pcsim::RunResult r = t.pc.WaitForExit(1000);
+  const pcsim::RunResult r = t.pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished) << "the read waits: the key it was told of is gone";
   EXPECT_EQ(t.pc.ReadWord(psp, KEYWAIT_KEY), KeyQ);
 }
@@ -603,7 +606,7 @@ TEST_P(KeysForABusyProgram, ReachItInTheirOrderAndNoneReachTheDialog) {
   for (uint8_t i = 0; i < count; ++i)
     EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(BUSYKEYS_KEYS + 2 * i)), reaches[i]) << "key " << int(i);
   t.pc.PressKey(ScanEsc);
-  EXPECT_TRUE(t.pc.WaitForExit(1000).finished);
+  EXPECT_TRUE(t.pc.WaitForExit(1000ms).finished);
   EXPECT_EQ(t.pc.ReadByte(psp, BUSYKEYS_COUNT), count);
 }
 

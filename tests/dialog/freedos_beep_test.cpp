@@ -1,12 +1,15 @@
 // The hot key in a 40-column text mode and in a graphics mode: a tone and nothing else. The
 // probe counts, from above every resident timer handler, the raised-rate timer interrupts
 // during which the speaker sounded.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "freedos_machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -42,11 +45,11 @@ TEST_P(FreedosBeep, ToneOnlyAndNoCellChanged) {
             probe = seg << 4;
         return probe != 0;
       },
-      60))
+      60s))
       << pc.LastScreenText();
   pc.Type(" ");
   const int mode = GetParam().Mode - '0';
-  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Bios().VideoMode() == mode && pc.ReadMemory(0xB8000, 0x4000) == pattern; }, 30));
+  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Bios().VideoMode() == mode && pc.ReadMemory(0xB8000, 0x4000) == pattern; }, 30s));
   const BiosState before = pc.Bios();
 
   pc.PressHotKey();
@@ -54,7 +57,7 @@ TEST_P(FreedosBeep, ToneOnlyAndNoCellChanged) {
     std::vector<uint8_t> c = pc.ReadMemory(probe + ProbeCounters, 6);
     return c[2 * i] | c[2 * i + 1] << 8;
   };
-  ASSERT_TRUE(pc.WaitUntil([&] { return counter(1) >= 1; }, 30)) << "no tone ended";
+  ASSERT_TRUE(pc.WaitUntil([&] { return counter(1) >= 1; }, 30s)) << "no tone ended";
   EXPECT_TRUE(pc.ReadMemory(0xB8000, 0x4000) == pattern) << "video memory changed";
   const BiosState after = pc.Bios();
   EXPECT_EQ(after.VideoMode(), mode);
@@ -69,7 +72,7 @@ TEST_P(FreedosBeep, ToneOnlyAndNoCellChanged) {
   std::printf("speaker on for %d timer interrupts (%.0f expected for 400 ms)\n", on, ToneMs * TimerHz / 1000);
 
   pc.Type("q");
-  ASSERT_TRUE(pc.WaitForText("VIDPROBE done", 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("VIDPROBE done", 30s)) << pc.LastScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Unsuitable, FreedosBeep,

@@ -15,6 +15,8 @@
 #include "freedos_machine.h"
 #include "freedos_state.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const std::string DialogNote = "Enter below the string to find a character count of:";
@@ -42,7 +44,7 @@ void Settle(double seconds) { std::this_thread::sleep_for(std::chrono::duration<
 // The hot key, "zz" typed, the break key in the field or at the question, then N.
 void DialogWithBreakKey(FreedosMachine& pc, const BreakCase& c) {
   pc.PressHotKey();
-  ASSERT_TRUE(pc.WaitForText(DialogNote, 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText(DialogNote, 30s)) << pc.LastScreenText();
   pc.Type("zz");
   if (c.At == Where::Field) {
     pc.PressKeys(c.Key->Keys);
@@ -50,12 +52,12 @@ void DialogWithBreakKey(FreedosMachine& pc, const BreakCase& c) {
       Settle(0.3);
       ASSERT_FALSE(pc.Screen().Contains(Question)) << "Ctrl-C ended the edit:\n" << pc.LastScreenText();
       pc.Type("\r");
-      ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 2", 30)) << pc.LastScreenText();
+      ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 2", 30s)) << pc.LastScreenText();
     }
-    ASSERT_TRUE(pc.WaitForText(Question, 30)) << pc.LastScreenText();
+    ASSERT_TRUE(pc.WaitForText(Question, 30s)) << pc.LastScreenText();
   } else {
     pc.Type("\r");
-    ASSERT_TRUE(pc.WaitForText(Question, 30)) << pc.LastScreenText();
+    ASSERT_TRUE(pc.WaitForText(Question, 30s)) << pc.LastScreenText();
     pc.PressKeys(c.Key->Keys);
     Settle(0.3);
     ASSERT_TRUE(pc.Screen().Contains(Question)) << "the question took the key:\n" << pc.LastScreenText();
@@ -94,23 +96,23 @@ void DialogOverStillScreen(FreedosMachine& pc, const BreakCase& c, int* menus = 
   const TextScreen before = screen();
   const FreedosState stateBefore = TakeState(pc);
   ASSERT_NO_FATAL_FAILURE(DialogWithBreakKey(pc, c));
-  ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogNote); }, 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogNote); }, 30s)) << pc.LastScreenText();
   // DOS acts on a leaked break at its next look, which a waiting shell or EDIT takes at once.
   Settle(0.5);
   if (menus && screen().Cells != before.Cells) {
     ++*menus;
     pc.PressKeys({"esc"});
   }
-  ASSERT_TRUE(pc.WaitUntil([&] { return screen().Cells == before.Cells; }, 10)) << CellsChanged(before, screen());
+  ASSERT_TRUE(pc.WaitUntil([&] { return screen().Cells == before.Cells; }, 10s)) << CellsChanged(before, screen());
   EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
 }
 
 void LoadTallex(FreedosMachine& pc) {
   pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("TALLEX Loaded", 60)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("TALLEX Loaded", 60s)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   pc.Type("CLS\r");
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
 }
 
 // Over `ECHO <n>>HALF.TXT` half typed, each case in turn: the line runs as typed once the
@@ -120,7 +122,7 @@ TEST(FreedosBreakKeys, AtThePromptTheHalfTypedCommandRunsAsTyped) {
   FreedosMachine pc("BreakPrompt");
   pc.AddProgram("TALLEX");
   pc.Boot({});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   ASSERT_NO_FATAL_FAILURE(LoadTallex(pc));
   std::string expected;
   for (size_t i = 0; i < Cases.size(); ++i) {
@@ -128,17 +130,17 @@ TEST(FreedosBreakKeys, AtThePromptTheHalfTypedCommandRunsAsTyped) {
     pc.Type("ECHO " + n + ">>HALF.TXT");
     ASSERT_NO_FATAL_FAILURE(DialogOverStillScreen(pc, Cases[i]));
     pc.Type("\r");
-    ASSERT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+    ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
     expected += n + "\r\n";
   }
   EXPECT_FALSE(pc.Screen().Contains("^C")) << pc.LastScreenText();
   pc.Type("ECHO dropped>>HALF.TXT");
   pc.PressKeys(CtrlBreak.Keys);
-  EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Contains("^C"); }, 10))
+  EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Contains("^C"); }, 10s))
       << "the control: Ctrl-Break did not reach DOS\n" << pc.LastScreenText();
   pc.Type("\r");
   pc.Type("ECHO after>>HALF.TXT\r");
-  ASSERT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
   pc.Quit();
   EXPECT_EQ(pc.ReadFile("HALF.TXT"), expected + "after\r\n");
 }
@@ -150,14 +152,14 @@ TEST(FreedosBreakKeys, ARunningBatchFileRunsOn) {
   pc.AddProgram("TALLEX");
   pc.WriteFile("LOOP.BAT", "@ECHO OFF\r\n:top\r\nECHO looping\r\nGOTO top\r\n");
   pc.Boot({});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   ASSERT_NO_FATAL_FAILURE(LoadTallex(pc));
   pc.Type("LOOP\r");
-  ASSERT_TRUE(pc.WaitForText("looping", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("looping", 60s)) << pc.LastScreenText();
   for (const BreakCase& c : Cases) {
     SCOPED_TRACE(c.Name());
     ASSERT_NO_FATAL_FAILURE(DialogWithBreakKey(pc, c));
-    ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogNote); }, 30)) << pc.LastScreenText();
+    ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogNote); }, 30s)) << pc.LastScreenText();
     Settle(1);
     const TextScreen s = pc.Screen();
     EXPECT_FALSE(s.Contains("Terminate batch file")) << s.Text();
@@ -165,10 +167,10 @@ TEST(FreedosBreakKeys, ARunningBatchFileRunsOn) {
     if (s.Contains("Terminate batch file")) pc.Type("n");
   }
   pc.PressKeys(CtrlBreak.Keys);
-  EXPECT_TRUE(pc.WaitForText("Terminate batch file", 30)) << "the control: the batch file goes on\n"
+  EXPECT_TRUE(pc.WaitForText("Terminate batch file", 30s)) << "the control: the batch file goes on\n"
                                                           << pc.LastScreenText();
   pc.Type("y");
-  EXPECT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+  EXPECT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
 }
 
 // Over EDIT, each case in turn: the document stays unchanged (no "*" in the status line), and
@@ -179,17 +181,17 @@ TEST(FreedosBreakKeys, EditsDocumentStaysUnchanged) {
   pc.AddProgram("TALLEX");
   pc.WriteFile("DOC.TXT", text);
   pc.Boot({});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   ASSERT_NO_FATAL_FAILURE(LoadTallex(pc));
   pc.Type("EDIT DOC.TXT\r");
-  ASSERT_TRUE(pc.WaitForText("second line", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("second line", 60s)) << pc.LastScreenText();
   Settle(0.5);
   int menus = 0;
   for (const BreakCase& c : Cases) ASSERT_NO_FATAL_FAILURE(DialogOverStillScreen(pc, c, &menus));
   std::printf("EDIT opened its menu bar after %d of %zu dialogs\n", menus, Cases.size());
   EXPECT_EQ(pc.Screen().RowText(24).find("* INS"), std::string::npos) << pc.LastScreenText();
   pc.PressKeys({"alt", "x"});
-  EXPECT_TRUE(pc.WaitForPrompt(10)) << pc.Screen().Text();
+  EXPECT_TRUE(pc.WaitForPrompt(10s)) << pc.Screen().Text();
   pc.Quit();
   EXPECT_EQ(pc.ReadFile("DOC.TXT"), text);
 }

@@ -1,11 +1,14 @@
 // The dialog over programs that wait for a key: through DOS (InDOS 1, int 28h), through the
 // BIOS (interrupt 16h), and by spinning on the BIOS key buffer outside both, where only the
 // timer can open it. Each time the program gets back exactly its screen and its own keys.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "freedos_machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,12 +38,12 @@ bool CountOnce(FreedosMachine& pc, const TextScreen& before, const std::string& 
   } catch (const std::runtime_error& e) {
     return why = e.what(), false;
   }
-  if (!pc.WaitForText(DialogNote, 30)) return why = "no dialog: " + Evidence(pc), false;
+  if (!pc.WaitForText(DialogNote, 30s)) return why = "no dialog: " + Evidence(pc), false;
   pc.Type(text + "\r");
-  if (!pc.WaitForText("The # of characters in the string is: " + std::to_string(text.size()), 30))
+  if (!pc.WaitForText("The # of characters in the string is: " + std::to_string(text.size()), 30s))
     return why = "the dialog took no keys: " + Evidence(pc), false;
   pc.Type("n");
-  if (!pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
+  if (!pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30s))
     return why = "the screen did not come back: " + Evidence(pc), false;
   return true;
 }
@@ -72,7 +75,7 @@ bool WaitUntilWaiting(FreedosMachine& pc) {
         return RoundsCounter(s) != 0 && below < s.Rows && s.RowText(below).empty() &&
                bios.CursorColumn() == 0 && bios.CursorRow() == below;
       },
-      60);
+      60s);
 }
 
 class FreedosOverProgram : public ::testing::TestWithParam<const char*> {};
@@ -87,7 +90,7 @@ TEST_P(FreedosOverProgram, ProgramGetsItsScreenAndItsKeysBack) {
   std::string why;
   ASSERT_TRUE(CountOnce(pc, before, "over a program", why)) << why;
   pc.Type("xq");
-  ASSERT_TRUE(pc.WaitForText("bye", 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("bye", 30s)) << pc.LastScreenText();
   EXPECT_EQ(KeysShown(pc.Screen()), "xq") << pc.LastScreenText();
 }
 
@@ -116,7 +119,7 @@ TEST(FreedosSpinning, HundredPopupsInARowEachTakeTheirKeys) {
   auto spinning = [&] {
     auto count = [&] { std::vector<uint8_t> w = pc.ReadMemory(rounds, 2); return w[0] | w[1] << 8; };
     const int first = count();
-    return pc.WaitUntil([&] { return count() != first; }, 30);
+    return pc.WaitUntil([&] { return count() != first; }, 30s);
   };
   int done = 0;
   std::string why;
@@ -125,7 +128,7 @@ TEST(FreedosSpinning, HundredPopupsInARowEachTakeTheirKeys) {
   std::printf("%d pop-ups over the spinning program, each took its keys\n", done);
   if (done < Popups) return;
   pc.Type("q");
-  ASSERT_TRUE(pc.WaitForText("bye", 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("bye", 30s)) << pc.LastScreenText();
   EXPECT_EQ(KeysShown(pc.Screen()), "q") << pc.LastScreenText();
 }
 

@@ -1,10 +1,13 @@
 // The dialog over the FreeDOS prompt, where the shell waits in DOS (InDOS 1) and issues int 28h:
 // a full cycle gives back every cell, the cursor and the BIOS keyboard state as it found them.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "count_once.h"
 #include "freedos_machine.h"
 #include "freedos_state.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -12,19 +15,19 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   FreedosMachine pc("Prompt");
   pc.AddProgram("TALLEX");
   pc.Boot({"TALLEX", "DIR A:\\FREEDOS\\BIN /W"});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   const TextScreen before = pc.Screen();
   const BiosState biosBefore = pc.Bios();
   const FreedosState stateBefore = TakeState(pc);
 
   pc.PressHotKey();
-  ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("Enter below the string to find a character count of:", 30s)) << pc.LastScreenText();
   pc.Type("hello world\r");
-  ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 11", 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: 11", 30s)) << pc.LastScreenText();
   // The question follows the count on the screen; a slow guest may not have drawn it yet.
-  EXPECT_TRUE(pc.WaitForText("Do Another?", 30)) << pc.LastScreenText();
+  EXPECT_TRUE(pc.WaitForText("Do Another?", 30s)) << pc.LastScreenText();
   pc.Type("n");
-  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30))
+  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30s))
       << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
   pc.WaitForKeys();
   EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
@@ -40,7 +43,7 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   // reading that shows one is taken again; one left in service for good stays.
   PicState pic = pc.Pic();
   ASSERT_TRUE(pic.Valid);
-  pc.WaitUntil([&] { return (pic = pc.Pic()).Master.Isr == 0; }, 10);
+  pc.WaitUntil([&] { return (pic = pc.Pic()).Master.Isr == 0; }, 10s);
   EXPECT_EQ(pic.Master.Isr, 0);
 
   // The shell takes keys again.
@@ -50,7 +53,7 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
         TextScreen s = pc.Screen();
         return s.RowText(s.Rows - 2) == "back" && s.RowText(s.Rows - 1) == "A:\\>";
       },
-      30))
+      30s))
       << pc.LastScreenText();
 }
 
@@ -62,7 +65,7 @@ TEST(FreedosPrompt, OnDisplayPageOneTheCursorLinesComeBack) {
   pc.AddProgram("TALLEX");
   pc.AddProgram("SETPAGE");
   pc.Boot({"TALLEX >NUL", "SETPAGE"});
-  ASSERT_TRUE(pc.WaitForText("page 1", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("page 1", 60s)) << pc.LastScreenText();
   ASSERT_EQ(pc.Bios().Byte(0x62), 1) << "not on page 1";
   ASSERT_NO_FATAL_FAILURE(CountOnceAndClose(pc, pc.Screen(), "page one"));
 }

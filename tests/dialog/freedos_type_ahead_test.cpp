@@ -4,6 +4,7 @@
 // control without the dialog. Keys typed ahead while TYPE shows a long file, or while a batch
 // file runs, wait for the command line: the dialog that opens meanwhile starts without them,
 // and the command line gets them once the work is done.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,19 +14,21 @@
 
 #include "freedos_machine.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const std::string DialogNote = "Enter below the string to find a character count of:";
 
 void LoadTallex(FreedosMachine& pc) {
   pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("TALLEX Loaded", 60)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("TALLEX Loaded", 60s)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
 }
 
 void Cls(FreedosMachine& pc) {
   pc.Type("CLS\r");
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
 }
 
 // KEYFLAGS's lines "key WWWW FF" between "ready" and "end".
@@ -41,16 +44,16 @@ std::string KeyLines(const TextScreen& s) {
 std::string KeyFlagsRun(FreedosMachine& pc, bool dialog, const std::string& keys) {
   Cls(pc);
   pc.Type("KEYFLAGS\r");
-  if (!pc.WaitForText("ready", 60)) return "KEYFLAGS did not start";
+  if (!pc.WaitForText("ready", 60s)) return "KEYFLAGS did not start";
   if (dialog) {
     pc.PressHotKey();
-    if (!pc.WaitForText(DialogNote, 30)) return "no dialog: " + pc.Screen().Text();
+    if (!pc.WaitForText(DialogNote, 30s)) return "no dialog: " + pc.Screen().Text();
     pc.Type("hello\r");
-    if (!pc.WaitForText("Do Another?", 30)) return "no count: " + pc.Screen().Text();
+    if (!pc.WaitForText("Do Another?", 30s)) return "no count: " + pc.Screen().Text();
   }
   pc.TypeFast((dialog ? "n" : "") + keys);
   pc.PressKeys({"esc"});
-  if (!pc.WaitForText("end", 60)) return "KEYFLAGS did not end: " + pc.Screen().Text();
+  if (!pc.WaitForText("end", 60s)) return "KEYFLAGS did not end: " + pc.Screen().Text();
   return KeyLines(pc.Screen());
 }
 
@@ -59,7 +62,7 @@ TEST(FreedosTypeAhead, KeysTypedAfterTheDialogReachAProgramPollingTheShiftFlags)
   pc.AddProgram("TALLEX");
   pc.AddProgram("KEYFLAGS");
   pc.Boot({});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   // No shifted character: with a Shift key going down fast after a key, the flags at its read
   // depend on the moment.
   const std::string keys = "abc xyz 123";
@@ -81,15 +84,15 @@ Ahead TypeAheadOver(FreedosMachine& pc, const std::string& command, const std::s
                     const std::string& done, bool dialog) {
   Cls(pc);
   pc.Type(command + "\r");
-  if (!pc.WaitForText(working, 60)) return {"did not start", pc.Screen().Text()};
+  if (!pc.WaitForText(working, 60s)) return {"did not start", pc.Screen().Text()};
   pc.Type("xyz");
   Ahead seen;
   if (dialog) {
     pc.PressHotKey();
-    if (!pc.WaitForText(DialogNote, 30)) return {"no dialog", pc.Screen().Text()};
+    if (!pc.WaitForText(DialogNote, 30s)) return {"no dialog", pc.Screen().Text()};
     pc.Type("hello\r");
     const std::string counted = "The # of characters in the string is: ";
-    if (!pc.WaitForText("Do Another?", 30)) return {"no count", pc.Screen().Text()};
+    if (!pc.WaitForText("Do Another?", 30s)) return {"no count", pc.Screen().Text()};
     const TextScreen s = pc.Screen();
     for (int r = 0; r < s.Rows; ++r)
       if (size_t at = s.RowText(r).find(counted); at != std::string::npos)
@@ -97,8 +100,8 @@ Ahead TypeAheadOver(FreedosMachine& pc, const std::string& command, const std::s
           seen.Count += s.RowText(r)[i];
     pc.Type("n");
   }
-  if (!pc.WaitForText(done, 120)) return {seen.Count, "the work did not end: " + pc.Screen().Text()};
-  pc.WaitUntil([&] { return pc.Screen().LastRowText() == "A:\\>xyz"; }, 10);
+  if (!pc.WaitForText(done, 120s)) return {seen.Count, "the work did not end: " + pc.Screen().Text()};
+  pc.WaitUntil([&] { return pc.Screen().LastRowText() == "A:\\>xyz"; }, 10s);
   seen.Command = pc.Screen().LastRowText();
   pc.PressKeys({"esc"});
   return seen;
@@ -132,7 +135,7 @@ TEST_P(FreedosTypeAheadOver, KeysTypedBeforeTheHotKeyReachTheCommandLine) {
   pc.WriteDiskFile("LONG.TXT", LongText());
   pc.WriteDiskFile("LONG.BAT", LongBatch());
   pc.Boot({});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   const AheadCase& c = GetParam();
   const Ahead control = TypeAheadOver(pc, c.Command, c.Working, c.Done, false);
   ASSERT_EQ(control.Command, "A:\\>xyz") << "without TALLEX";

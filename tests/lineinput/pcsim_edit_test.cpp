@@ -1,11 +1,14 @@
 // The line editor on the emulated PC with keys pressed as scan codes: the BIOS keyboard
 // interrupt, its buffer and its own handling of Ins and Ctrl-Break take part, as on a PC.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "edit_probe_log.h"
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(EditorOnPc, TypingScrollsAndInsKeepsCursorAndBiosBitWithTheMode) {
   EXPECT_EQ(Field(), "lmnopqrstuvwxyz012!3");
 
   pc.PressEnter();
-  pcsim::RunResult r = pc.WaitForExit(2000);
+  pcsim::RunResult r = pc.WaitForExit(2000ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(Result(), "XYcdefghijklmnopqrstuvwxyz012!3");
@@ -80,7 +83,7 @@ TEST_F(EditorOnPc, TypingScrollsAndInsKeepsCursorAndBiosBitWithTheMode) {
 TEST_F(EditorOnPc, CtrlBreakCancelsTheEditWithoutBreakingTheProgram) {
   pc.TypeText("abc");
   pc.PressCtrlBreak();
-  pcsim::RunResult r = pc.WaitForExit(2000);
+  pcsim::RunResult r = pc.WaitForExit(2000ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.type, pcsim::ExitType::Normal);
   EXPECT_EQ(r.code, 4) << "EDITTEST ends with 4 when the edit was cancelled";

@@ -1,5 +1,6 @@
 // TALLEX on a real DOS kernel: loading at the FreeDOS prompt, the memory MEM reports for it, and
 // a second copy refused.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,6 +10,8 @@
 #include "golden_screen.h"
 #include "link_map.h"
 #include "mem_report.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -49,7 +52,7 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
   pc.AddProgram("MCBWALK");
   pc.Boot({"CLS", FreedosMachine::RunRecorded("TALLEX", "LOAD"), "MCBWALK LOAD.MCB",
            "MEM /C >MEM.TXT", "ECHO DONE"});
-  ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("DONE", 60s)) << pc.LastScreenText();
   TextScreen s = pc.Screen();
   const GoldenScreen banner = ReadGolden("banner");
   ASSERT_EQ(banner.Problem, "");
@@ -84,7 +87,7 @@ TEST(FreedosLoad, SecondCopyIsRefusedWithTheUsageReport) {
   pc.AddProgram("MCBWALK");
   pc.Boot({FreedosMachine::RunRecorded("TALLEX", "FIRST"), "MCBWALK FIRST.MCB", "CLS",
            FreedosMachine::RunRecorded("TALLEX", "AGAIN"), "MCBWALK AGAIN.MCB", "ECHO DONE"});
-  ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("DONE", 60s)) << pc.LastScreenText();
   TextScreen s = pc.Screen();
   int refused = RowOf(s, "TALLEX already installed!  Aborting. . .");
   ASSERT_GT(refused, 1) << s.Text();

@@ -1,6 +1,7 @@
 // TALLEX going resident on the emulated PC, followed instruction by instruction: between
 // switching pop-ups on and the keep call the main body still runs on the stack the pop-up was
 // given, and a hot key taken up then starts the pop-up at its stack top.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "link_map.h"
 #include "popup/manager_state.h"
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST(GoingResident, HotKeyWhileGoingResident) {
   pc.TypeText("abc\r");
   ASSERT_TRUE(pc.RunUntil([&] { return pc.ScreenText(8).find("Do Another?") != std::string::npos; }, 2000));
   pc.TypeText("n");
-  pcsim::RunResult r = pc.WaitForExit(3000);
+  pcsim::RunResult r = pc.WaitForExit(3000ms);
   ASSERT_TRUE(r.finished) << pc.ScreenDump() << pc.Fault();
   EXPECT_EQ(r.type, pcsim::ExitType::Resident);
   EXPECT_EQ(r.code, 0);

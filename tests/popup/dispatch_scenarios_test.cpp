@@ -1,10 +1,13 @@
 // The dispatcher on the emulated PC: where and in what context pop-ups run, what the
 // interrupted code gets back, critical errors inside a pop-up, and abandoning a pop-up whose
 // program ends inside it.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "popup_scenario.h"
 #include "programs/popup_program_layouts.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 using namespace popup_scenario;
@@ -106,7 +109,7 @@ TEST(Dispatch, IdleInterruptIssuedAgainFromTheHandlerBelowGoesStraightOn) {
   pc.RunFor(50);
   EXPECT_EQ(tsr.Probe().Runs[1], 1);
   ASSERT_EQ(pc.Fault(), "");
-  auto r = pc.Run("REGQUERY", "1", 1000);
+  auto r = pc.Run("REGQUERY", "1", 1000ms);
   EXPECT_TRUE(r.finished && r.type == pcsim::ExitType::Normal && r.code == 0) << "no program runs from the prompt";
   EXPECT_EQ(tsr.State().BusyFlags, 0);
 }
@@ -175,7 +178,7 @@ TEST(Dispatch, ChangeOfAxInPopupRegistersReachesTheInterruptedCodeButFlagsDoNot)
   ASSERT_TRUE(pc.Start("WAITAX"));
   pc.RunFor(5);
   pc.PressHotKey(AltLeftShift, KeyAxPopup);
-  auto r = pc.WaitForExit(200);
+  auto r = pc.WaitForExit(200ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 0x2A) << "0xEE: the flags word written by the pop-up took effect";
   EXPECT_EQ(tsr.Probe().Runs[3], 1);
@@ -235,7 +238,7 @@ TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
     ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, CRITWAIT_IN_HANDLER) == 1; }, 500));
     pc.PressHotKey(AltLeftShift, KeyDosPopup);
     EXPECT_EQ(pc.ReadByte(psp, CRITWAIT_IN_HANDLER), 1) << "the handler ended before the hot key was in";
-    auto r = pc.WaitForExit(1000);
+    auto r = pc.WaitForExit(1000ms);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.code, 0);
     pc.RunFor(50);
@@ -256,24 +259,24 @@ TEST(Dispatch, HotKeyAtTheInterpretersCriticalErrorPromptWaitsForTheAnswer) {
   ASSERT_EQ(pc.Run("TALLEX.COM").type, pcsim::ExitType::Resident);
   pc.SetDriveA(pcsim::DriveState::NotReady);
   ASSERT_TRUE(pc.Start("FLOPOPEN"));
-  ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500)) << pc.ScreenDump();
+  ASSERT_TRUE(pc.WaitForText("Abort, Retry, Ignore, Fail?", 500ms)) << pc.ScreenDump();
   auto closeDialog = [&] {
     pc.TypeText("\r");
-    ASSERT_TRUE(pc.WaitForText("Do Another?", 500)) << pc.ScreenDump();
+    ASSERT_TRUE(pc.WaitForText("Do Another?", 500ms)) << pc.ScreenDump();
     pc.TypeText("n");
   };
 
   pc.PressHotKey(pcsim::kAlt | pcsim::kLeftShift, 0x26);
-  bool insideTheError = pc.WaitForText("Enter below the string", 100);
+  bool insideTheError = pc.WaitForText("Enter below the string", 100ms);
   EXPECT_FALSE(insideTheError) << "the dialog opened while DOS waited for the answer";
   if (insideTheError) closeDialog();
   pc.TypeText("f");
-  auto r = pc.WaitForExit(1000);
+  auto r = pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished) << pc.Fault() << "\n" << pc.ScreenDump();
   EXPECT_EQ(r.code, 0x53) << "fail";
   EXPECT_NE(pc.ScreenDump().find("Abort, Retry, Ignore, Fail?f"), std::string::npos) << pc.ScreenDump();
 
-  if (pc.WaitForText("Enter below the string", 200)) closeDialog();
+  if (pc.WaitForText("Enter below the string", 200ms)) closeDialog();
   pc.RunFor(50);
   EXPECT_TRUE(pc.AtPrompt());
   EXPECT_EQ(pc.InDos(), 1);
@@ -324,7 +327,7 @@ TEST(Dispatch, PopupsNestButNeverInsideThemselves) {
   pc.WriteByte(psp, LinkMap("MGRSTART").Require("Release"), 1);
   pc.RunFor(10);
   pc.WriteByte(psp, LinkMap("MGRSTART").Require("Finish"), 1);
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   ASSERT_TRUE(r.finished) << pc.Fault();
   EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";
   EXPECT_TRUE(pc.BiosKeyBuffer().empty());
@@ -350,7 +353,7 @@ TEST(Dispatch, NestedPopupsEachGiveBackTheKeysThatWaitedBelowThem) {
   pc.RunFor(10);
   EXPECT_EQ(pc.BiosKeyBuffer(), (std::vector<uint16_t>{0x1E61, 0x3062}));
   pc.WriteByte(psp, LinkMap("MGRSTART").Require("Finish"), 1);
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   ASSERT_TRUE(r.finished) << pc.Fault();
   EXPECT_EQ(r.code, 0x11) << "W once, N once, nothing left running";
 }

@@ -4,6 +4,7 @@
 // or one that waits between bytes; a BIOS that offers the keyboard intercept, or one that does
 // not. A machine without TALLEX is the oracle: the key words in its BIOS buffer after the same
 // bytes over the same computing program. The hot key itself still opens the dialog on each.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "pcsim/machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -158,7 +161,7 @@ TEST(FastKeys, HotKeyStillOpensTheDialogOnEveryMachine) {
     pc.WriteByte(pcsim::kBiosDataSegment, pcsim::bda::kKeyTail, 0x1E);
 
     pc.SendScanCodes({0x38, 0x2A, 0x26, 0x26, 0x26});  // held: typematic repeats
-    EXPECT_TRUE(pc.WaitForText(kHeader, 500)) << pc.ScreenDump();
+    EXPECT_TRUE(pc.WaitForText(kHeader, 500ms)) << pc.ScreenDump();
     pc.SendScanCodes({0xA6, 0xAA, 0xB8});
     pc.RunFor(20);
     EXPECT_EQ(Words(pc.BiosKeyBuffer()), "");

@@ -2,11 +2,14 @@
 // the answer through DOS, and the kernel issues int 28h meanwhile with the critical-error flag
 // set; the dialog must wait until the question is answered. Whether it then opens at the
 // prompt or the request has lapsed, the answer is taken and the shell goes on.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "freedos_machine.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -18,19 +21,19 @@ void BootWithDriveB(FreedosMachine& pc) {
   pc.AddProgram("TALLEX");
   pc.AddDriveB();
   pc.Boot({"TALLEX >NUL"});
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
 }
 
 void CloseDialog(FreedosMachine& pc) {
   pc.Type("\r");
-  ASSERT_TRUE(pc.WaitForText("Do Another?", 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("Do Another?", 30s)) << pc.LastScreenText();
   pc.Type("n");
-  ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogTitle); }, 30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogTitle); }, 30s)) << pc.LastScreenText();
 }
 
 // While the question waits for its answer the dialog does not open, however long it is left.
 void ExpectNoDialogAtTheQuestion(FreedosMachine& pc) {
-  bool open = pc.WaitForText(DialogTitle, 3);
+  bool open = pc.WaitForText(DialogTitle, 3s);
   EXPECT_FALSE(open) << "the dialog opened inside the critical error\n" << pc.LastScreenText();
   if (open) CloseDialog(pc);
   ASSERT_TRUE(pc.Screen().Contains(Question)) << pc.LastScreenText();
@@ -47,12 +50,12 @@ void AnswerAndCarryOn(FreedosMachine& pc, const std::string& answer) {
         dialog = s.Contains(DialogTitle);
         return dialog || s.AtPrompt();
       },
-      30))
+      30s))
       << "the answer was not taken\n" << pc.LastScreenText();
-  if (dialog || pc.WaitForText(DialogTitle, 3)) {
+  if (dialog || pc.WaitForText(DialogTitle, 3s)) {
     std::printf("the dialog opened at the prompt\n");
     CloseDialog(pc);
-    ASSERT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+    ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
   } else {
     std::printf("the request lapsed\n");
   }
@@ -64,7 +67,7 @@ void AnswerAndCarryOn(FreedosMachine& pc, const std::string& answer) {
         while (r > 0 && s.RowText(r).empty()) --r;
         return r > 0 && s.RowText(r - 1) == "back" && s.AtPrompt();
       },
-      30))
+      30s))
       << pc.LastScreenText();
 }
 
@@ -72,7 +75,7 @@ TEST(FreedosCriticalError, HotKeyAtTheQuestionForAnEmptyDriveThenFail) {
   FreedosMachine pc("CritFail");
   BootWithDriveB(pc);
   pc.Type("dir b:\r");
-  ASSERT_TRUE(pc.WaitForText(Question, 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText(Question, 60s)) << pc.LastScreenText();
   pc.PressHotKey();
   ExpectNoDialogAtTheQuestion(pc);
   AnswerAndCarryOn(pc, "f");
@@ -82,7 +85,7 @@ TEST(FreedosCriticalError, HotKeyAtTheQuestionThenRetryWithADiskIn) {
   FreedosMachine pc("CritRetry");
   BootWithDriveB(pc);
   pc.Type("dir b:\r");
-  ASSERT_TRUE(pc.WaitForText(Question, 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText(Question, 60s)) << pc.LastScreenText();
   pc.PressHotKey();
   ExpectNoDialogAtTheQuestion(pc);
   pc.InsertDiskB(false);
@@ -106,12 +109,12 @@ TEST(FreedosCriticalError, HotKeyDuringACopyOntoAWriteProtectedDiskThenFail) {
         TextScreen s = pc.Screen();
         return s.Contains(Question) || s.Contains(DialogTitle);
       },
-      60))
+      60s))
       << pc.LastScreenText();
   if (!pc.Screen().Contains(Question)) {
     std::printf("the dialog opened during the copy\n");
     CloseDialog(pc);
-    ASSERT_TRUE(pc.WaitForText(Question, 60)) << pc.LastScreenText();
+    ASSERT_TRUE(pc.WaitForText(Question, 60s)) << pc.LastScreenText();
   } else {
     std::printf("the hot key was in %s the question\n", early ? "before" : "after");
   }

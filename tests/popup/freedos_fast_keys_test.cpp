@@ -4,6 +4,7 @@
 // shift, Ctrl or Alt key held, Shift + grey arrows in EDIT. Each scenario runs first without
 // TALLEX, the control that shows what this machine does, then with TALLEX resident, in the
 // same boot.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,17 +12,19 @@
 
 #include "freedos_machine.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 void LoadTallex(FreedosMachine& pc) {
   pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("TALLEX (v.", 60)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("TALLEX (v.", 60s)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
 }
 
 void Cls(FreedosMachine& pc) {
   pc.Type("CLS\r");
-  ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
 }
 
 // Mixed case and shifted punctuation: the keys typed while a Shift key is held are the ones
@@ -51,8 +54,8 @@ void TypeLinesFast(FreedosMachine& pc, const std::string& file) {
           const BiosState b = pc.Bios();
           return b.Word(0x1A) == b.Word(0x1C) && s.Contains("A:\\>" + command) && s.AtPrompt();
         },
-        20);
-    ASSERT_TRUE(pc.WaitForPrompt(60)) << pc.LastScreenText();
+        20s);
+    ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   }
 }
 
@@ -76,20 +79,20 @@ TEST(FreedosFastKeys, LinesTypedFastWithTheHostBusyEchoExactly) {
 void CtrlBreak(FreedosMachine& pc, const std::string& tag, std::string& seen) {
   pc.Type("ECHO half>>" + tag + ".TXT");
   pc.PressKeys({"ctrl", "pause"});
-  seen = pc.WaitUntil([&] { return pc.Screen().LastRowText().rfind("A:\\>^C", 0) == 0; }, 10) ? "line dropped" : "line kept";
+  seen = pc.WaitUntil([&] { return pc.Screen().LastRowText().rfind("A:\\>^C", 0) == 0; }, 10s) ? "line dropped" : "line kept";
   pc.Type("\r");
   pc.Type("ECHO whole>>" + tag + ".TXT\r");
-  ASSERT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
   Cls(pc);
   pc.Type("LOOP\r");
-  ASSERT_TRUE(pc.WaitForText("looping", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("looping", 60s)) << pc.LastScreenText();
   pc.PressKeys({"ctrl", "pause"});
-  ASSERT_TRUE(pc.WaitForText("Terminate batch file", 30)) << "the batch file goes on: " << pc.Screen().Text();
+  ASSERT_TRUE(pc.WaitForText("Terminate batch file", 30s)) << "the batch file goes on: " << pc.Screen().Text();
   pc.Type("y");
-  ASSERT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
   seen += ", batch file stopped";
   pc.Type("\r");
-  ASSERT_TRUE(pc.WaitForPrompt(30)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
   Cls(pc);
 }
 
@@ -133,7 +136,7 @@ const std::vector<std::string> Modifiers = {"shift", "shift_r", "ctrl", "ctrl_r"
 std::vector<std::string> GreyKeyWords(FreedosMachine& pc, char function, bool fast) {
   Cls(pc);
   pc.Type(std::string("KEYWORDS ") + function + "\r");
-  if (!pc.WaitForText("ready", 60)) return {"KEYWORDS did not start"};
+  if (!pc.WaitForText("ready", 60s)) return {"KEYWORDS did not start"};
   for (const std::string& m : Modifiers)
     for (const std::string& g : GreyKeys) {
       if (fast)
@@ -142,7 +145,7 @@ std::vector<std::string> GreyKeyWords(FreedosMachine& pc, char function, bool fa
         pc.PressKeys({m, g});
     }
   pc.PressKeys({"esc"});
-  if (!pc.WaitForText("end", 60)) return {"KEYWORDS did not end: " + pc.Screen().Text()};
+  if (!pc.WaitForText("end", 60s)) return {"KEYWORDS did not end: " + pc.Screen().Text()};
   return WordsShown(pc.Screen());
 }
 
@@ -183,9 +186,9 @@ const std::string EditText = "hello world\r\nsecond line\r\nthird\r\n";
 // Alt+X presses beyond the first that EDIT needed before it left.
 void SelectInEdit(FreedosMachine& pc, const std::string& file, std::vector<std::string>& where, int& retries) {
   pc.Type("EDIT " + file + "\r");
-  ASSERT_TRUE(pc.WaitForText("second line", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("second line", 60s)) << pc.LastScreenText();
   auto status = [&](const std::string& expected) {
-    where.push_back(pc.WaitForText(expected, 10) ? expected : "not " + expected);
+    where.push_back(pc.WaitForText(expected, 10s) ? expected : "not " + expected);
   };
   for (int i = 0; i < 5; ++i) pc.PressKeys({"shift", "right"});
   status("Line:    1  Col:   6");
@@ -205,7 +208,7 @@ void SelectInEdit(FreedosMachine& pc, const std::string& file, std::vector<std::
   bool left = false;
   for (retries = 0; retries < 3; ++retries) {
     pc.PressKeys({"alt", "x"});
-    if ((left = pc.WaitForPrompt(10))) break;
+    if ((left = pc.WaitForPrompt(10s))) break;
   }
   ASSERT_TRUE(left) << pc.Screen().Text();
 }

@@ -16,6 +16,8 @@
 #include "link_map.h"
 #include "popup/manager_state.h"
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -396,7 +398,7 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
   pc.Boot(batch);
 
   ResidentTallex tallex(pc, map);
-  if (!pc.WaitUntil([&] { return tallex.Find(); }, 120)) {
+  if (!pc.WaitUntil([&] { return tallex.Find(); }, 120s)) {
     run.problem = "TALLEX is not resident:\n" + pc.LastScreenText();
     return run;
   }
@@ -420,7 +422,7 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
           answeredAbove = above;
           // Taken by the program before anything else is pressed: the dialog would read what
           // is left in the buffer as typed for it.
-          pc.WaitUntil([&] { return KeyBufferEmpty(pc); }, 30);
+          pc.WaitUntil([&] { return KeyBufferEmpty(pc); }, 30s);
         }
     return s.Contains(DoneText);
   };
@@ -431,7 +433,7 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
   while (!done() && (options.longForm || f.presses < ShortFormPresses) && elapsed() < work.seconds) {
     // A random moment of the program's work.
-    if (pc.WaitUntil(done, 0.3 + double(random() % 1200) / 1000)) break;
+    if (pc.WaitUntil(done, std::chrono::duration<double>(0.3 + double(random() % 1200) / 1000))) break;
     if (!tallex.Idle() || !KeyBufferEmpty(pc)) continue;
     const uint32_t pressed = ticks();
     pc.PressHotKey();
@@ -442,7 +444,7 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
           if (pc.Screen().Contains(DialogText)) return open = true;
           return tallex.Idle();
         },
-        PressGiveUpSeconds);
+        std::chrono::duration<double>(PressGiveUpSeconds));
     auto note = [&](const char* what) {
       char b[80];
       std::snprintf(b, sizeof b, "press %d %s after %.2f s, at: ", f.presses, what, (ticks() - pressed) / BiosHz);
@@ -463,17 +465,17 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
     f.waitSeconds.push_back((ticks() - pressed) / BiosHz);
     std::string text = Words(random, 1 + int(random() % 3));
     pc.Type(text + "\r");
-    if (!pc.WaitForText("The # of characters in the string is: " + std::to_string(text.size()), 30)) {
+    if (!pc.WaitForText("The # of characters in the string is: " + std::to_string(text.size()), 30s)) {
       run.problem = "the dialog did not count \"" + text + "\":\n" + pc.LastScreenText();
       return run;
     }
     pc.Type("n");
-    if (!pc.WaitUntil([&] { return tallex.Idle(); }, 30)) {
+    if (!pc.WaitUntil([&] { return tallex.Idle(); }, 30s)) {
       run.problem = "the dialog did not close:\n" + pc.LastScreenText();
       return run;
     }
   }
-  if (!pc.WaitUntil(done, std::max(30.0, work.seconds - elapsed())) || !pc.WaitForPrompt(60)) {
+  if (!pc.WaitUntil(done, std::chrono::duration<double>(std::max(30.0, work.seconds - elapsed()))) || !pc.WaitForPrompt(60s)) {
     run.problem = RealProgramName(program) + " did not end:\n" + pc.LastScreenText();
     return run;
   }

@@ -1,9 +1,12 @@
 // TALLEX's keyboard intercept on a real BIOS: the interrupt 15h services that programs call
 // once resident programs are loaded answer through it as they did before TALLEX was loaded.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "freedos_machine.h"
 #include "system_calls.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -16,7 +19,7 @@ TEST(FreedosSystemServices, AnswerAsBeforeTallexWasLoaded) {
   pc.UseInstructionClock();  // the wait is measured in BIOS ticks, which a busy host may lose
   pc.Boot({FreedosMachine::RunRecorded("CALL15 BARE.OUT", "BARE"), "TALLEX >NUL",
            FreedosMachine::RunRecorded("CALL15 LOADED.OUT", "LOADED"), "ECHO DONE"});
-  ASSERT_TRUE(pc.WaitForText("DONE", 60)) << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitForText("DONE", 60s)) << pc.LastScreenText();
   pc.Quit();
   ASSERT_EQ(pc.ExitCode("BARE"), 0);
   ASSERT_EQ(pc.ExitCode("LOADED"), 0);

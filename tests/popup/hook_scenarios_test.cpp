@@ -1,5 +1,6 @@
 // The hooks on the emulated PC: which keystrokes file a request, how long a request lives,
 // the keyboard service's waiting loop, and transparency towards the callers of the vectors.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include "popup_scenario.h"
 #include "system_calls.h"
 #include "programs/popup_program_layouts.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 using namespace popup_scenario;
@@ -52,7 +55,7 @@ TEST(HotKey, DelIsTheLastKeyThatFires) {
     pc.PressHotKey(AltLeftShift, 0x53);
     pc.RunFor(20);
     pc.PressHotKey(AltLeftShift, 0x57);
-    auto r = pc.WaitForExit(500);
+    auto r = pc.WaitForExit(500ms);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.code, 0x10) << "runs of Del times 16 plus runs of F11";
     EXPECT_EQ(pc.ReadWord(psp, LinkMap("MGRSTART").Require("LastKey")), 0x8B00) << "Alt+F11";
@@ -65,7 +68,7 @@ TEST(HotKey, WithAnExtraShiftKeyReachesTheProgramAsAnOrdinaryKey) {
   ASSERT_TRUE(pc.Start("KEYWAIT"));
   uint16_t psp = pc.CurrentPsp();
   pc.PressHotKey(AltLeftShift | kCtrl, KeyPlainPopup);
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(pc.ReadWord(psp, KEYWAIT_KEY) >> 8, KeyPlainPopup);
   EXPECT_EQ(tsr.Probe().Runs[2], 0);
@@ -82,7 +85,7 @@ TEST(HotKey, InterceptBelowThatReturnsItsFlagsGetsTheKeysWithTheirCarry) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(pc.Start("KEYWAIT"));
     pc.TypeText(text);
-    auto r = pc.WaitForExit(500);
+    auto r = pc.WaitForExit(500ms);
     ASSERT_TRUE(r.finished) << "the key never reached the program";
     EXPECT_EQ(r.code, text[0]);
   }
@@ -115,7 +118,7 @@ TEST(SystemServices, AnswerAsWithoutTallexWithTheHotKeysShiftKeysHeldOrNot) {
       }
       const std::string in = system_calls::Input();
       pc.AddFile("CALLS.IN", std::vector<uint8_t>(in.begin(), in.end()));
-      auto r = pc.Run("CALL15", "CALLS.OUT", 3000);
+      auto r = pc.Run("CALL15", "CALLS.OUT", 3000ms);
       ASSERT_TRUE(r.finished && r.code == 0) << "CALL15 did not end: " << pc.Fault() << "\n" << pc.ScreenDumpUtf8();
       const std::vector<uint8_t> out = pc.File("CALLS.OUT");
       answers[loaded] = system_calls::Answers(std::string(out.begin(), out.end()));
@@ -200,7 +203,7 @@ TEST(Request, BusyDiskBiosLetsItLapseAfterAboutTwoSecondsAtAnyTimerRate) {
       EXPECT_EQ(tsr.Byte("PopupPending", 2), 0);
       EXPECT_NE(tsr.State().BusyFlags & 0x0010, 0) << "still in the disk BIOS";
     }
-    auto r = pc.WaitForExit(3000);
+    auto r = pc.WaitForExit(3000ms);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.code, 0);
     pc.RunFor(20);
@@ -236,7 +239,7 @@ TEST(Request, OpensWhileTheForegroundStaysInDosWithDiskWork) {
   EXPECT_LT(longest, 2000);
   EXPECT_GT(longest, 40) << "the foreground left the pop-up no harder a way in than a lifetime of 36 timer ticks";
   pc.WriteByte(psp, CANARY_STOP, 1);
-  auto r = pc.WaitForExit(1000);
+  auto r = pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 0);
   EXPECT_GT(pc.ReadDword(psp, CANARY_PASSES), 100u);
@@ -262,7 +265,7 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
     pc.RunFor(50);
     EXPECT_GT(pc.DiskCalls() - diskCalls, 40u) << "DOS's sectors through 13h";
     pc.WriteByte(psp, FILEWORK_STOP, 1);
-    auto end = pc.WaitForExit(1000);
+    auto end = pc.WaitForExit(1000ms);
     ASSERT_TRUE(end.finished);
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(pc.File("C:COPY.DAT"), pc.File("C:BIG.DAT"));
@@ -295,7 +298,7 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
       pc.RunFor(13 * press);
     }
     pc.WriteByte(psp, FILEWORK_STOP, 1);
-    auto end = pc.WaitForExit(1000);
+    auto end = pc.WaitForExit(1000ms);
     ASSERT_TRUE(end.finished);
     EXPECT_EQ(end.code, 0);
   }
@@ -311,7 +314,7 @@ TEST(Request, ReenteredBusyHookPassesTheInnerCallStraightOn) {
   ASSERT_TRUE(pc.Start("DISKCALL", "3"));
   pc.RunFor(10);
   EXPECT_EQ(tsr.State().BusyFlags, 0x0010);
-  auto r = pc.WaitForExit(1000);
+  auto r = pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished) << pc.Fault();
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(pc.DiskCalls() - calls, 2u);
@@ -339,7 +342,7 @@ TEST(KeyService, WaitingProgramLetsThePopupRunAndStillGetsItsKey) {
       EXPECT_TRUE(pc.ProgramRunning());
       EXPECT_EQ(tsr.Probe().Runs[2], 1) << "request pending for " << tsr.State().PendingTicks << " more ticks";
       pc.TypeText("q");
-      auto r = pc.WaitForExit(500);
+      auto r = pc.WaitForExit(500ms);
       ASSERT_TRUE(r.finished);
       EXPECT_EQ(r.code, 'q');
     }
@@ -357,7 +360,7 @@ TEST(KeyService, WaitingLoopHandsTheHandlerBelowTheCallersFlagsWord) {
   pc.RunFor(20);
   EXPECT_NE(pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS) & 0x0200, 0) << std::hex << pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS);
   pc.TypeText("q");
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 'q');
 }
@@ -369,11 +372,11 @@ TEST(KeyService, EnhancedReadWithoutEnhancedKeyboardIsPassedOnOnce) {
   config.enhancedKeyboard = false;
   pcsim::Machine pc(config);
   Resident tsr = LoadPoptest(pc);
-  auto direct = pc.Run("KEYWAIT", "1", 200);
+  auto direct = pc.Run("KEYWAIT", "1", 200ms);
   ASSERT_TRUE(direct.finished);
   EXPECT_EQ(tsr.State().BusyFlags, 0);
   pcsim::Machine bare(config);
-  auto unhooked = bare.Run("KEYWAIT", "1", 200);
+  auto unhooked = bare.Run("KEYWAIT", "1", 200ms);
   ASSERT_TRUE(unhooked.finished);
   EXPECT_EQ(direct.code, unhooked.code);
 }
@@ -388,7 +391,7 @@ TEST(DiskCallers, AbsoluteReadAndWriteLeaveTheFlagsWordAsDosDoes) {
         pcsim::Machine pc;
         if (loaded) LoadPoptest(pc);
         pc.SetDriveA(ready ? pcsim::DriveState::Ready : pcsim::DriveState::NotReady);
-        auto r = pc.Run("DISKCALL", tail, 2000);
+        auto r = pc.Run("DISKCALL", tail, 2000ms);
         ASSERT_TRUE(r.finished) << pc.Fault();
         EXPECT_EQ(r.code, ready ? 0x16 : 0x17);
       }

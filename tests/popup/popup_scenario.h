@@ -1,6 +1,7 @@
 // Shared pieces of the manager's scenarios on the emulated PC: symbols from the DOS programs'
 // map files, the manager's code-kept state and the test program's probe read back from memory.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -14,6 +15,8 @@
 #include "programs/popup_program_layouts.h"
 
 namespace popup_scenario {
+
+using namespace std::chrono_literals;
 
 // Hot keys of the test program: Alt + Left Shift with these scan codes.
 inline constexpr uint8_t AltLeftShift = pcsim::kAlt | pcsim::kLeftShift;
@@ -84,7 +87,7 @@ class Canary {
   // Its exit code: 0 when every check held to the end.
   int Stop() {
     pc_.WriteByte(psp_, CANARY_STOP, 1);
-    auto r = pc_.WaitForExit(1000);
+    auto r = pc_.WaitForExit(1000ms);
     return r.finished ? r.code : -1;
   }
 

@@ -1,8 +1,11 @@
 // The manager's start-up on the emulated PC: what it records for each DOS version, which
 // vectors it takes, and the keyboard type.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "popup_scenario.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 using namespace popup_scenario;
@@ -116,7 +119,7 @@ TEST(HotKey, BeforePopupsOnIsSwallowedWithoutARequest) {
   EXPECT_TRUE(pc.BiosKeyBuffer().empty());
   EXPECT_EQ(Resident(pc, "MGRSTART", pc.CurrentPsp()).State().PendingTicks, 0) << "a request filed";
   pc.TypeText("q");
-  auto r = pc.WaitForExit(500);
+  auto r = pc.WaitForExit(500ms);
   ASSERT_TRUE(r.finished) << pc.Fault();
   EXPECT_EQ(r.code, 0x10) << "the q, and the pop-up never ran";
 }

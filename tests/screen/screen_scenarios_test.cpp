@@ -1,6 +1,7 @@
 // The platform layer on the emulated PC, where the speaker, the timer rate and the video mode
 // can be observed and chosen. Emulated time follows executed instructions, so the calibrated
 // waits come out the same on every run.
+#include <chrono>
 #include <gtest/gtest.h>
 #include <pcsim/machine.h>
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "case_name.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -97,7 +100,7 @@ TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
   EXPECT_GT(pc.InstructionCount(idleCalls), idleBefore + 10);
   EXPECT_TRUE(pc.ProgramRunning());
   pc.PressKey(0x1E);  // A
-  pcsim::RunResult r = pc.WaitForExit(1000);
+  pcsim::RunResult r = pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished);
   EXPECT_GE(ScreenRowWith(pc, "1E61"), 0) << pc.ScreenDump();
 }
@@ -127,7 +130,7 @@ TEST(PlatformScenario, CtrlBreakDuringAWaitEndsAtTheNextOutput) {
   ASSERT_TRUE(pc.Start("PLATEST.COM", "B"));
   pc.RunFor(200);
   pc.PressCtrlBreak();
-  pcsim::RunResult r = pc.WaitForExit(1000);
+  pcsim::RunResult r = pc.WaitForExit(1000ms);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.code, 255);
   int row = ScreenRowWith(pc, "^C");

@@ -19,6 +19,8 @@
 #include "popup/manager_state.h"
 #include "programs/workload_board.h"
 
+using namespace std::chrono_literals;
+
 namespace torture {
 
 std::string SeedText(uint32_t seed) {
@@ -645,7 +647,7 @@ void Torture::RunMachine(int popups) {
     pc_->WriteByte(workPsp_, uint16_t(board_ + BOARD_STOP_FLAG), 1);
     for (int i = 0; i < 50 && pc_->ProgramRunning(); ++i) {
       if (Board().WantKeys) FeedForeground();
-      pc_->WaitForExit(100);
+      pc_->WaitForExit(100ms);
     }
     WorkloadBoard b = Board();
     if (pc_->ProgramRunning()) {

@@ -26,6 +26,7 @@
 #include "pcsim/bios_data.h"
 #include "pcsim/cp437.h"
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@
 #include <vector>
 
 namespace pcsim {
+
+// Emulated time, for the calls that wait on the emulated PC: 4,772,728 instructions a second.
+using EmulatedTime = std::chrono::duration<double, std::milli>;
 
 // Emulated time: one instruction per clock of a 4.77 MHz CPU, i.e. exactly four instructions
 // per input clock of the 8253 (1,193,182 Hz). 1 ms = 4,772.728 instructions.
@@ -229,11 +233,11 @@ class Machine {
   // resident (or maxMs of emulated time pass: finished = false, the program keeps running).
   // finished = false too where it could not be handed over: a program still running, a machine
   // stopped by a fault.
-  RunResult Run(const std::string& program, const std::string& tail = "", double maxMs = 10000);
+  RunResult Run(const std::string& program, const std::string& tail = "", EmulatedTime max = std::chrono::seconds(10));
   // Starts a program and returns once its first instruction is about to run.
   bool Start(const std::string& program, const std::string& tail = "");
   // Runs until the program started last ends or stays resident; finished = false on time-out.
-  RunResult WaitForExit(double maxMs = 10000);
+  RunResult WaitForExit(EmulatedTime max = std::chrono::seconds(10));
   bool ProgramRunning() const;
   RunResult LastResult() const;
   uint8_t ExitCode() const;  // of the program that ended last
@@ -305,7 +309,7 @@ class Machine {
   std::string ScreenDump() const;             // all rows, trailing blanks trimmed, '\n' after each
   std::string ScreenDumpUtf8() const;         // the same with code page 437 shown as UTF-8
   // Runs until `text` appears anywhere on the screen; false on time-out.
-  bool WaitForText(const std::string& text, double maxMs = 1000);
+  bool WaitForText(const std::string& text, EmulatedTime max = std::chrono::seconds(1));
   int ScreenRows() const;
   int ScreenColumns() const;
   uint8_t VideoMode() const;                  // 0040:0049

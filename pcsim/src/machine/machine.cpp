@@ -31,10 +31,10 @@ bool Machine::Start(const std::string& program, const std::string& tail) {
   return sh.startedFlag;
 }
 
-RunResult Machine::WaitForExit(double maxMs) {
+RunResult Machine::WaitForExit(EmulatedTime max) {
   Shell& sh = impl_->shell;
   if (sh.execFailed) return sh.lastResult;
-  bool done = RunUntil([&] { return !sh.programRunning; }, maxMs, 50);
+  bool done = RunUntil([&] { return !sh.programRunning; }, max.count(), 50);
   if (!done) {
     RunResult r;
     r.finished = false;
@@ -46,11 +46,11 @@ RunResult Machine::WaitForExit(double maxMs) {
   return sh.lastResult;
 }
 
-RunResult Machine::Run(const std::string& program, const std::string& tail, double maxMs) {
+RunResult Machine::Run(const std::string& program, const std::string& tail, EmulatedTime max) {
   // A program that could not be loaded has the interpreter's result; one that was never
   // handed over (a program still running, a machine that has stopped) has none.
   if (!Start(program, tail)) return impl_->shell.execFailed ? impl_->shell.lastResult : RunResult{};
-  return WaitForExit(maxMs);
+  return WaitForExit(max);
 }
 
 bool Machine::ProgramRunning() const { return impl_->shell.programRunning; }
@@ -274,8 +274,8 @@ std::string Machine::ScreenDumpUtf8() const {
   return out;
 }
 
-bool Machine::WaitForText(const std::string& text, double maxMs) {
-  return RunUntil([&] { return ScreenDump().find(text) != std::string::npos; }, maxMs, 5);
+bool Machine::WaitForText(const std::string& text, EmulatedTime max) {
+  return RunUntil([&] { return ScreenDump().find(text) != std::string::npos; }, max.count(), 5);
 }
 
 CursorPos Machine::Cursor() const {

@@ -250,7 +250,7 @@ void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
     const std::string entry = ShellMark + '\0';
     return std::search(low.begin(), low.end(), entry.begin(), entry.end()) != low.end();
   };
-  if (WaitUntil(shellRuns, BootSeconds)) return;
+  if (WaitUntil(shellRuns, Seconds(BootSeconds))) return;
   Screen();
   throw std::runtime_error("FreeDOS did not start its shell:\n" + LastScreenText() + BiosWarnings());
 }
@@ -452,8 +452,8 @@ void FreedosMachine::OutPort(uint16_t port, uint8_t value) {
   Human("o/b " + std::to_string(port) + " " + std::to_string(value));
 }
 
-bool FreedosMachine::WaitUntil(const std::function<bool()>& done, double timeoutSeconds) {
-  const auto until = Clock::now() + Seconds(timeoutSeconds);
+bool FreedosMachine::WaitUntil(const std::function<bool()>& done, std::chrono::duration<double> timeout) {
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
   while (!done()) {
     if (Clock::now() > until) return false;
     std::this_thread::sleep_for(Seconds(PollSeconds));
@@ -461,12 +461,12 @@ bool FreedosMachine::WaitUntil(const std::function<bool()>& done, double timeout
   return true;
 }
 
-bool FreedosMachine::WaitForText(const std::string& text, double timeoutSeconds) {
-  return WaitUntil([&] { return Screen().Contains(text); }, timeoutSeconds);
+bool FreedosMachine::WaitForText(const std::string& text, std::chrono::duration<double> timeout) {
+  return WaitUntil([&] { return Screen().Contains(text); }, timeout);
 }
 
-bool FreedosMachine::WaitForPrompt(double timeoutSeconds) {
-  return WaitUntil([&] { return Screen().AtPrompt(); }, timeoutSeconds);
+bool FreedosMachine::WaitForPrompt(std::chrono::duration<double> timeout) {
+  return WaitUntil([&] { return Screen().AtPrompt(); }, timeout);
 }
 
 void FreedosMachine::SendKeyEvent(const std::string& key, bool down) {
@@ -475,7 +475,7 @@ void FreedosMachine::SendKeyEvent(const std::string& key, bool down) {
 }
 
 void FreedosMachine::WaitForKeyboard(const std::string& what) {
-  if (WaitUntil([&] { return !KeyboardBusy(); }, KeySeconds)) return;
+  if (WaitUntil([&] { return !KeyboardBusy(); }, Seconds(KeySeconds))) return;
   const PicState pic = Pic();
   char text[160];
   std::snprintf(text, sizeof text, "the guest did not take %s (master 8259 isr=%02X irr=%02X)", what.c_str(),
@@ -562,7 +562,7 @@ void FreedosMachine::PressKeys(const std::vector<std::string>& keys) {
 // finishes taking says which key it lost.
 void FreedosMachine::PressHotKey() {
   auto expect = [&](uint8_t mask, const char* what) {
-    if (WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, KeySeconds)) return;
+    if (WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, Seconds(KeySeconds))) return;
     const PicState pic = Pic();
     char text[160];
     std::snprintf(text, sizeof text, "the BIOS did not see %s (master 8259 isr=%02X irr=%02X, shift flags %02X)",

@@ -88,9 +88,9 @@ class FreedosMachine {
   uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);
   // Polls until the predicate holds; false after the time-out.
-  bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds);
-  bool WaitForText(const std::string& text, double timeoutSeconds);
-  bool WaitForPrompt(double timeoutSeconds);
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::duration<double> timeout);
+  bool WaitForText(const std::string& text, std::chrono::duration<double> timeout);
+  bool WaitForPrompt(std::chrono::duration<double> timeout);
 
   // A blank formatted 1.44 MB disk goes into B:, with its write-protect tab set or not; the
   // drive signals the change as a real one does. EjectDiskB leaves the drive empty again.
