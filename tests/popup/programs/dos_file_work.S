@@ -23,27 +23,24 @@ Pass:
     int 0x21
     jc Failed
     mov bx, ax
-    mov byte ptr [InCall], 1
     mov ah, 0x3F
-    mov cx, Size
-    mov dx, offset Buffer
-    int 0x21
-    mov byte ptr [InCall], 0
-    jc Failed
-    cmp ax, Size
-    jne Failed
-    inc dword ptr [Calls]
-    call OwnWork
-    mov ah, 0x3E
-    int 0x21
+    call Transfer
     mov dx, offset Copy
     xor cx, cx
     mov ah, 0x3C
     int 0x21
     jc Failed
     mov bx, ax
-    mov byte ptr [InCall], 1
     mov ah, 0x40
+    call Transfer
+    cmp byte ptr [StopFlag], 0
+    je Pass
+    EXIT 0
+
+// AH 3Fh or 40h on handle BX: the whole buffer in one DOS call, InCall set while it runs,
+// then a stretch of our own work, and the handle closed. Ends the program on an error.
+Transfer:
+    mov byte ptr [InCall], 1
     mov cx, Size
     mov dx, offset Buffer
     int 0x21
@@ -55,9 +52,7 @@ Pass:
     call OwnWork
     mov ah, 0x3E
     int 0x21
-    cmp byte ptr [StopFlag], 0
-    je Pass
-    EXIT 0
+    ret
 Failed:
     EXIT 1
 
