@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   }
   std::sort(seconds.begin(), seconds.end());
   if (seconds.empty()) seconds.push_back(0);
-  std::printf("%-38s %7s %7s %7s %8s %7s\n", "FreeDOS boots, hard disk, host loaded", "boots", "stalled",
-              "min s", "median s", "max s");
+  std::printf("%-38s %7s %7s %7s %8s %7s\n", "FreeDOS boots, hard disk, host loaded", "boots", "stalled", "min s",
+              "median s", "max s");
   std::printf("%-38s %7d %7d %7.2f %8.2f %7.2f\n", "until the shell runs", boots, stalled, seconds.front(),
               seconds[seconds.size() / 2], seconds.back());
   return stalled == 0 ? 0 : 1;

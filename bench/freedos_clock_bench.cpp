@@ -51,7 +51,8 @@ TEST(FreedosClock, TicksPerSecond) {
       [&] {
         TextScreen s = pc.Screen();
         for (int r = 0; r < s.Rows; ++r)
-          if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "FASTTICK at %4x", &seg) == 1) counter = (seg << 4) + 0x103;
+          if (unsigned seg; std::sscanf(s.RowText(r).c_str(), "FASTTICK at %4x", &seg) == 1)
+            counter = (seg << 4) + 0x103;
         return counter != 0;
       },
       30s));

@@ -30,8 +30,8 @@ TEST(FreedosRealPrograms, PressesAndWaits) {
     const RealProgramRun r = runs[i].get();
     const PressFigures& f = r.figures;
     all.Add(f);
-    std::printf("%-9s %8d %7d %7d %5d %10.2f s %10.2f s  %s\n", RealProgramName(AllRealPrograms[i]).c_str(),
-                f.presses, f.opened, f.lapsed, f.held, f.MedianWait(), f.LongestWait(),
+    std::printf("%-9s %8d %7d %7d %5d %10.2f s %10.2f s  %s\n", RealProgramName(AllRealPrograms[i]).c_str(), f.presses,
+                f.opened, f.lapsed, f.held, f.MedianWait(), f.LongestWait(),
                 r.problem.empty() ? "exact" : r.problem.substr(0, r.problem.find('\n')).c_str());
   }
   std::printf("%-9s %8d %7d %7d %5d %10.2f s %10.2f s\n", "all", all.presses, all.opened, all.lapsed, all.held,

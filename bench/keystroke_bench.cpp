@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr uint8_t ScanHome = 0x47, ScanEnd = 0x4F, ScanLeft = 0x4B, ScanRight = 0x4D,
-                  ScanIns = 0x52, ScanDel = 0x53, ScanBackspace = 0x0E;
+constexpr uint8_t ScanHome = 0x47, ScanEnd = 0x4F, ScanLeft = 0x4B, ScanRight = 0x4D, ScanIns = 0x52, ScanDel = 0x53,
+                  ScanBackspace = 0x0E;
 constexpr double KeyMs = 10;  // for the editor to take a key and redraw
 
 // The keyboard wait: the wait itself and the interrupt call it polls through (which the
@@ -137,9 +137,9 @@ int GrowthTable(const LinkMap& map) {
     bool Overtype;  // Ins first, so a typed character replaces
     uint8_t Scan;   // 0: the letter x typed
   };
-  const Key keys[] = {{"insert", false, 0},          {"overtype", true, 0},
-                      {"Del", false, ScanDel},       {"Backspace", false, ScanBackspace},
-                      {"Left", false, ScanLeft},     {"Right", false, ScanRight}};
+  const Key keys[] = {{"insert", false, 0},      {"overtype", true, 0},
+                      {"Del", false, ScanDel},   {"Backspace", false, ScanBackspace},
+                      {"Left", false, ScanLeft}, {"Right", false, ScanRight}};
   printf("\n%-24s", "string length, cursor");
   for (const Key& k : keys) printf(" %10s", k.Name);
   printf("\n");

@@ -30,8 +30,7 @@ void Measure(const Scenario& s, bool blocks) {
   double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   double instr = double(pc.InstructionsExecuted() - executed);
   std::printf("%-36s %-11s %9.1f %11.1f %11.1f %8llu\n", s.name, blocks ? "block" : "instruction",
-              s.emulatedMs / 1000.0 / host, instr / host / 1e6,
-              instr / double(pc.IrqCount(0) - irqs),
+              s.emulatedMs / 1000.0 / host, instr / host / 1e6, instr / double(pc.IrqCount(0) - irqs),
               static_cast<unsigned long long>(pc.IrqCount(0) - irqs));
 }
 
@@ -47,8 +46,7 @@ void PopUp(pcsim::Machine& pc) {
 int main() {
   std::printf("instruction rate: %llu instructions per emulated second\n\n",
               static_cast<unsigned long long>(pcsim::kInstructionsPerSecond));
-  std::printf("%-36s %-11s %9s %11s %11s %8s\n", "scenario", "counting", "emu s/s", "M instr/s",
-              "instr/IRQ0", "IRQ0");
+  std::printf("%-36s %-11s %9s %11s %11s %8s\n", "scenario", "counting", "emu s/s", "M instr/s", "instr/IRQ0", "IRQ0");
   const Scenario scenarios[] = {
       {"prompt, nothing resident", 60000, [](pcsim::Machine& pc) { pc.RunFor(10); }},
       {"prompt, TALLEX resident", 60000, Tallex},

@@ -30,9 +30,7 @@ int main() {
   struct Row {
     const char* letter;
     const char* what;
-  } rows[] = {{"I", "IntCall, interrupt 16h function 01h"},
-              {"W", "WriteChar into a window"},
-              {"P", "PeekW"}};
+  } rows[] = {{"I", "IntCall, interrupt 16h function 01h"}, {"W", "WriteChar into a window"}, {"P", "PeekW"}};
   std::printf("%-40s %10s %10s\n", "instructions per call", "ours", "all");
   for (const Row& r : rows) {
     Count c = Measure(r.letter);

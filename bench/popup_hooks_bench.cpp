@@ -44,7 +44,8 @@ void KeyboardRows(bool intercept) {
     double keys = double(t.pc.IrqCount(1) - irq1);
     std::string what = std::string(shift ? "Shift held" : "no shift key") + ": all their instructions";
     Row(what.c_str(), t.pc.InstructionCount(path) / keys, "per IRQ 1");
-    if (!shift) Row("  of which the tracked pass-on of 09h around the BIOS", t.pc.InstructionCount(passOn) / keys, "per IRQ 1");
+    if (!shift)
+      Row("  of which the tracked pass-on of 09h around the BIOS", t.pc.InstructionCount(passOn) / keys, "per IRQ 1");
     if (shift) t.pc.KeyUp(0x2A);
   }
 }
@@ -78,8 +79,7 @@ Latency HotKeyToPopup(Tallex& t) {
 }
 
 void LatencyRow(const char* what, Latency l) {
-  printf("  %-70s %10.2f us (%llu of our instructions)\n", what, l.Microseconds,
-         (unsigned long long)l.OwnInstructions);
+  printf("  %-70s %10.2f us (%llu of our instructions)\n", what, l.Microseconds, (unsigned long long)l.OwnInstructions);
 }
 }  // namespace
 
@@ -94,14 +94,16 @@ int main() {
     t.pc.RunFor(1000);
     double ticks = double(t.pc.IrqCount(0) - irq0), idles = double(t.pc.IntCount(0x28) - int28);
     printf("At the DOS prompt, nothing pending, 1 s: %.0f timer interrupts, %.0f idle calls\n", ticks, idles);
-    Row("TimerHook: instructions to the jump to the previous handler", t.pc.InstructionCount(timerFast) / ticks, "per tick");
+    Row("TimerHook: instructions to the jump to the previous handler", t.pc.InstructionCount(timerFast) / ticks,
+        "per tick");
     Row("TimerHook: all its instructions", t.pc.InstructionCount(timerAll) / ticks, "per tick");
     Row("IdleHook: instructions to the jump to the previous handler", t.pc.InstructionCount(idle) / idles, "per call");
 
     int service = t.Counter("KeyServiceHook", "IdleHook");
     int dispatch = t.Counter("TryDispatch", "StartPopup");
     t.pc.Run("KEYPOLL");
-    Row("KeyServiceHook pass-on of function 01h: hook instructions", t.pc.InstructionCount(service) / 1000.0, "per call");
+    Row("KeyServiceHook pass-on of function 01h: hook instructions", t.pc.InstructionCount(service) / 1000.0,
+        "per call");
     Row("  plus the dispatcher's, with nothing pending", t.pc.InstructionCount(dispatch) / 1000.0, "per call");
   }
   printf("\nKeyboard hooks, BIOS with the keyboard intercept (15h/4Fh hooked, 09h only tracked)\n");
@@ -174,7 +176,8 @@ int main() {
     pc.KeyUp(0x38);
     pc.RunFor(20);
     bool dos = scan == 0x20;
-    Row(dos ? "uses DOS: the dispatcher's own instructions, in and out" : "no DOS: the dispatcher's own instructions, in and out",
+    Row(dos ? "uses DOS: the dispatcher's own instructions, in and out"
+            : "no DOS: the dispatcher's own instructions, in and out",
         double(pc.InstructionCount(dispatcher)), "");
     Row(dos ? "uses DOS: all of the program's, hooks, DOS switch and pop-up included"
             : "no DOS: all of the program's, hooks and pop-up included",

@@ -85,8 +85,10 @@ std::map<std::string, std::string> SymbolSources() {
 
 // The source file under dos/ that defines a name local to its file: the one that names it.
 std::string LocalSource(const std::string& name) {
-  const auto files = Lines("cd '" TALLEX_SOURCE_DIR "' && grep -rlw --include='*.cpp' --include='*.h' --include='*.S' "
-                           "--exclude='*_test.cpp' --exclude-dir=host '" + name + "' dos");
+  const auto files = Lines("cd '" TALLEX_SOURCE_DIR
+                           "' && grep -rlw --include='*.cpp' --include='*.h' --include='*.S' "
+                           "--exclude='*_test.cpp' --exclude-dir=host '" +
+                           name + "' dos");
   return files.size() == 1 ? files[0] : "";
 }
 

@@ -47,17 +47,13 @@ Lines SplitLines(const std::string& text) {
   return lines;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // "- " or a number and ". ": the length of the marker, 0 when the line starts no list item.
 size_t ListMarker(const std::string& s) {
   if (StartsWith(s, "- ")) return 2;
   size_t digits = s.find_first_not_of("0123456789");
-  return digits > 0 && digits != std::string::npos && s.compare(digits, 2, ". ") == 0
-             ? digits + 2
-             : 0;
+  return digits > 0 && digits != std::string::npos && s.compare(digits, 2, ". ") == 0 ? digits + 2 : 0;
 }
 
 std::string Trim(const std::string& s) {
@@ -101,14 +97,12 @@ size_t Columns(const std::string& s) {
 
 // Words filled into lines of `width`, the first after `first`, the rest after `rest`. A run of
 // two or more spaces is part of a word: the system's own texts hold some.
-Lines Fill(const std::string& text, size_t width, const std::string& first,
-           const std::string& rest) {
+Lines Fill(const std::string& text, size_t width, const std::string& first, const std::string& rest) {
   Lines words;
   std::string word;
   for (size_t i = 0; i <= text.size(); ++i) {
     bool single = i == text.size() ||
-                  (text[i] == ' ' && (i + 1 == text.size() || text[i + 1] != ' ') &&
-                   (i == 0 || text[i - 1] != ' '));
+                  (text[i] == ' ' && (i + 1 == text.size() || text[i + 1] != ' ') && (i == 0 || text[i - 1] != ' '));
     if (!single) {
       word += text[i];
     } else if (!word.empty()) {
@@ -255,16 +249,13 @@ struct Glyph {
   unsigned char Byte;
 };
 constexpr Glyph Cp437[] = {
-    {U'Ç', 0x80}, {U'ü', 0x81}, {U'é', 0x82}, {U'â', 0x83}, {U'ä', 0x84}, {U'à', 0x85},
-    {U'ç', 0x87}, {U'ê', 0x88}, {U'ë', 0x89}, {U'è', 0x8A}, {U'ï', 0x8B}, {U'î', 0x8C},
-    {U'Ä', 0x8E}, {U'É', 0x90}, {U'ô', 0x93}, {U'ö', 0x94}, {U'û', 0x96}, {U'ù', 0x97},
-    {U'Ö', 0x99}, {U'Ü', 0x9A}, {U'£', 0x9C}, {U'á', 0xA0}, {U'í', 0xA1}, {U'ó', 0xA2},
-    {U'ú', 0xA3}, {U'ñ', 0xA4}, {U'«', 0xAE}, {U'»', 0xAF}, {U'░', 0xB0}, {U'▒', 0xB1},
-    {U'▓', 0xB2}, {U'│', 0xB3}, {U'┤', 0xB4}, {U'║', 0xBA}, {U'╗', 0xBB}, {U'╝', 0xBC},
-    {U'┐', 0xBF}, {U'└', 0xC0}, {U'┴', 0xC1}, {U'┬', 0xC2}, {U'├', 0xC3}, {U'─', 0xC4},
-    {U'┼', 0xC5}, {U'╚', 0xC8}, {U'╔', 0xC9}, {U'═', 0xCD}, {U'┘', 0xD9}, {U'┌', 0xDA},
-    {U'█', 0xDB}, {U'ß', 0xE1}, {U'±', 0xF1}, {U'÷', 0xF6}, {U'°', 0xF8}, {U'·', 0xFA},
-    {U'²', 0xFD}, {U'■', 0xFE},
+    {U'Ç', 0x80}, {U'ü', 0x81}, {U'é', 0x82}, {U'â', 0x83}, {U'ä', 0x84}, {U'à', 0x85}, {U'ç', 0x87}, {U'ê', 0x88},
+    {U'ë', 0x89}, {U'è', 0x8A}, {U'ï', 0x8B}, {U'î', 0x8C}, {U'Ä', 0x8E}, {U'É', 0x90}, {U'ô', 0x93}, {U'ö', 0x94},
+    {U'û', 0x96}, {U'ù', 0x97}, {U'Ö', 0x99}, {U'Ü', 0x9A}, {U'£', 0x9C}, {U'á', 0xA0}, {U'í', 0xA1}, {U'ó', 0xA2},
+    {U'ú', 0xA3}, {U'ñ', 0xA4}, {U'«', 0xAE}, {U'»', 0xAF}, {U'░', 0xB0}, {U'▒', 0xB1}, {U'▓', 0xB2}, {U'│', 0xB3},
+    {U'┤', 0xB4}, {U'║', 0xBA}, {U'╗', 0xBB}, {U'╝', 0xBC}, {U'┐', 0xBF}, {U'└', 0xC0}, {U'┴', 0xC1}, {U'┬', 0xC2},
+    {U'├', 0xC3}, {U'─', 0xC4}, {U'┼', 0xC5}, {U'╚', 0xC8}, {U'╔', 0xC9}, {U'═', 0xCD}, {U'┘', 0xD9}, {U'┌', 0xDA},
+    {U'█', 0xDB}, {U'ß', 0xE1}, {U'±', 0xF1}, {U'÷', 0xF6}, {U'°', 0xF8}, {U'·', 0xFA}, {U'²', 0xFD}, {U'■', 0xFE},
 };
 
 std::string ToCp437(const std::string& utf8, size_t lineNumber) {
@@ -324,8 +315,8 @@ int SyncDocuments(const std::string& dir, const Lines& documents, bool update) {
       if (i == lines.size()) Fail(doc + ": no end line after the copy of " + name);
       if (copy != source) {
         ++stale;
-        fprintf(stderr, "%s: the copy of %s differs from %s/%s%s\n", doc.c_str(), name.c_str(),
-                dir.c_str(), name.c_str(), update ? "; renewed" : "");
+        fprintf(stderr, "%s: the copy of %s differs from %s/%s%s\n", doc.c_str(), name.c_str(), dir.c_str(),
+                name.c_str(), update ? "; renewed" : "");
       }
       renewed.insert(renewed.end(), source.begin(), source.end());
       renewed.push_back(end);
@@ -342,13 +333,11 @@ int SyncDocuments(const std::string& dir, const Lines& documents, bool update) {
 
 int main(int argc, char** argv) {
   Lines args(argv + 1, argv + argc);
-  if (args.size() >= 3 && args[0] == "text")
-    return WriteText(args[1], args[2], Lines(args.begin() + 3, args.end()));
+  if (args.size() >= 3 && args[0] == "text") return WriteText(args[1], args[2], Lines(args.begin() + 3, args.end()));
   if (args.size() >= 3 && (args[0] == "check" || args[0] == "update")) {
     bool update = args[0] == "update";
     int stale = SyncDocuments(args[1], Lines(args.begin() + 2, args.end()), update);
-    if (stale && !update)
-      fprintf(stderr, "edit docs/manual/ and run: cmake --build build --target manual_copies\n");
+    if (stale && !update) fprintf(stderr, "edit docs/manual/ and run: cmake --build build --target manual_copies\n");
     return stale && !update ? 1 : 0;
   }
   fprintf(stderr,

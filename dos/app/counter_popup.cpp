@@ -89,8 +89,8 @@ void AskForText() {
   static_assert(MaxLengthNote.Len <= MaxLengthNoteWidth);
   WriteAt(MaxLengthNote.Bytes(), TextColumn + (MaxLengthNoteWidth - MaxLengthNote.Len) / 2, 3, BoxAttr);
   WriteAt(EnterNote.Bytes(), TextColumn, 4, NoteAttr);
-  EditString(EmptyPrompt.Bytes(), TextColumn, 5, MaxTextLength, BoxAttr, FieldAttr, FieldAttr,
-             EditCancelled, InputText.Bytes());
+  EditString(EmptyPrompt.Bytes(), TextColumn, 5, MaxTextLength, BoxAttr, FieldAttr, FieldAttr, EditCancelled,
+             InputText.Bytes());
 }
 
 // Out of line, so that the row buffer is off the stack again before the prompt runs below

@@ -9,4 +9,4 @@
 // Clears the input text when *firstTime is set (only the main body does that), resets the
 // per-pass state and the editor options, and clears *firstTime.
 void ResetDialogState(bool* firstTime);
-extern bool FirstTime;          // true only until the main body's ResetDialogState
+extern bool FirstTime;  // true only until the main body's ResetDialogState

@@ -15,8 +15,8 @@
 
 using fake::AskCalls;
 using fake::EditCalls;
-using fake::Text;
 using fake::Screen;
+using fake::Text;
 using fake::TheScreen;
 
 namespace {
@@ -196,11 +196,9 @@ TEST_P(GivesBack, ScreenCursorAndHeapAfterNo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GivesBack,
-                         ::testing::Values(RowsCase{3, 25}, RowsCase{3, 43}, RowsCase{3, 50},
-                                           RowsCase{7, 25}),
+                         ::testing::Values(RowsCase{3, 25}, RowsCase{3, 43}, RowsCase{3, 50}, RowsCase{7, 25}),
                          [](const auto& info) {
-                           return "Mode" + std::to_string(info.param.Mode) + "Rows" +
-                                  std::to_string(info.param.Rows);
+                           return "Mode" + std::to_string(info.param.Mode) + "Rows" + std::to_string(info.param.Rows);
                          });
 
 struct BeepCase {
@@ -233,11 +231,10 @@ TEST_P(BeepsOnly, OneToneAndTheScreenUntouched) {
   EXPECT_TRUE(IsNil(SaveBuffer));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unsuitable, BeepsOnly,
-    ::testing::Values(BeepCase{"Graphics", 0x12, 80, 6144}, BeepCase{"Cga", 4, 40, 6144},
-                      BeepCase{"Text40", 1, 40, 6144}, BeepCase{"Text40Bw", 0, 40, 6144},
-                      BeepCase{"NoBuffer", 3, 80, 1599}),
-    [](const auto& info) { return std::string(info.param.What); });
+INSTANTIATE_TEST_SUITE_P(Unsuitable, BeepsOnly,
+                         ::testing::Values(BeepCase{"Graphics", 0x12, 80, 6144}, BeepCase{"Cga", 4, 40, 6144},
+                                           BeepCase{"Text40", 1, 40, 6144}, BeepCase{"Text40Bw", 0, 40, 6144},
+                                           BeepCase{"NoBuffer", 3, 80, 1599}),
+                         [](const auto& info) { return std::string(info.param.What); });
 
 }  // namespace

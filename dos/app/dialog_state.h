@@ -10,4 +10,4 @@ extern uint16_t CharCount;      // length of InputText after the last edit
 extern bool DoAnother;          // the last answer to "Do Another?"
 extern bool EditCancelled;      // the editor's cancel flag; the count does not depend on it
 extern uint8_t BoxAttr, NoteAttr, FieldAttr;
-extern FarPtr SaveBuffer;       // screen rows 1 to 10 while the dialog is up; nil otherwise
+extern FarPtr SaveBuffer;  // screen rows 1 to 10 while the dialog is up; nil otherwise

@@ -38,11 +38,19 @@ STARTUP_CODE [[gnu::noinline]] void ShowMessage(const uint8_t* text) {
 }
 
 // The banner's first lines as written: nullptr stands for the end of a line.
-STARTUP_DATA constinit const uint8_t* const BannerHead[] = {
-    CrLf.Bytes(),         BannerIndent.Bytes(), ProgramName.Bytes(), OpenParen.Bytes(),
-    VersionText.Bytes(),  CloseParen.Bytes(),   TitleText.Bytes(),   nullptr,
-    BannerIndent.Bytes(), RightsLine.Bytes(),   CrLf.Bytes(),        nullptr,
-    nullptr};
+STARTUP_DATA constinit const uint8_t* const BannerHead[] = {CrLf.Bytes(),
+                                                            BannerIndent.Bytes(),
+                                                            ProgramName.Bytes(),
+                                                            OpenParen.Bytes(),
+                                                            VersionText.Bytes(),
+                                                            CloseParen.Bytes(),
+                                                            TitleText.Bytes(),
+                                                            nullptr,
+                                                            BannerIndent.Bytes(),
+                                                            RightsLine.Bytes(),
+                                                            CrLf.Bytes(),
+                                                            nullptr,
+                                                            nullptr};
 
 STARTUP_CODE void ShowBanner() {
   for (const uint8_t* text : BannerHead) {

@@ -153,9 +153,8 @@ TEST(MainBody, GoesResidentWithItsPopupOnTheHotKey) {
   EXPECT_TRUE(e.resident);
   EXPECT_EQ(e.code, 0);
   ExpectScreen(Expect({{LoadedLine, false}}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"ResetDialogState(first)", "ModuleInstalled TALLEX",
-                                             "RegisterModule", "DefinePopup", "PopupsOn",
-                                             "StayResident"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"ResetDialogState(first)", "ModuleInstalled TALLEX", "RegisterModule",
+                                             "DefinePopup", "PopupsOn", "StayResident"}));
   EXPECT_EQ(registeredName, NearToFar(&ProgramName));
   EXPECT_TRUE(IsNil(registeredEntry));
   EXPECT_EQ(definedKey, 0x0A26);
@@ -178,19 +177,35 @@ TEST(MainBody, RefusalsAndFailures) {
     std::vector<Line> tail;
     std::vector<std::string> calls;
   } cases[] = {
-      {"SideKick not patched", true, false, true, 1,
+      {"SideKick not patched",
+       true,
+       false,
+       true,
+       1,
        {{"", false}, {"I can't load, problem with Sidekick!!", false}, {"", false}},
        {"ResetDialogState(first)"}},
-      {"already installed", false, true, true, 1,
+      {"already installed",
+       false,
+       true,
+       true,
+       1,
        {{"", false}, {"TALLEX already installed!  Aborting. . .", false}, {"", false}},
        {"ResetDialogState(first)", "ModuleInstalled TALLEX"}},
-      {"definition refused", false, false, false, 1,
+      {"definition refused",
+       false,
+       false,
+       false,
+       1,
        {{"", false}, {unable, false}, {"", false}},
        {"ResetDialogState(first)", "ModuleInstalled TALLEX", "RegisterModule", "DefinePopup"}},
-      {"DOS refuses the keep call", false, false, true, 1,
+      {"DOS refuses the keep call",
+       false,
+       false,
+       true,
+       1,
        {{LoadedLine, false}, {"", false}, {unable, false}, {"", false}},
-       {"ResetDialogState(first)", "ModuleInstalled TALLEX", "RegisterModule", "DefinePopup",
-        "PopupsOn", "StayResident"}},
+       {"ResetDialogState(first)", "ModuleInstalled TALLEX", "RegisterModule", "DefinePopup", "PopupsOn",
+        "StayResident"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,12 +4,9 @@
 
 namespace {
 constexpr auto Notice = PackTexts(
-    "  TALLEX counts the characters of any string you type, over any",
-    "  program, at a press of Alt + Left Shift + L.",
-    "  The TALLEX project",
-    "  Manual: TALLEX.TXT, which comes in the package with TALLEX.COM",
-    "  Source: the TALLEX project's source repository",
-    "  Problems and comments: the TALLEX project's issue tracker");
+    "  TALLEX counts the characters of any string you type, over any", "  program, at a press of Alt + Left Shift + L.",
+    "  The TALLEX project", "  Manual: TALLEX.TXT, which comes in the package with TALLEX.COM",
+    "  Source: the TALLEX project's source repository", "  Problems and comments: the TALLEX project's issue tracker");
 static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice wording");
 }  // namespace
 

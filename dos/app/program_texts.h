@@ -16,4 +16,4 @@ inline constexpr int NoticeLineCount = 6;
 // the manual and the source are found, and where to report problems.
 inline constexpr size_t NoticeBytes = 306;
 extern PackedTexts<NoticeBytes> NoticeLines;
-extern PLiteral<16> LoadFailText;    // "Unable to load "
+extern PLiteral<16> LoadFailText;  // "Unable to load "

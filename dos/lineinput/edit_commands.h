@@ -82,24 +82,28 @@ void DeleteWord(EditSession& e) {
 
 // Applies one command to the working copy alone; `key` is the key word a CmdChar enters and
 // `start` the string the edit began with. Everything outside the session is left to the loop.
-[[gnu::always_inline]] inline EditStep ApplyEditCommand(EditSession& e, EditCommand command,
-                                                       uint16_t key, const uint8_t* start) {
+[[gnu::always_inline]] inline EditStep ApplyEditCommand(EditSession& e, EditCommand command, uint16_t key,
+                                                        const uint8_t* start) {
   uint8_t length = e.Work[0];
   switch (command) {
     case CmdChar: EnterChar(e, uint8_t(key)); break;
     case CmdAccept: return EditStep::Accept;
-    case CmdCancel:
-      TakeStartingString(e, start);
-      return EditStep::Cancel;
+    case CmdCancel: TakeStartingString(e, start); return EditStep::Cancel;
     case CmdRestore: TakeStartingString(e, start); break;
     case CmdHome: e.Pos = 1; break;
     case CmdEnd: e.Pos = uint8_t(length + 1); break;
-    case CmdLeft: if (e.Pos > 1) --e.Pos; break;
-    case CmdRight: if (e.Pos <= length) ++e.Pos; break;
+    case CmdLeft:
+      if (e.Pos > 1) --e.Pos;
+      break;
+    case CmdRight:
+      if (e.Pos <= length) ++e.Pos;
+      break;
     case CmdWordLeft: WordLeft(e); break;
     case CmdWordRight: WordRight(e); break;
     case CmdDeleteLeft: DeleteLeft(e); break;
-    case CmdDeleteChar: if (e.Pos <= length) DeleteAt(e, e.Pos, 1); break;
+    case CmdDeleteChar:
+      if (e.Pos <= length) DeleteAt(e, e.Pos, 1);
+      break;
     case CmdDeleteToEnd: e.Work[0] = uint8_t(e.Pos - 1); break;
     case CmdDeleteToStart:
       DeleteAt(e, 1, uint8_t(e.Pos - 1));

@@ -27,12 +27,17 @@ TEST(ApplyEditCommand, ReturnsTheStepTheLoopTakes) {
     EditCommand Command;
     EditStep Step;
   } cases[] = {
-      {CmdChar, EditStep::Continue},       {CmdLeft, EditStep::Continue},
-      {CmdDeleteLine, EditStep::Continue}, {CmdNone, EditStep::Continue},
+      {CmdChar, EditStep::Continue},
+      {CmdLeft, EditStep::Continue},
+      {CmdDeleteLine, EditStep::Continue},
+      {CmdNone, EditStep::Continue},
       {EditCommand(30), EditStep::Continue},  // beyond the editor's commands: ignored
-      {CmdAccept, EditStep::Accept},       {CmdUser0, EditStep::Accept},
-      {CmdUser9, EditStep::Accept},        {CmdCancel, EditStep::Cancel},
-      {CmdHelp, EditStep::Help},           {CmdToggleInsert, EditStep::ToggleInsert},
+      {CmdAccept, EditStep::Accept},
+      {CmdUser0, EditStep::Accept},
+      {CmdUser9, EditStep::Accept},
+      {CmdCancel, EditStep::Cancel},
+      {CmdHelp, EditStep::Help},
+      {CmdToggleInsert, EditStep::ToggleInsert},
   };
   for (const Case& c : cases) {
     EditSession s = SessionWith("abc", 2);

@@ -13,11 +13,11 @@ struct EditSession {
   uint8_t FieldOffset;  // positions scrolled out to the left
   uint8_t Pos;          // 1-based cursor position in Work
   uint8_t Row;
-  uint16_t FieldCol;    // column of cell 1; may lie beyond the screen
-  uint8_t LastCol;      // cells beyond this column are not drawn
+  uint16_t FieldCol;  // column of cell 1; may lie beyond the screen
+  uint8_t LastCol;    // cells beyond this column are not drawn
   bool InsertMode;
   bool FirstKey;
-  bool CursorAtEnd;     // the starting string is taken up with the cursor behind its end
+  bool CursorAtEnd;  // the starting string is taken up with the cursor behind its end
 };
 
 extern EditSession Edit;

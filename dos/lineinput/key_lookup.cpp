@@ -52,8 +52,7 @@ EditCommand ReadEditCommand(FarPtr table, KeySource source, uint16_t& lastKey) {
     }
     uint8_t command = CmdNone;
     switch (MatchKeySequence(table, keys, count, command)) {
-      case KeyMatch::Full:
-        return EditCommand(command);
+      case KeyMatch::Full: return EditCommand(command);
       case KeyMatch::Incomplete:
         if (count < MaxKeySequence) continue;
         return CmdNone;

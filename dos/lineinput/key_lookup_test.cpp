@@ -53,50 +53,49 @@ const uint16_t CtrlQ = Ctrl('Q');
 INSTANTIATE_TEST_SUITE_P(
     Keys, ShippedTable,
     ::testing::Values(
-        Case{"Ctrl-Break", {CtrlBreak}, CmdCancel}, Case{"Esc", {Esc}, CmdCancel},
-        Case{"F1", {F1}, CmdHelp}, Case{"Home", {Home}, CmdHome}, Case{"Left", {Left}, CmdLeft},
-        Case{"Right", {Right}, CmdRight}, Case{"End", {End}, CmdEnd},
-        Case{"Ins", {Ins}, CmdToggleInsert}, Case{"Del", {Del}, CmdDeleteChar},
+        Case{"Ctrl-Break", {CtrlBreak}, CmdCancel}, Case{"Esc", {Esc}, CmdCancel}, Case{"F1", {F1}, CmdHelp},
+        Case{"Home", {Home}, CmdHome}, Case{"Left", {Left}, CmdLeft}, Case{"Right", {Right}, CmdRight},
+        Case{"End", {End}, CmdEnd}, Case{"Ins", {Ins}, CmdToggleInsert}, Case{"Del", {Del}, CmdDeleteChar},
         Case{"Ctrl-Left", {CtrlLeft}, CmdWordLeft}, Case{"Ctrl-Right", {CtrlRight}, CmdWordRight},
         Case{"Ctrl-End", {CtrlEnd}, CmdDeleteToEnd}, Case{"Ctrl-Home", {CtrlHome}, CmdDeleteToStart},
         Case{"Ctrl-A", {Ctrl('A')}, CmdWordLeft}, Case{"Ctrl-D", {Ctrl('D')}, CmdRight},
         Case{"Ctrl-F", {Ctrl('F')}, CmdWordRight}, Case{"Ctrl-G", {Ctrl('G')}, CmdDeleteChar},
         Case{"Backspace", {Backspace}, CmdDeleteLeft}, Case{"Ctrl-H", {Ctrl('H')}, CmdDeleteLeft},
-        Case{"Ctrl-Backspace", {CtrlBackspace}, CmdDeleteLeft},
-        Case{"Enter", {Enter}, CmdAccept}, Case{"Ctrl-M", {0x320D}, CmdAccept},
-        Case{"Ctrl-P", {Ctrl('P')}, CmdLiteral}, Case{"Ctrl-R", {Ctrl('R')}, CmdRestore},
-        Case{"Ctrl-S", {Ctrl('S')}, CmdLeft}, Case{"Ctrl-T", {Ctrl('T')}, CmdDeleteWord},
-        Case{"Ctrl-X", {Ctrl('X')}, CmdDeleteLine}, Case{"Ctrl-Y", {Ctrl('Y')}, CmdDeleteLine},
+        Case{"Ctrl-Backspace", {CtrlBackspace}, CmdDeleteLeft}, Case{"Enter", {Enter}, CmdAccept},
+        Case{"Ctrl-M", {0x320D}, CmdAccept}, Case{"Ctrl-P", {Ctrl('P')}, CmdLiteral},
+        Case{"Ctrl-R", {Ctrl('R')}, CmdRestore}, Case{"Ctrl-S", {Ctrl('S')}, CmdLeft},
+        Case{"Ctrl-T", {Ctrl('T')}, CmdDeleteWord}, Case{"Ctrl-X", {Ctrl('X')}, CmdDeleteLine},
+        Case{"Ctrl-Y", {Ctrl('Y')}, CmdDeleteLine},
         // Ctrl-Q sequences: letter in either case or as its control character.
         Case{"Ctrl-Q d", {CtrlQ, Ch('d')}, CmdEnd}, Case{"Ctrl-Q D", {CtrlQ, Ch('D')}, CmdEnd},
-        Case{"Ctrl-Q Ctrl-D", {CtrlQ, Ctrl('D')}, CmdEnd},
-        Case{"Ctrl-Q l", {CtrlQ, Ch('l')}, CmdRestore}, Case{"Ctrl-Q L", {CtrlQ, Ch('L')}, CmdRestore},
-        Case{"Ctrl-Q s", {CtrlQ, Ch('s')}, CmdHome}, Case{"Ctrl-Q Ctrl-S", {CtrlQ, Ctrl('S')}, CmdHome},
-        Case{"Ctrl-Q y", {CtrlQ, Ch('y')}, CmdDeleteToEnd}, Case{"Ctrl-Q Y", {CtrlQ, Ch('Y')}, CmdDeleteToEnd},
+        Case{"Ctrl-Q Ctrl-D", {CtrlQ, Ctrl('D')}, CmdEnd}, Case{"Ctrl-Q l", {CtrlQ, Ch('l')}, CmdRestore},
+        Case{"Ctrl-Q L", {CtrlQ, Ch('L')}, CmdRestore}, Case{"Ctrl-Q s", {CtrlQ, Ch('s')}, CmdHome},
+        Case{"Ctrl-Q Ctrl-S", {CtrlQ, Ctrl('S')}, CmdHome}, Case{"Ctrl-Q y", {CtrlQ, Ch('y')}, CmdDeleteToEnd},
+        Case{"Ctrl-Q Y", {CtrlQ, Ch('Y')}, CmdDeleteToEnd},
         // A failed sequence swallows both keys: Esc after Ctrl-Q does not cancel.
         Case{"Ctrl-Q x", {CtrlQ, Ch('x')}, CmdNone}, Case{"Ctrl-Q 1", {CtrlQ, Ch('1')}, CmdNone},
         Case{"Ctrl-Q Esc", {CtrlQ, Esc}, CmdNone}, Case{"Ctrl-Q Left", {CtrlQ, Left}, CmdNone},
-        Case{"Ctrl-Q Ctrl-Break", {CtrlQ, CtrlBreak}, CmdNone},
-        Case{"Ctrl-Q Enter", {CtrlQ, Enter}, CmdNone},
+        Case{"Ctrl-Q Ctrl-Break", {CtrlQ, CtrlBreak}, CmdNone}, Case{"Ctrl-Q Enter", {CtrlQ, Enter}, CmdNone},
         // Unmapped control characters and extended keys.
-        Case{"Tab", {Tab}, CmdNone}, Case{"Ctrl-B", {Ctrl('B')}, CmdNone},
-        Case{"Ctrl-C", {Ctrl('C')}, CmdNone}, Case{"Ctrl-E", {Ctrl('E')}, CmdNone},
-        Case{"Ctrl-J", {Ctrl('J')}, CmdNone}, Case{"F2", {F2}, CmdNone}, Case{"F10", {F10}, CmdNone},
-        Case{"Up", {Up}, CmdNone}, Case{"Down", {Down}, CmdNone}, Case{"PgUp", {PgUp}, CmdNone},
-        Case{"PgDn", {PgDn}, CmdNone}, Case{"Alt-X", {AltX}, CmdNone},
+        Case{"Tab", {Tab}, CmdNone}, Case{"Ctrl-B", {Ctrl('B')}, CmdNone}, Case{"Ctrl-C", {Ctrl('C')}, CmdNone},
+        Case{"Ctrl-E", {Ctrl('E')}, CmdNone}, Case{"Ctrl-J", {Ctrl('J')}, CmdNone}, Case{"F2", {F2}, CmdNone},
+        Case{"F10", {F10}, CmdNone}, Case{"Up", {Up}, CmdNone}, Case{"Down", {Down}, CmdNone},
+        Case{"PgUp", {PgUp}, CmdNone}, Case{"PgDn", {PgDn}, CmdNone}, Case{"Alt-X", {AltX}, CmdNone},
         Case{"7Fh without scan code meaning", {0x007F}, CmdDeleteLeft},
         // Printable keys, the first key of a sequence is never mapped.
         Case{"A", {Ch('A')}, CmdChar}, Case{"a", {Ch('a')}, CmdChar}, Case{"space", {Ch(' ')}, CmdChar},
-        Case{"Q", {Ch('Q')}, CmdChar}, Case{"tilde", {Ch('~')}, CmdChar},
-        Case{"80h", {Ch(0x80)}, CmdChar}, Case{"e acute", {Ch(0x82)}, CmdChar},
-        Case{"line drawing", {Ch(0xC9)}, CmdChar}, Case{"FFh", {Ch(0xFF)}, CmdChar}),
+        Case{"Q", {Ch('Q')}, CmdChar}, Case{"tilde", {Ch('~')}, CmdChar}, Case{"80h", {Ch(0x80)}, CmdChar},
+        Case{"e acute", {Ch(0x82)}, CmdChar}, Case{"line drawing", {Ch(0xC9)}, CmdChar},
+        Case{"FFh", {Ch(0xFF)}, CmdChar}),
     PrintedName());
 
 TEST(ControlCodeOf, FoldsLettersAndMapsTheControlRange) {
   for (int c = 0; c < 256; ++c) {
     uint8_t expected = uint8_t(c);
-    if (c >= 'a' && c <= 'z') expected = uint8_t(c - 0x60);
-    else if (c >= 0x41 && c <= 0x5F) expected = uint8_t(c - 0x40);
+    if (c >= 'a' && c <= 'z')
+      expected = uint8_t(c - 0x60);
+    else if (c >= 0x41 && c <= 0x5F)
+      expected = uint8_t(c - 0x40);
     EXPECT_EQ(ControlCodeOf(uint8_t(c)), expected) << "character " << c;
   }
   EXPECT_EQ(ControlCodeOf('@'), '@');

@@ -44,8 +44,7 @@ void StartSession(uint8_t row, uint16_t fieldCol, uint8_t maxLen) {
   // the cells that fit and scrolls within them. The window's own width is not known here,
   // so the screen's width bounds it.
   Edit.LastCol = ScreenColumns < 255 ? uint8_t(ScreenColumns) : 255;
-  if (fieldCol <= Edit.LastCol && fieldCol + width - 1 > Edit.LastCol)
-    width = uint8_t(Edit.LastCol - fieldCol + 1);
+  if (fieldCol <= Edit.LastCol && fieldCol + width - 1 > Edit.LastCol) width = uint8_t(Edit.LastCol - fieldCol + 1);
   Edit.FieldWidth = width;
   Edit.FieldOffset = 0;
   Edit.Row = row;
@@ -67,9 +66,8 @@ void StoreResult(uint8_t* s) {
 }
 }  // namespace
 
-void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen,
-                uint8_t promptAttr, uint8_t stringAttr, uint8_t ctrlAttr, bool& escaped,
-                uint8_t* s) {
+void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen, uint8_t promptAttr, uint8_t stringAttr,
+                uint8_t ctrlAttr, bool& escaped, uint8_t* s) {
   StartSession(row, uint16_t(col + prompt[0]), maxLen);
 
   uint16_t cursorPos, cursorShape;

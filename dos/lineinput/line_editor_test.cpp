@@ -64,20 +64,22 @@ TEST_P(FirstKey, OnlyATypedCharacterFirstDiscardsTheStartingString) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstKey,
-    ::testing::Values(
-        FirstKeyCase{"typed x", nullptr, {Ch('x')}, "x"},
-        FirstKeyCase{"typed x y", nullptr, {Ch('x'), Ch('y')}, "xy"},
-        FirstKeyCase{"Left first", nullptr, {Left, Ch('x')}, "abxc"},
-        FirstKeyCase{"Home first", nullptr, {Home, Ch('x')}, "xabc"},
-        FirstKeyCase{"Backspace first", nullptr, {Backspace, Ch('x')}, "abx"},
-        FirstKeyCase{"Tab first", nullptr, {Tab, Ch('x')}, "abcx"},
-        FirstKeyCase{"F2 first", nullptr, {F2, Ch('x')}, "abcx"},
-        FirstKeyCase{"failed Ctrl-Q sequence first", nullptr, {Ctrl('Q'), Ch('x'), Ch('y')}, "abcy"},
-        FirstKeyCase{"option off", [] { EditOptions.ClearOnFirstChar = 0; }, {Ch('x')}, "abcx"},
-        FirstKeyCase{"cursor at start", [] {
-                       EditOptions.ClearOnFirstChar = 0;
-                       EditOptions.CursorAtEnd = 0;
-                     }, {Ch('x')}, "xabc"}),
+    ::testing::Values(FirstKeyCase{"typed x", nullptr, {Ch('x')}, "x"},
+                      FirstKeyCase{"typed x y", nullptr, {Ch('x'), Ch('y')}, "xy"},
+                      FirstKeyCase{"Left first", nullptr, {Left, Ch('x')}, "abxc"},
+                      FirstKeyCase{"Home first", nullptr, {Home, Ch('x')}, "xabc"},
+                      FirstKeyCase{"Backspace first", nullptr, {Backspace, Ch('x')}, "abx"},
+                      FirstKeyCase{"Tab first", nullptr, {Tab, Ch('x')}, "abcx"},
+                      FirstKeyCase{"F2 first", nullptr, {F2, Ch('x')}, "abcx"},
+                      FirstKeyCase{"failed Ctrl-Q sequence first", nullptr, {Ctrl('Q'), Ch('x'), Ch('y')}, "abcy"},
+                      FirstKeyCase{"option off", [] { EditOptions.ClearOnFirstChar = 0; }, {Ch('x')}, "abcx"},
+                      FirstKeyCase{"cursor at start",
+                                   [] {
+                                     EditOptions.ClearOnFirstChar = 0;
+                                     EditOptions.CursorAtEnd = 0;
+                                   },
+                                   {Ch('x')},
+                                   "xabc"}),
     PrintedName());
 
 // A full 254-character string in a 70-cell field, as the counting dialog uses it.
@@ -85,8 +87,8 @@ struct FullCase {
   const char* What;
   bool CursorPastEnd;
   std::vector<uint16_t> Keys;
-  string Tail;  // the last two characters of the result
-  int Pos;      // where the cursor stands before the final Enter
+  string Tail;    // the last two characters of the result
+  int Pos;        // where the cursor stands before the final Enter
   int Cell = 70;  // and in which cell of the field
 };
 void PrintTo(const FullCase& c, std::ostream* os) { *os << c.What; }
@@ -107,17 +109,16 @@ TEST_P(FullString, KeepsTheCursorAndTheLengthInBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FullString,
-    ::testing::Values(
-        FullCase{"insert, past end: ignored", true, {End, Ch('x')}, "aa", 255},
-        FullCase{"overtype, past end: ignored", true, {Ins, End, Ch('x')}, "aa", 255},
-        FullCase{"overtype replaces the last", true, {Ins, Left, Ch('x')}, "ax", 255},
-        FullCase{"insert, at 254: ignored", true, {Left, Ch('x')}, "aa", 254, 69},
-        FullCase{"no past end: End stays on 254", false, {End}, "aa", 254},
-        FullCase{"no past end: starts on 254", false, {}, "aa", 254},
-        FullCase{"no past end: insert ignored", false, {End, Ch('x')}, "aa", 254},
-        FullCase{"no past end: overtype stays on 254", false, {Ins, Ch('x'), Ch('y')}, "ay", 254},
-        FullCase{"no past end: overtype earlier", false,
-                 {Ins, Left, Ch('x'), Ch('y'), Ch('z')}, "xz", 254}),
+    ::testing::Values(FullCase{"insert, past end: ignored", true, {End, Ch('x')}, "aa", 255},
+                      FullCase{"overtype, past end: ignored", true, {Ins, End, Ch('x')}, "aa", 255},
+                      FullCase{"overtype replaces the last", true, {Ins, Left, Ch('x')}, "ax", 255},
+                      FullCase{"insert, at 254: ignored", true, {Left, Ch('x')}, "aa", 254, 69},
+                      FullCase{"no past end: End stays on 254", false, {End}, "aa", 254},
+                      FullCase{"no past end: starts on 254", false, {}, "aa", 254},
+                      FullCase{"no past end: insert ignored", false, {End, Ch('x')}, "aa", 254},
+                      FullCase{"no past end: overtype stays on 254", false, {Ins, Ch('x'), Ch('y')}, "ay", 254},
+                      FullCase{
+                          "no past end: overtype earlier", false, {Ins, Left, Ch('x'), Ch('y'), Ch('z')}, "xz", 254}),
     PrintedName());
 
 TEST_F(EditorTest, CancelBringsBackTheStartingStringCutAndTrimmed) {
@@ -135,8 +136,8 @@ TEST_F(EditorTest, CancelBringsBackTheStartingStringCutAndTrimmed) {
 TEST_F(EditorTest, RestoreBringsBackTheStartingStringAndGoesOn) {
   for (auto restore : {std::vector<uint16_t>{Ctrl('R')}, std::vector<uint16_t>{Ctrl('Q'), Ch('L')},
                        std::vector<uint16_t>{Ctrl('Q'), Ch('l')}}) {
-    RunEdit({.Start = "abc", .Keys = std::vector<uint16_t>{Ctrl('Y'), Ch('x')} + restore +
-                                     std::vector<uint16_t>{Ch('d'), Enter}});
+    RunEdit({.Start = "abc",
+             .Keys = std::vector<uint16_t>{Ctrl('Y'), Ch('x')} + restore + std::vector<uint16_t>{Ch('d'), Enter}});
     EXPECT_EQ(Result, "abcd");
     EXPECT_FALSE(Escaped);
     EXPECT_EQ(LastEditCommand, CmdAccept);
@@ -178,8 +179,7 @@ TEST_F(Scrolling, EndHomeAndOneCellPerStepToTheRight) {
   std::vector<string> fields;
   AlsoOnKey = [&] { fields.push_back(Field()); };
   RunEdit({.Start = text,
-           .Keys = std::vector<uint16_t>{Home, End, Home} + Repeat(Right, 72) +
-                   std::vector<uint16_t>{Enter}});
+           .Keys = std::vector<uint16_t>{Home, End, Home} + Repeat(Right, 72) + std::vector<uint16_t>{Enter}});
 
   // Start and End: the cursor behind the last character in cell 70.
   for (int i : {0, 2}) {
@@ -217,8 +217,8 @@ TEST_F(Scrolling, BackspaceWithTheTextEndInsideTheFieldPullsTheTextRight) {
 
 TEST_F(Scrolling, BackspaceWithTheTextRunningOnLeavesTheOffset) {
   string text = Digits(100);
-  RunEdit({.Start = text, .Keys = std::vector<uint16_t>{Home} + Repeat(Right, 80) +
-                                  std::vector<uint16_t>{Backspace, Enter}});
+  RunEdit({.Start = text,
+           .Keys = std::vector<uint16_t>{Home} + Repeat(Right, 80) + std::vector<uint16_t>{Backspace, Enter}});
   const Snap& before = Snaps[Snaps.size() - 2];
   const Snap& after = Snaps.back();
   EXPECT_EQ(before.Pos, 81);
@@ -231,10 +231,10 @@ TEST_F(Scrolling, BackspaceWithTheTextRunningOnLeavesTheOffset) {
 
 struct WordCase {
   string Start;
-  int From;          // cursor position before the key
+  int From;  // cursor position before the key
   uint16_t Key;
-  int To;            // cursor position after it
-  string Result;     // with the key deleting, the resulting string
+  int To;         // cursor position after it
+  string Result;  // with the key deleting, the resulting string
 };
 void PrintTo(const WordCase& c, std::ostream* os) {
   *os << "'" << c.Start << "' from " << c.From << ", " << key::Name(c.Key);
@@ -246,8 +246,7 @@ TEST_P(WordKeys, MoveOrDeleteByWords) {
   const WordCase& c = GetParam();
   EditOptions.TrimResult = 0;
   RunEdit({.Start = c.Start,
-           .Keys = std::vector<uint16_t>{Home} + Repeat(Right, c.From - 1) +
-                   std::vector<uint16_t>{c.Key, Enter}});
+           .Keys = std::vector<uint16_t>{Home} + Repeat(Right, c.From - 1) + std::vector<uint16_t>{c.Key, Enter}});
   EXPECT_EQ(Snaps[Snaps.size() - 2].Pos, c.From);
   EXPECT_EQ(Snaps.back().Pos, c.To);
   EXPECT_EQ(Result, c.Result);
@@ -256,35 +255,24 @@ TEST_P(WordKeys, MoveOrDeleteByWords) {
 const string Three = "one two  three";  // words at 1, 5 and 10; the end is 15
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordKeys,
-    ::testing::Values(
-        WordCase{Three, 6, CtrlLeft, 5, Three},   // inside a word: its first character
-        WordCase{Three, 5, CtrlLeft, 1, Three},   // on a first character: the previous word
-        WordCase{Three, 1, CtrlLeft, 1, Three},
-        WordCase{Three, 15, Ctrl('A'), 10, Three},
-        WordCase{Three, 9, CtrlLeft, 5, Three},   // from the spaces
-        WordCase{Three, 1, CtrlRight, 5, Three},
-        WordCase{Three, 5, Ctrl('F'), 10, Three},
-        WordCase{Three, 10, CtrlRight, 15, Three},
-        WordCase{Three, 15, CtrlRight, 15, Three},
-        // From a space: to the next word's start, whichever space of the run it is.
-        WordCase{Three, 4, CtrlRight, 5, Three},
-        WordCase{Three, 8, CtrlRight, 10, Three},
-        WordCase{Three, 9, CtrlRight, 10, Three},
-        WordCase{"one two ", 8, CtrlRight, 9, "one two "},
-        WordCase{"one two", 2, Ctrl('T'), 2, "otwo"},
-        WordCase{"one two three", 2, Ctrl('T'), 2, "otwo three"},
-        WordCase{"one   two", 4, Ctrl('T'), 4, "onetwo"},  // on a space: only the spaces
-        WordCase{"one two", 5, Ctrl('T'), 5, "one "},
-        WordCase{"one two", 8, Ctrl('T'), 8, "one two"},
-        WordCase{"one two", 3, CtrlEnd, 3, "on"},
-        WordCase{"one two", 3, CtrlHome, 1, "e two"},
-        WordCase{"one two", 3, Del, 3, "on two"},
-        WordCase{"one two", 8, Del, 8, "one two"},
-        WordCase{"one two", 1, Backspace, 1, "one two"},
-        WordCase{"one two", 3, Ctrl('X'), 1, ""},
-        WordCase{"one two", 3, Ctrl('D'), 4, "one two"},
-        WordCase{"one two", 8, Right, 8, "one two"},
-        WordCase{"one two", 3, Ctrl('S'), 2, "one two"}),
+    ::testing::Values(WordCase{Three, 6, CtrlLeft, 5, Three},  // inside a word: its first character
+                      WordCase{Three, 5, CtrlLeft, 1, Three},  // on a first character: the previous word
+                      WordCase{Three, 1, CtrlLeft, 1, Three}, WordCase{Three, 15, Ctrl('A'), 10, Three},
+                      WordCase{Three, 9, CtrlLeft, 5, Three},  // from the spaces
+                      WordCase{Three, 1, CtrlRight, 5, Three}, WordCase{Three, 5, Ctrl('F'), 10, Three},
+                      WordCase{Three, 10, CtrlRight, 15, Three}, WordCase{Three, 15, CtrlRight, 15, Three},
+                      // From a space: to the next word's start, whichever space of the run it is.
+                      WordCase{Three, 4, CtrlRight, 5, Three}, WordCase{Three, 8, CtrlRight, 10, Three},
+                      WordCase{Three, 9, CtrlRight, 10, Three}, WordCase{"one two ", 8, CtrlRight, 9, "one two "},
+                      WordCase{"one two", 2, Ctrl('T'), 2, "otwo"},
+                      WordCase{"one two three", 2, Ctrl('T'), 2, "otwo three"},
+                      WordCase{"one   two", 4, Ctrl('T'), 4, "onetwo"},  // on a space: only the spaces
+                      WordCase{"one two", 5, Ctrl('T'), 5, "one "}, WordCase{"one two", 8, Ctrl('T'), 8, "one two"},
+                      WordCase{"one two", 3, CtrlEnd, 3, "on"}, WordCase{"one two", 3, CtrlHome, 1, "e two"},
+                      WordCase{"one two", 3, Del, 3, "on two"}, WordCase{"one two", 8, Del, 8, "one two"},
+                      WordCase{"one two", 1, Backspace, 1, "one two"}, WordCase{"one two", 3, Ctrl('X'), 1, ""},
+                      WordCase{"one two", 3, Ctrl('D'), 4, "one two"}, WordCase{"one two", 8, Right, 8, "one two"},
+                      WordCase{"one two", 3, Ctrl('S'), 2, "one two"}),
     PrintedName());
 
 TEST_F(EditorTest, CtrlQYDeletesToTheEnd) {
@@ -301,8 +289,7 @@ TEST_F(EditorTest, LiteralIsRefusedWhenControlCharactersWouldLookLikeLetters) {
 TEST_F(EditorTest, RefusedLiteralLeavesNoCommandBehindForTheNextWait) {
   std::vector<int> commands;
   AlsoOnKey = [&] { commands.push_back(LastEditCommand); };
-  RunEdit({.Start = "abc", .Keys = {Ctrl('P'), Ctrl('P'), Ch('x'), Enter}, .SAttr = 0x71,
-           .CAttr = 0x71});
+  RunEdit({.Start = "abc", .Keys = {Ctrl('P'), Ctrl('P'), Ch('x'), Enter}, .SAttr = 0x71, .CAttr = 0x71});
   // The first wait sees what an earlier edit left; each later one the step before it.
   ASSERT_EQ(commands.size(), 4u);
   EXPECT_EQ(commands[1], CmdNone) << "the refused Ctrl-P is a step that did nothing";
@@ -334,17 +321,18 @@ TEST_F(EditorTest, LiteralInOvertypeGoesBackToTheNormalCursor) {
 TEST_F(EditorTest, ForceUpperUsesTheCodePageTable) {
   EditOptions.ForceUpper = 1;
   RunEdit({.Start = "", .Keys = {Ch(0x82), Ch(0x83), Ch('q'), Ch(0x98), Ch(0xE1), Enter}});
-  EXPECT_EQ(Result, "\x90" "AQY\xE1");
+  EXPECT_EQ(Result,
+            "\x90"
+            "AQY\xE1");
   EXPECT_EQ(LastEditKey, Enter);
 }
 
 TEST(UpcaseIntl, MapsLettersAndLeavesEverythingElse) {
   const std::pair<uint8_t, uint8_t> accented[] = {
-      {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41}, {0x86, 0x8F},
-      {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49},
-      {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F}, {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55},
-      {0x97, 0x55}, {0x98, 0x59}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55},
-      {0xA4, 0xA5}, {0xA6, 0x41}, {0xA7, 0x4F}};
+      {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41}, {0x86, 0x8F}, {0x87, 0x80},
+      {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92},
+      {0x93, 0x4F}, {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59}, {0xA0, 0x41},
+      {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55}, {0xA4, 0xA5}, {0xA6, 0x41}, {0xA7, 0x4F}};
   uint8_t expected[256];
   for (int c = 0; c < 256; ++c) expected[c] = uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
   for (auto [in, out] : accented) expected[in] = out;
@@ -457,8 +445,7 @@ TEST_F(EditorTest, ApplicationExitCommandsEndLikeAccept) {
 }
 
 TEST_F(EditorTest, FieldPastTheRightEdgeIsCutToTheRow) {
-  RunEdit({.Start = "", .Keys = Repeat(Ch('k'), 30) + std::vector<uint16_t>{Enter}, .MaxLen = 50,
-           .Col = 60});
+  RunEdit({.Start = "", .Keys = Repeat(Ch('k'), 30) + std::vector<uint16_t>{Enter}, .MaxLen = 50, .Col = 60});
   EXPECT_EQ(Snaps[0].FieldWidth, 21);
   EXPECT_EQ(Snaps.back().FieldOffset, 31 - 21);
   EXPECT_EQ(Snaps.back().CursorX, 80);

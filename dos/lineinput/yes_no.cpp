@@ -14,8 +14,7 @@ uint8_t ChoiceCodeOf(uint16_t key) {
 }
 }  // namespace
 
-void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr,
-               const ChoiceSet& accept, uint8_t& ch) {
+void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, const ChoiceSet& accept, uint8_t& ch) {
   const ChoiceSet& set = accept;
   uint16_t cursorPos, cursorShape;
   ReadCursorState(&cursorPos, &cursorShape);
@@ -36,8 +35,7 @@ void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr,
   do {
     LastEditKey = GetKeyHook();
     c = ChoiceCodeOf(LastEditKey);
-    if (uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice && set.Has(c))
-      PlaceChar(c, answerCol, row, attr);
+    if (uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice && set.Has(c)) PlaceChar(c, answerCol, row, attr);
   } while (!set.Has(c));
   ch = c;
 

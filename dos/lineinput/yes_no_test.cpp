@@ -31,8 +31,8 @@ class YesNo : public ::testing::Test {
     GetKeyHook = fake::ScriptedKey;
     PutCursorState(0x1428, 0x0D0E);
     fake::OnKeyRead([this] {
-      waits.push_back(Wait{fake::TheScreen.CursorX, fake::TheScreen.CursorY, fake::TheScreen.Shape,
-                           BreakCheck, fake::Text(3, 9, 20)});
+      waits.push_back(Wait{fake::TheScreen.CursorX, fake::TheScreen.CursorY, fake::TheScreen.Shape, BreakCheck,
+                           fake::Text(3, 9, 20)});
     });
   }
   void TearDown() override {
@@ -78,17 +78,17 @@ TEST_P(Answers, EndOnlyOnYOrNOrEnterWithADefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Answers,
-    ::testing::Values(
-        Answer{"y", 'N', {Ch('y')}, true}, Answer{"Y", 'N', {Ch('Y')}, true},
-        Answer{"n", 'N', {Ch('n')}, false}, Answer{"N", 'Y', {Ch('N')}, false},
-        Answer{"Enter takes N", 'N', {Enter}, false}, Answer{"Enter takes Y", 'Y', {Enter}, true},
-        Answer{"lower-case default", 'y', {Enter}, true},
-        Answer{"y with diaeresis", 'N', {Ch(0x98)}, true},
-        Answer{"ignored keys", 'N',
-               {Esc, Tab, Ch(' '), F1, Left, Up, CtrlBreak, Ch('x'), Ch('1'), Ctrl('N'), Ch('y')},
-               true},
-        Answer{"no default: Enter ignored", 'X', {Enter, Ch('n')}, false},
-        Answer{"default 0: Enter ignored", 0, {Enter, Enter, Ch('Y')}, true}),
+    ::testing::Values(Answer{"y", 'N', {Ch('y')}, true}, Answer{"Y", 'N', {Ch('Y')}, true},
+                      Answer{"n", 'N', {Ch('n')}, false}, Answer{"N", 'Y', {Ch('N')}, false},
+                      Answer{"Enter takes N", 'N', {Enter}, false}, Answer{"Enter takes Y", 'Y', {Enter}, true},
+                      Answer{"lower-case default", 'y', {Enter}, true},
+                      Answer{"y with diaeresis", 'N', {Ch(0x98)}, true},
+                      Answer{"ignored keys",
+                             'N',
+                             {Esc, Tab, Ch(' '), F1, Left, Up, CtrlBreak, Ch('x'), Ch('1'), Ctrl('N'), Ch('y')},
+                             true},
+                      Answer{"no default: Enter ignored", 'X', {Enter, Ch('n')}, false},
+                      Answer{"default 0: Enter ignored", 0, {Enter, Enter, Ch('Y')}, true}),
     PrintedName());
 
 TEST_F(YesNo, ShowsTheDefaultAndWaitsBehindIt) {

@@ -9,7 +9,7 @@
 // The rate-to-divisor constant: the timer's input clock with its low byte dropped, 1192960.
 inline constexpr uint32_t TimerInputDivided = TIMER_INPUT_HZ & ~0xFFu;
 static_assert(TimerInputDivided == 0x123400);
-inline constexpr uint16_t SampleRate = 1024;             // interrupts per second while installed
+inline constexpr uint16_t SampleRate = 1024;  // interrupts per second while installed
 
 extern "C" void InitUsageMonitor();
 // Interrupts per second; a rate whose divisor would not fit 16 bits (below 19) is ignored.

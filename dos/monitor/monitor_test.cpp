@@ -104,8 +104,7 @@ struct RateCase {
 };
 
 TEST_F(MonitorTest, SampleRateGivesDivisorAndWholeTicksPerBiosTick) {
-  const RateCase cases[] = {
-      {1024, 1165, 56}, {19, 62787, 1}, {100, 11929, 5}, {18205, 65, 1008}, {65535, 18, 3640}};
+  const RateCase cases[] = {{1024, 1165, 56}, {19, 62787, 1}, {100, 11929, 5}, {18205, 65, 1008}, {65535, 18, 3640}};
   for (const RateCase& c : cases) {
     SetSampleRate(c.rate);
     EXPECT_EQ(Monitor.TimerDivisor, c.divisor) << c.rate;

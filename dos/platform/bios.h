@@ -23,9 +23,7 @@ inline constexpr FarPtr BiosBreakFlag = BiosData(BIOS_DATA_BREAK_FLAG);
 inline constexpr FarPtr BiosRowsMinusOne = BiosData(BIOS_DATA_ROWS_MINUS_ONE);
 inline constexpr FarPtr BiosKeyboardStatus = BiosData(BIOS_DATA_KEYBOARD_STATUS);
 inline constexpr FarPtr BiosCommArea = BiosData(BIOS_DATA_COMM_AREA);  // the registry uses 4 bytes
-inline FarPtr BiosCursorPosition(uint8_t page) {
-  return BiosData(uint16_t(BIOS_DATA_CURSOR_POSITIONS + 2 * page));
-}
+inline FarPtr BiosCursorPosition(uint8_t page) { return BiosData(uint16_t(BIOS_DATA_CURSOR_POSITIONS + 2 * page)); }
 inline constexpr uint8_t ShiftInsertBit = BIOS_SHIFT_INSERT;
 
 // Text-mode video memory: the monochrome adapter's, and the colour adapters' page 0.
@@ -56,5 +54,5 @@ bool HasSecondInterruptController();
 bool BiosCallsKeyIntercept();
 
 // Interrupt 16h keyboard service.
-uint16_t BiosReadKey();          // AH=00h, waits
+uint16_t BiosReadKey();                // AH=00h, waits
 bool BiosKeyAvailable(uint16_t* key);  // AH=01h; true and *key when one is waiting

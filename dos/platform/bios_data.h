@@ -4,11 +4,11 @@
 
 #define BIOS_DATA_SEGMENT 0x0040
 #define BIOS_DATA_SHIFT_FLAGS 0x17
-#define BIOS_SHIFT_KEYS 0x0F             //   the shift keys held: 1 Right, 2 Left Shift, 4 Ctrl, 8 Alt
-#define BIOS_SHIFT_INSERT 0x80           //   insert mode
-#define BIOS_DATA_KEY_HEAD 0x1A          // word: offset in 0040h of the oldest waiting key
-#define BIOS_DATA_KEY_TAIL 0x1C          // word: where the next key goes; head = tail: none
-#define BIOS_DATA_KEY_BUFFER 0x1E        // the standard key buffer, 16 words, up to 003Eh
+#define BIOS_SHIFT_KEYS 0x0F       //   the shift keys held: 1 Right, 2 Left Shift, 4 Ctrl, 8 Alt
+#define BIOS_SHIFT_INSERT 0x80     //   insert mode
+#define BIOS_DATA_KEY_HEAD 0x1A    // word: offset in 0040h of the oldest waiting key
+#define BIOS_DATA_KEY_TAIL 0x1C    // word: where the next key goes; head = tail: none
+#define BIOS_DATA_KEY_BUFFER 0x1E  // the standard key buffer, 16 words, up to 003Eh
 #define BIOS_DATA_KEY_BUFFER_SIZE 0x20
 #define BIOS_DATA_VIDEO_MODE 0x49
 #define BIOS_DATA_COLUMNS 0x4A           // word
@@ -22,5 +22,5 @@
 #define BIOS_DATA_KEY_BUFFER_END 0x82    // word: the offset just past its last word
 #define BIOS_DATA_ROWS_MINUS_ONE 0x84    // EGA and later; 0 on MDA and CGA
 #define BIOS_DATA_KEYBOARD_STATUS 0x96
-#define BIOS_KEYBOARD_ENHANCED 0x10      //   an enhanced (101-key) keyboard
-#define BIOS_DATA_COMM_AREA 0xF0         // the intra-application communication area, 16 bytes
+#define BIOS_KEYBOARD_ENHANCED 0x10  //   an enhanced (101-key) keyboard
+#define BIOS_DATA_COMM_AREA 0xF0     // the intra-application communication area, 16 bytes

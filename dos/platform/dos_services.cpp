@@ -7,8 +7,7 @@ namespace {
 
 // One copy of the call for every wrapper: AX, BX and DX as given, DS and ES as given (ours
 // unless the function takes a far pointer in them), every other register zero.
-[[gnu::noinline]] const Regs& DosCallIn(Regs& r, uint16_t ax, uint16_t bx, uint16_t dx, uint16_t ds,
-                                        uint16_t es) {
+[[gnu::noinline]] const Regs& DosCallIn(Regs& r, uint16_t ax, uint16_t bx, uint16_t dx, uint16_t ds, uint16_t es) {
   r = Regs{};
   r.ax = ax;
   r.bx = bx;

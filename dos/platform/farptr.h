@@ -24,9 +24,7 @@ constexpr uint32_t AsDword(FarPtr p) { return (uint32_t(p.Segment) << 16) | p.Of
 constexpr bool IsNil(FarPtr p) { return AsDword(p) == 0; }
 constexpr FarPtr FromDword(uint32_t d) { return FarPtr{uint16_t(d), uint16_t(d >> 16)}; }
 // Same address, offset brought into 0..15.
-constexpr FarPtr Normalised(FarPtr p) {
-  return FarPtr{uint16_t(p.Offset & 15), uint16_t(p.Segment + (p.Offset >> 4))};
-}
+constexpr FarPtr Normalised(FarPtr p) { return FarPtr{uint16_t(p.Offset & 15), uint16_t(p.Segment + (p.Offset >> 4))}; }
 constexpr FarPtr FarAdd(FarPtr p, uint16_t bytes) { return FarPtr{uint16_t(p.Offset + bytes), p.Segment}; }
 
 // Accessors. On DOS they load FS for the access and leave DS = ES = SS alone; on the host
@@ -45,9 +43,9 @@ void PokeD(FarPtr p, uint32_t v);
 [[gnu::always_inline]] inline FarPtr PeekFar(FarPtr p) { return FromDword(PeekD(p)); }
 inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
 
-void FarRead(void* dst, FarPtr src, uint16_t n);        // far -> near
-void FarWrite(FarPtr dst, const void* src, uint16_t n); // near -> far
-void FarMove(FarPtr dst, FarPtr src, uint16_t n);       // far -> far, overlap-safe
+void FarRead(void* dst, FarPtr src, uint16_t n);         // far -> near
+void FarWrite(FarPtr dst, const void* src, uint16_t n);  // near -> far
+void FarMove(FarPtr dst, FarPtr src, uint16_t n);        // far -> far, overlap-safe
 
 // The far address of an object in our own data (DS:offset on DOS).
 FarPtr NearToFar(const void* p);

@@ -5,12 +5,11 @@
 
 uint8_t InPort(uint16_t port);
 void OutPort(uint16_t port, uint8_t value);
-void IoDelay();              // a short delay between two accesses to the same device
+void IoDelay();  // a short delay between two accesses to the same device
 void DisableInterrupts();
 void EnableInterrupts();
-uint16_t SaveFlagsAndDisable();   // returns the flags word as it was
+uint16_t SaveFlagsAndDisable();  // returns the flags word as it was
 void RestoreFlags(uint16_t flags);
-
 
 // Channel 0's current count, latched so that its two bytes belong together.
 inline uint16_t ReadTimerChannel0() {

@@ -14,8 +14,7 @@ STARTUP_CODE FarPtr CritErrPtrFor(uint16_t dosVersion, FarPtr inDos) {
   auto at = [&](uint16_t offset) { return MakeFar(inDos.Segment, offset); };
   if (dosVersion < Dos200) return NilPtr;
   if (dosVersion < Dos300) return at(inDos.Offset + 1);
-  if (dosVersion == Dos300)
-    return inDos.Offset == 0x019C ? at(0x019B) : at(uint16_t(inDos.Offset - 0x01AA));
+  if (dosVersion == Dos300) return inDos.Offset == 0x019C ? at(0x019B) : at(uint16_t(inDos.Offset - 0x01AA));
   if (dosVersion < Dos310) return inDos;
   return at(inDos.Offset - 1);
 }

@@ -40,8 +40,7 @@ void SwitchToPopupContext() {
   Saved.BiosBreakFlag = PeekB(BiosBreakFlag);
   SetVector(0x23, CodeAddress(IgnoreInterrupt));
   SetVector(0x24, CodeAddress(PopupCritErrHandler));
-  for (int i = 0; i < RuntimeVectorCount; ++i)
-    SetVector(RuntimeVectorNumbers[i], ManagerState.RuntimeVectors[i]);
+  for (int i = 0; i < RuntimeVectorCount; ++i) SetVector(RuntimeVectorNumbers[i], ManagerState.RuntimeVectors[i]);
   Saved.Dta = GetDta();
   SetDta(ManagerState.OwnDta);
   SetDos2CritErr(0xFF);

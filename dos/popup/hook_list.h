@@ -18,19 +18,19 @@
 // documented layout gives 33h slot 13 and 15h slot 14; slot 12 stays empty.
 #pragma once
 
-#define MANAGER_HOOKS(X)                                                   \
-  X(05, 0x05, 1, BusyHook05, Busy, Always, BusyHook05)                     \
-  X(08, 0x08, 2, TimerHook, Own, Always, TimerHook)                        \
-  X(09, 0x09, 3, KeyboardHook, Own, Always, KeyPassOn)                     \
-  X(10, 0x10, 4, BusyHook10, Busy, Os2, BusyHook10)                        \
-  X(13, 0x13, 5, BusyHook13, Busy, Always, BusyHook13)                     \
-  X(14, 0x14, 6, BusyHook14, Busy, Os2, BusyHook14)                        \
-  X(16, 0x16, 7, KeyServiceHook, Own, Always, KeyServiceHook)              \
-  X(17, 0x17, 8, BusyHook17, Busy, Os2, BusyHook17)                        \
-  X(25, 0x25, 9, BusyHook25, Busy, Always, BusyHook25)                     \
-  X(26, 0x26, 10, BusyHook26, Busy, Always, BusyHook26)                    \
-  X(28, 0x28, 11, IdleHook, Own, Always, IdleHook)                         \
-  X(33, 0x33, 13, BusyHook33, Busy, VectorSet, BusyHook33)                 \
+#define MANAGER_HOOKS(X)                                      \
+  X(05, 0x05, 1, BusyHook05, Busy, Always, BusyHook05)        \
+  X(08, 0x08, 2, TimerHook, Own, Always, TimerHook)           \
+  X(09, 0x09, 3, KeyboardHook, Own, Always, KeyPassOn)        \
+  X(10, 0x10, 4, BusyHook10, Busy, Os2, BusyHook10)           \
+  X(13, 0x13, 5, BusyHook13, Busy, Always, BusyHook13)        \
+  X(14, 0x14, 6, BusyHook14, Busy, Os2, BusyHook14)           \
+  X(16, 0x16, 7, KeyServiceHook, Own, Always, KeyServiceHook) \
+  X(17, 0x17, 8, BusyHook17, Busy, Os2, BusyHook17)           \
+  X(25, 0x25, 9, BusyHook25, Busy, Always, BusyHook25)        \
+  X(26, 0x26, 10, BusyHook26, Busy, Always, BusyHook26)       \
+  X(28, 0x28, 11, IdleHook, Own, Always, IdleHook)            \
+  X(33, 0x33, 13, BusyHook33, Busy, VectorSet, BusyHook33)    \
   X(15, 0x15, 14, KeyInterceptHook, Own, KeyIntercept, KeyInterceptHook)
 
 #define MANAGER_HOOK_ONE(...) +1
@@ -60,4 +60,4 @@ inline constexpr uint8_t HookedVectorNumbers[HookCount] = {
 #define MANAGER_HOOK_VECTOR(name, vector, ...) vector,
     MANAGER_HOOKS(MANAGER_HOOK_VECTOR)};
 #endif
-// clang-format on
+    // clang-format on

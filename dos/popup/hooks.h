@@ -6,7 +6,7 @@
 
 extern "C" {
 #define MANAGER_HOOK_DECLARATION(name, vector, handle, handler, kind, when, intercepted) \
-  extern const uint8_t handler[];                                                     \
+  extern const uint8_t handler[];                                                        \
   extern const uint8_t intercepted[];
 MANAGER_HOOKS(MANAGER_HOOK_DECLARATION)
 #undef MANAGER_HOOK_DECLARATION

@@ -9,7 +9,10 @@
 #include "runtime/host/fake_exit_chain.h"
 
 TEST(CritErrPtr, FollowsTheDosVersionTable) {
-  struct Case { uint16_t version, inDos, expected; bool nil; };
+  struct Case {
+    uint16_t version, inDos, expected;
+    bool nil;
+  };
   const Case cases[] = {
       {0x0114, 0x0321, 0, true},        // before 2.00: not determined
       {0x020B, 0x0321, 0x0322, false},  // 2.11: just after InDOS
@@ -19,7 +22,8 @@ TEST(CritErrPtr, FollowsTheDosVersionTable) {
       {0x030A, 0x0321, 0x0320, false},  // 3.10 and up: just before
       {0x031E, 0x0321, 0x0320, false},  // 3.30
       {0x0363, 0x0321, 0x0320, false},
-      {0x0400, 0x0321, 0x0320, false},  // 4.00 and later: the swappable data area's first byte
+      {0x0400, 0x0321, 0x0320, false},  // 4.00 and later: the swappable data area's
+                                        // first byte
       {0x0500, 0x0321, 0x0320, false},
       {0x0616, 0x0321, 0x0320, false},
       {0x0A00, 0x0321, 0x0320, false},  // major 10
@@ -42,7 +46,11 @@ const std::vector<uint8_t> Pattern = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
 
 class Sidekick : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHostMemory(); fake::ResetMachine(); fake::ResetExitChain(); }
+  void SetUp() override {
+    ResetHostMemory();
+    fake::ResetMachine();
+    fake::ResetExitChain();
+  }
   uint8_t& At(int delta) { return *HostAddress(MakeFar(Seg, uint16_t(Entry + delta))); }
   void PlantSignature(uint8_t before = 0x90) {
     At(-5) = before;
@@ -71,7 +79,11 @@ TEST_F(Sidekick, FarReturnInFrontOfTheSignatureSkipsTheScan) {
 }
 
 TEST_F(Sidekick, PatchDependsOnTheByteAfterThePattern) {
-  struct Case { uint8_t after; bool problem; uint8_t result; };
+  struct Case {
+    uint8_t after;
+    bool problem;
+    uint8_t result;
+  };
   const Case cases[] = {{0x74, false, 0xEB}, {0xEB, false, 0xEB}, {0x75, true, 0x75}};
   for (const Case& c : cases) {
     SetUp();

@@ -56,28 +56,28 @@
 inline constexpr int RuntimeVectorCount = RUNTIME_RESTORED_VECTOR_COUNT;
 
 struct [[gnu::packed]] ManagerCodeState {
-  uint16_t BusyFlags;        // one bit per guarded service while it runs; 0 = a pop-up may start
-  uint8_t PopupsEnabled;     // hot keys accepted and a pending pop-up may start
-  uint8_t RequestedPopup;    // handle of the hot key accepted last
-  uint16_t PendingTicks;     // 0 = no request; else its remaining life in busy BIOS ticks
-  uint16_t RequestTimeout;   // what PendingTicks starts at
-  uint8_t DispatchMode;      // 1 = switch the DOS context for this dispatch
+  uint16_t BusyFlags;       // one bit per guarded service while it runs; 0 = a pop-up may start
+  uint8_t PopupsEnabled;    // hot keys accepted and a pending pop-up may start
+  uint8_t RequestedPopup;   // handle of the hot key accepted last
+  uint16_t PendingTicks;    // 0 = no request; else its remaining life in busy BIOS ticks
+  uint16_t RequestTimeout;  // what PendingTicks starts at
+  uint8_t DispatchMode;     // 1 = switch the DOS context for this dispatch
   uint8_t EnhancedKeyboard;
   uint8_t Dos3OrLater;
   uint8_t CritErrorSeen;
   uint8_t CritErrorCode;
-  uint8_t SlavePic;          // 1 where a second 8259 sits at A0h
+  uint8_t SlavePic;  // 1 where a second 8259 sits at A0h
   FarPtr OwnDta;
   uint16_t OwnPsp;
   uint16_t DataSegment;      // our DS, for handlers entered with a foreign one
   uint16_t BiosDataSegment;  // 0040h, so a handler loads DS in one instruction
   FarPtr InDosPtr;
   FarPtr CritErrPtr;
-  uint32_t ScratchEsp;       // only used with interrupts disabled, while returning from a pop-up
-  FarPtr PrevHandler[HookCount];          // indexed by Hook05..Hook15
+  uint32_t ScratchEsp;                        // only used with interrupts disabled, while returning from a pop-up
+  FarPtr PrevHandler[HookCount];              // indexed by Hook05..Hook15
   FarPtr RuntimeVectors[RuntimeVectorCount];  // by RuntimeVectorNumbers
-  uint32_t SaveSlots[HookCount];          // the caller's return address during a pass-on
-  uint16_t CountedTick;      // low word of the BIOS tick count at the last countdown
+  uint32_t SaveSlots[HookCount];              // the caller's return address during a pass-on
+  uint16_t CountedTick;                       // low word of the BIOS tick count at the last countdown
 };
 static_assert(offsetof(ManagerCodeState, BusyFlags) == MANAGER_BUSY_FLAGS);
 static_assert(offsetof(ManagerCodeState, PopupsEnabled) == MANAGER_POPUPS_ENABLED);
@@ -132,8 +132,8 @@ static_assert(offsetof(PopupResumeRecord, Resume) == POPUP_RESUME_POINT);
 // State in the program's data; all the manager's but SidekickProblem, which the application
 // reads and popup_table.h declares with the rest of its interface.
 extern bool HooksInstalled;
-extern uint16_t DosVersion;            // major in the high byte
-extern FarPtr PopupsEnabledPtr;        // far address of the code-kept PopupsEnabled byte
+extern uint16_t DosVersion;      // major in the high byte
+extern FarPtr PopupsEnabledPtr;  // far address of the code-kept PopupsEnabled byte
 extern bool OverlayVectorCaptured;
 extern bool IsResident;
 extern FarPtr HeapTopAtStart;

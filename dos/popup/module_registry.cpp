@@ -16,9 +16,7 @@ constexpr uint8_t KeyboardService = 0x16;
 // Another program's record is reached field by field, at the field's place in the struct;
 // the fields read and written so are the far pointers.
 FarPtr PeekLink(FarPtr record, size_t offset) { return PeekFar(FarAdd(record, uint16_t(offset))); }
-void PokeLink(FarPtr record, size_t offset, FarPtr value) {
-  PokeFar(FarAdd(record, uint16_t(offset)), value);
-}
+void PokeLink(FarPtr record, size_t offset, FarPtr value) { PokeFar(FarAdd(record, uint16_t(offset)), value); }
 }  // namespace
 
 STARTUP_CODE FarPtr FirstModule() {
@@ -66,8 +64,7 @@ void UnregisterModule() {
 }
 
 STARTUP_CODE FarPtr FindModule(const uint8_t* name) {
-  for (FarPtr record = FirstModule(); !IsNil(record);
-       record = PeekLink(record, offsetof(ModuleRecord, Next))) {
+  for (FarPtr record = FirstModule(); !IsNil(record); record = PeekLink(record, offsetof(ModuleRecord, Next))) {
     FarPtr other = PeekLink(record, offsetof(ModuleRecord, Name));
     uint16_t i = 0;
     while (i <= name[0] && PeekB(FarAdd(other, i)) == name[i]) ++i;

@@ -5,9 +5,9 @@
 
 // Shared with the interrupt 16h responder in assembly, which reads our own record; other
 // programs' records are read through the struct.
-#define MODULE_QUERY_FIRST 0xF0F0      // in AX, ES:DI = 0000:0000; answer 0F0Fh, ES:DI = record
+#define MODULE_QUERY_FIRST 0xF0F0  // in AX, ES:DI = 0000:0000; answer 0F0Fh, ES:DI = record
 #define MODULE_ANSWER_FIRST 0x0F0F
-#define MODULE_QUERY_SECOND 0xE0E0     // answer 1F1Fh, record address in 0040:00F0
+#define MODULE_QUERY_SECOND 0xE0E0  // answer 1F1Fh, record address in 0040:00F0
 #define MODULE_ANSWER_SECOND 0x1F1F
 #define MODULE_RECORD_NAME 0
 #define MODULE_RECORD_FIXED_WORD 4

@@ -17,12 +17,12 @@ using HotKey = uint16_t;
 
 // A pop-up procedure is a function of ours taking the far address of the interrupted
 // program's PopupRegisters; the table keeps it as a far code address (offset, our segment).
-using PopupProc = void (ASM_LINKAGE*)(FarPtr registers);
+using PopupProc = void(ASM_LINKAGE*)(FarPtr registers);
 
 // Index 0 is unused so that a handle indexes directly. The hooks and the dispatcher read them.
 extern "C" {
 extern FarPtr PopupProcs[MaxPopups + 1];
-extern FarPtr PopupStacks[MaxPopups + 1];   // offset = SP, segment = SS
+extern FarPtr PopupStacks[MaxPopups + 1];  // offset = SP, segment = SS
 extern uint8_t PopupPending[MaxPopups + 1];
 extern uint8_t PopupUsesDos[MaxPopups + 1];
 extern uint8_t HandleByScan[ScanTableSize];

@@ -61,8 +61,7 @@ TEST_F(PopupTable, ScanCodeRange) {
   } cases[] = {{0, false}, {1, true}, {83, true}, {84, true}, {134, true}, {135, false}, {255, false}};
   for (const auto& c : cases) {
     ClearPopupTable();
-    EXPECT_EQ(DefinePopup(HotKey(0x0A00 | c.scan), Proc1, MakeFar(0x1000, 0x0800), true), c.accepted)
-        << int(c.scan);
+    EXPECT_EQ(DefinePopup(HotKey(0x0A00 | c.scan), Proc1, MakeFar(0x1000, 0x0800), true), c.accepted) << int(c.scan);
     if (c.accepted) {
       EXPECT_EQ(HandleByScan[c.scan], 1);
       EXPECT_EQ(ShiftByScan[c.scan], 0x0A);
@@ -145,12 +144,8 @@ TEST_F(GoingResident, SizeRangeChecks) {
   const struct {
     uint16_t size;
     bool asksDos;
-  } cases[] = {{0, false},
-               {InUse - 1, false},
-               {InUse, true},
-               {InUse + 384, true},
-               {BlockEnd - Psp, true},
-               {BlockEnd - Psp + 1, false},
+  } cases[] = {{0, false},          {InUse - 1, false},     {InUse, true},
+               {InUse + 384, true}, {BlockEnd - Psp, true}, {BlockEnd - Psp + 1, false},
                {0xFFFF, false}};
   for (const auto& c : cases) {
     keepCalls.clear();
@@ -209,8 +204,7 @@ TEST_F(GoingResident, NonEmptyFreeListIsCopiedBelowTheNewEnd) {
     EXPECT_EQ(keepCalls[0].list, image);
     // After the refusal the pointer and every byte of the old list are as they were.
     EXPECT_EQ(FreeListPtr, before);
-    EXPECT_EQ(std::vector<uint8_t>(HostMemory + LinearOf(before), HostMemory + LinearOf(before) + n), image)
-        << c.size;
+    EXPECT_EQ(std::vector<uint8_t>(HostMemory + LinearOf(before), HostMemory + LinearOf(before) + n), image) << c.size;
   }
 }
 }  // namespace

@@ -74,7 +74,10 @@ TEST_F(Removal, NotResidentChangesNothing) {
 }
 
 TEST_F(Removal, AVectorTakenOverSinceBlocksItExceptPrintScreen) {
-  struct Case { uint8_t hooked; bool removed; };
+  struct Case {
+    uint8_t hooked;
+    bool removed;
+  };
   for (const Case c : {Case{0x09, false}, Case{0x05, true}, Case{0x00, true}}) {
     SCOPED_TRACE(int(c.hooked));
     SetUp();

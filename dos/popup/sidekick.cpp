@@ -27,8 +27,7 @@ STARTUP_CODE bool SidekickTestAndPatch(FarPtr entry) {
   FarPtr p = entry;
   for (int pass = 0; pass < ScanPasses; ++pass) {
     bool match = true;
-    for (int i = 0; i < int(sizeof SidekickPattern) && match; ++i)
-      match = PeekB(At(p, i)) == SidekickPattern[i];
+    for (int i = 0; i < int(sizeof SidekickPattern) && match; ++i) match = PeekB(At(p, i)) == SidekickPattern[i];
     if (match) {
       p = At(p, 5);
       uint8_t jump = PeekB(p);

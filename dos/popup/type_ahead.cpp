@@ -16,7 +16,8 @@ FarPtr KeyOfRecord(uint16_t i) { return FarAdd(TypeAheadRecord, uint16_t(TYPE_AH
 
 // Each pair of words in one access: the head with the tail behind it, the buffer's start
 // with its end behind it.
-static_assert(BIOS_DATA_KEY_TAIL == BIOS_DATA_KEY_HEAD + 2 && BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
+static_assert(BIOS_DATA_KEY_TAIL == BIOS_DATA_KEY_HEAD + 2 &&
+              BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
 struct WordPair {
   uint16_t Low, High;
 };

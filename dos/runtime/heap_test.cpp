@@ -36,8 +36,10 @@ TEST_F(Heap, StartsEmptyWithTheListPointer64KBelowTheTop) {
 }
 
 TEST_F(Heap, AllocationsRoundUpAndKeepTheEdgeNormalised) {
-  struct Case { uint16_t bytes; uint32_t edgeAfter; } cases[] = {
-      {1, 8}, {8, 16}, {9, 32}, {20, 56}, {0, 56}};
+  struct Case {
+    uint16_t bytes;
+    uint32_t edgeAfter;
+  } cases[] = {{1, 8}, {8, 16}, {9, 32}, {20, 56}, {0, 56}};
   uint32_t expectedBlock = Lin(HeapOrigin);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -134,7 +136,7 @@ TEST_F(Heap, TheRoomEndsWhereTheListBegins) {
   HeapAlloc(8);
   HeapFree(a, 24);
   ASSERT_EQ(Records(), 1);
-  EXPECT_TRUE(IsNil(HeapAlloc(25)));        // 32 fits neither the record nor the 24 left
+  EXPECT_TRUE(IsNil(HeapAlloc(25)));         // 32 fits neither the record nor the 24 left
   EXPECT_EQ(Lin(HeapAlloc(24)), Lin(a));     // the record, exactly
   EXPECT_EQ(Lin(HeapAlloc(32)), top_ - 32);  // its room is back
 }

@@ -12,8 +12,7 @@
 // resident gives it back and the kept heap never reaches it.
 #if TALLEX_DOS
 #define RUNTIME_KEEPS_HEAP(paragraphs) RUNTIME_KEEPS_HEAP_AS_TEXT(paragraphs)
-#define RUNTIME_KEEPS_HEAP_AS_TEXT(paragraphs) \
-  asm(".globl KeptHeapParagraphs\n\t.set KeptHeapParagraphs, " #paragraphs)
+#define RUNTIME_KEEPS_HEAP_AS_TEXT(paragraphs) asm(".globl KeptHeapParagraphs\n\t.set KeptHeapParagraphs, " #paragraphs)
 #else
 #define RUNTIME_KEEPS_HEAP(paragraphs) static_assert(paragraphs >= 0)
 #endif

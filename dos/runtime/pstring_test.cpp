@@ -60,8 +60,14 @@ TEST(NumberToText, DecimalWithoutPaddingOrPlusSign) {
   const struct {
     int32_t v;
     const char* out;
-  } cases[] = {{0, "0"},          {7, "7"},           {10, "10"},         {254, "254"},
-               {65535, "65535"},  {-1, "-1"},         {-40, "-40"},       {2147483647, "2147483647"},
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {10, "10"},
+               {254, "254"},
+               {65535, "65535"},
+               {-1, "-1"},
+               {-40, "-40"},
+               {2147483647, "2147483647"},
                {INT32_MIN, "-2147483648"}};
   for (const auto& c : cases) {
     Buf dst{};
@@ -90,8 +96,11 @@ TEST(PStrCopyAndEqual, LengthAndBytesBothCount) {
     const char* x;
     const char* y;
     bool eq;
-  } cases[] = {{"MODULE", "MODULE", true}, {"MODULE", "module", false}, {"MODULE", "MODUL", false},
-               {"", "", true},             {"A", "B", false}};
+  } cases[] = {{"MODULE", "MODULE", true},
+               {"MODULE", "module", false},
+               {"MODULE", "MODUL", false},
+               {"", "", true},
+               {"A", "B", false}};
   for (const auto& c : cases) {
     Buf x = Make(c.x), y = Make(c.y);
     EXPECT_EQ(PStrEqual(x.b, y.b), c.eq) << c.x << " vs " << c.y;

@@ -11,7 +11,8 @@
 // Every program names itself for the run time's refusals at entry ("NAME needs an 80386 or
 // later processor.", "Not enough memory to run NAME."): it defines ProgramName, a
 // length-prefixed text with C linkage, as RUNTIME_PROGRAM_NAME("NAME") does.
-#define RUNTIME_PROGRAM_NAME(text) extern "C" constinit const PLiteral ProgramName{text}
+#define RUNTIME_PROGRAM_NAME(text) \
+  extern "C" constinit const PLiteral ProgramName { text }
 
 // An exit procedure is a near function of ours; the chain stores it as a far code address
 // (offset, our segment), nil when the chain is empty.
@@ -31,11 +32,11 @@ inline void RunExitChain() {
   }
 }
 
-extern uint16_t PrefixSegment;  // our PSP
-extern FarPtr HeapOrigin;       // first byte of the heap, offset 0
-extern "C" FarPtr HeapAllocPtr; // just above the highest allocated block, offset 0..15 (the
-                                //   usage monitor's sampler reads it)
-extern FarPtr FreeListPtr;      // top-of-heap segment - 1000h; offset 0 when the list is empty
+extern uint16_t PrefixSegment;   // our PSP
+extern FarPtr HeapOrigin;        // first byte of the heap, offset 0
+extern "C" FarPtr HeapAllocPtr;  // just above the highest allocated block, offset 0..15 (the
+                                 //   usage monitor's sampler reads it)
+extern FarPtr FreeListPtr;       // top-of-heap segment - 1000h; offset 0 when the list is empty
 
 // The vectors saved at start-up and put back at every end and on going resident
 // (runtime/saved_vector_list.h).
@@ -62,8 +63,8 @@ inline constexpr uint8_t CtrlBreakExitCode = 255;
 
 // What the end sequence in progress will report; exit procedures may read them.
 extern uint8_t ExitCode;
-extern uint8_t ErrorCode;   // 0 unless a run-time error is ending the program
-extern FarPtr ErrorAddr;    // as the message shows it
+extern uint8_t ErrorCode;  // 0 unless a run-time error is ending the program
+extern FarPtr ErrorAddr;   // as the message shows it
 
 // The main body of the program linked with the run time, called after the module start-ups
 // (runtime/startup_table.h); returning from it ends with code 0. The entry code calls it and

@@ -13,6 +13,5 @@ STARTUP_CODE void RuntimeStart() {
   SaveRuntimeVectors();
   SetVector(0x00, NearToFar(reinterpret_cast<const void*>(DivideErrorEntry)));
   SetVector(0x23, NearToFar(reinterpret_cast<const void*>(CtrlBreakEntry)));
-  InitHeap(uint16_t(PrefixSegment + uintptr_t(HeapParagraphs)),
-           PeekW(MakeFar(PrefixSegment, 0x0002)));
+  InitHeap(uint16_t(PrefixSegment + uintptr_t(HeapParagraphs)), PeekW(MakeFar(PrefixSegment, 0x0002)));
 }

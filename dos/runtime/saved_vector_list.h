@@ -10,6 +10,8 @@
 //                   75h the coprocessor's IRQ 13)
 #pragma once
 
+// The list is laid out by hand, in rows of three.
+// clang-format off
 #define RUNTIME_SAVED_VECTORS(X)                                              \
   X(0x00, Untouched) X(0x02, RuntimeValue) X(0x1B, ManagerHandler)            \
   X(0x23, ManagerHandler) X(0x24, ManagerHandler) X(0x34, RuntimeValue)       \
@@ -17,6 +19,7 @@
   X(0x38, RuntimeValue) X(0x39, RuntimeValue) X(0x3A, RuntimeValue)           \
   X(0x3B, RuntimeValue) X(0x3C, RuntimeValue) X(0x3D, RuntimeValue)           \
   X(0x3E, RuntimeValue) X(0x3F, RuntimeValue) X(0x75, RuntimeValue)
+// clang-format on
 
 // Selectors for the sublists: RUNTIME_VECTOR_SWITCHED_<inPopup>(text) gives `text` for the
 // vectors a DOS-context pop-up changes, RUNTIME_VECTOR_RESTORED_<inPopup>(text) for those it

@@ -9,10 +9,12 @@
 #include "platform/startup.h"
 
 #if TALLEX_DOS
-#define STARTUP_ENTRY(rank, proc)                                     \
-  asm(".pushsection .text.start.module." #rank ", \"ax\", @progbits\n\t" \
-      "calll " #proc "\n\t"                                           \
-      ".popsection");                                                  \
+#define STARTUP_ENTRY(rank, proc)              \
+  asm(".pushsection .text.start.module." #rank \
+      ", \"ax\", @progbits\n\t"                \
+      "calll " #proc                           \
+      "\n\t"                                   \
+      ".popsection");                          \
   STARTUP_DATA [[gnu::used]] static void (*const Keep##proc)() = proc
 #else
 // The host tests call a module's start-up themselves.

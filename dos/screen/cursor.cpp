@@ -87,8 +87,7 @@ namespace {
 enum CursorKind : uint8_t { Normal, Tall, Block };
 // Start and end scan line of each kind for the monochrome 14-line, the colour 8-line and the
 // EGA/VGA 43/50-row character cells. Any other row count keeps the colour shapes.
-constexpr uint16_t Shapes[3][3] = {
-    {0x0B0C, 0x0607, 0x0507}, {0x090C, 0x0507, 0x0307}, {0x000C, 0x0007, 0x0007}};
+constexpr uint16_t Shapes[3][3] = {{0x0B0C, 0x0607, 0x0507}, {0x090C, 0x0507, 0x0307}, {0x000C, 0x0007, 0x0007}};
 
 // Out of line: the one copy of the choice serves every kind.
 [[gnu::noinline]] void SetCursorKind(CursorKind kind) {

@@ -5,30 +5,28 @@
 #include <stdint.h>
 #include "platform/farptr.h"
 
-extern uint8_t VideoMode;       // BIOS mode, bit 7 cleared
+extern uint8_t VideoMode;  // BIOS mode, bit 7 cleared
 extern uint16_t ScreenColumns;
 extern uint8_t ScreenRows;
-extern bool InTextMode;         // modes 0 to 3 and 7
-extern uint16_t VideoSegment;   // B000h in mode 7, else B800h plus the active page's start
+extern bool InTextMode;        // modes 0 to 3 and 7
+extern uint16_t VideoSegment;  // B000h in mode 7, else B800h plus the active page's start
 extern uint8_t TextAttribute;
-extern "C" bool BreakCheck;     // Ctrl-Break makes the next output print ^C and issue 23h
+extern "C" bool BreakCheck;  // Ctrl-Break makes the next output print ^C and issue 23h
 
-extern "C" void ScreenInit();   // module start-up: attribute under the cursor, window = screen
-void RedetectVideo();           // refresh the variables; window := screen
+extern "C" void ScreenInit();  // module start-up: attribute under the cursor, window = screen
+void RedetectVideo();          // refresh the variables; window := screen
 void SetTextWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void ClearWindow();
-void MoveCursor(uint8_t x, uint8_t y);     // in the window
+void MoveCursor(uint8_t x, uint8_t y);  // in the window
 void MoveCursorAbs(uint8_t x, uint8_t y);
-uint8_t CursorX();                         // in the window
+uint8_t CursorX();  // in the window
 uint8_t CursorY();
 void WriteAt(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr);          // absolute
 void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr);  // maps mono attrs
-void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
-                   uint8_t headerAttr, const uint8_t* header);
-bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate,
-                    FarPtr* buffer);
-void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool dispose,
-                       FarPtr* buffer);
+void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr, uint8_t headerAttr,
+                   const uint8_t* header);
+bool SaveScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool allocate, FarPtr* buffer);
+void RestoreScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, bool dispose, FarPtr* buffer);
 void ReadCursorState(uint16_t* position, uint16_t* shape);  // position: low X, high Y
 void PutCursorState(uint16_t position, uint16_t shape);
 // The CRTC's cursor start and end lines as the screen shows them, read into `lines` or with
@@ -43,7 +41,7 @@ void CursorBlock();
 void CursorHidden();
 void SetHighIntensity();
 void SetLowIntensity();
-uint16_t ReadKeyWord();         // waits, issuing interrupt 28h
+uint16_t ReadKeyWord();  // waits, issuing interrupt 28h
 void StartTone(uint16_t hertz);
 void StopTone();
 void Tone(uint16_t hertz, uint16_t ms);  // StartTone, WaitMs, StopTone
@@ -51,6 +49,6 @@ void WaitMs(uint16_t ms);
 
 // Standard output, bound to the screen at start-up.
 void WriteChar(char c);
-void WriteStr(const uint8_t* s);      // length-prefixed
-void WriteCStr(const char* s);        // zero-terminated
-void WriteLn();                       // carriage return, line feed
+void WriteStr(const uint8_t* s);  // length-prefixed
+void WriteCStr(const char* s);    // zero-terminated
+void WriteLn();                   // carriage return, line feed

@@ -53,10 +53,10 @@ void Emit(const char* s, uint16_t n) {
     switch (uint8_t c = uint8_t(s[i])) {
       case '\r': x = WindowLeft; break;
       case '\n': newLine = true; break;
-      case '\b': if (x > WindowLeft) --x; break;
-      case '\a':
-        Tone(BellHertz, BellMs);
+      case '\b':
+        if (x > WindowLeft) --x;
         break;
+      case '\a': Tone(BellHertz, BellMs); break;
       default:
         PokeW(CellAt(x, y), Cell(c, TextAttribute));
         if (x < WindowRight) {
@@ -67,8 +67,10 @@ void Emit(const char* s, uint16_t n) {
         }
     }
     if (newLine) {
-      if (y < WindowBottom) ++y;
-      else ScrollWindowUp();
+      if (y < WindowBottom)
+        ++y;
+      else
+        ScrollWindowUp();
     }
   }
   SetHardwareCursor(x, y);

@@ -35,8 +35,7 @@ void StoreCells(FarPtr at, const uint8_t* chars, uint16_t count, uint8_t attr) {
 
 void ClearWindow() {
   uint16_t width = uint16_t(WindowRight - WindowLeft + 1);
-  for (uint8_t y = WindowTop; y <= WindowBottom; ++y)
-    FillCells(CellAt(WindowLeft, y), Cell(' ', TextAttribute), width);
+  for (uint8_t y = WindowTop; y <= WindowBottom; ++y) FillCells(CellAt(WindowLeft, y), Cell(' ', TextAttribute), width);
   SetHardwareCursor(WindowLeft, WindowTop);
 }
 
@@ -90,8 +89,8 @@ namespace {
 constexpr uint8_t FrameChars[3][3] = {{0xD5, 0xCD, 0xB8}, {0xB3, 0, 0xB3}, {0xD4, 0xCD, 0xBE}};
 }  // namespace
 
-void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
-                   uint8_t headerAttr, const uint8_t* header) {
+void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr, uint8_t headerAttr,
+                   const uint8_t* header) {
   if (x2 <= x1 || y2 <= y1) return;  // a frame needs two columns and two rows
   uint8_t left = uint8_t(x1 - 1), top = uint8_t(y1 - 1), bottom = uint8_t(y2 - 1);
   uint16_t inner = uint16_t(x2 - x1 - 1);

@@ -113,7 +113,7 @@ TEST_F(VectorRegistry, RestorePutsTheSavedValueBackEvenAfterARehook) {
   const VectorSlot& s = VectorSlots[3];
   EXPECT_FALSE(s.Captured);
   EXPECT_TRUE(IsNil(s.SavedVector));
-  EXPECT_EQ(s.IntNumber, 0x09);     // kept until the next take-over
+  EXPECT_EQ(s.IntNumber, 0x09);  // kept until the next take-over
   EXPECT_EQ(s.Handler, Ours(3));
 
   ASSERT_TRUE(TakeOverVector(0x2F, 3, Ours(4)));  // a restored handle is free for any vector
@@ -127,10 +127,8 @@ TEST_F(VectorRegistry, RestoreAllGoesFromHandle20DownSoTheOldestOwnerWins) {
   ASSERT_TRUE(TakeOverVector(0x28, 20, Ours(20)));
   writes.clear();
   RestoreAllVectors();
-  EXPECT_EQ(writes, (std::vector<VectorWrite>{{0x28, Original(0x28)},
-                                              {0x1C, Ours(3)},
-                                              {0x1C, Original(0x1C)},
-                                              {0x05, Original(0x05)}}));
+  EXPECT_EQ(writes, (std::vector<VectorWrite>{
+                        {0x28, Original(0x28)}, {0x1C, Ours(3)}, {0x1C, Original(0x1C)}, {0x05, Original(0x05)}}));
   EXPECT_EQ(Vec(0x1C), Original(0x1C));
   for (const VectorSlot& s : VectorSlots) EXPECT_FALSE(s.Captured);
 }

@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
   }
   if (screen) std::fputs(raw ? pc.ScreenDump().c_str() : pc.ScreenDumpUtf8().c_str(), stdout);
   if (stats)
-    std::fprintf(stderr, "emulated %.1f ms, %llu instructions, %llu timer interrupts at %.1f Hz\n",
-                 pc.NowMs(), static_cast<unsigned long long>(pc.InstructionsExecuted()),
+    std::fprintf(stderr, "emulated %.1f ms, %llu instructions, %llu timer interrupts at %.1f Hz\n", pc.NowMs(),
+                 static_cast<unsigned long long>(pc.InstructionsExecuted()),
                  static_cast<unsigned long long>(pc.IrqCount(0)), pc.TimerHz());
   return code;
 }

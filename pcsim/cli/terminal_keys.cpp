@@ -61,20 +61,30 @@ bool FinalKey(char c, Key& k) {
 // The number of CSI n ~ (xterm, and rxvt's 7 and 8 for Home and End).
 bool TildeKey(int n, Key& k) {
   switch (n) {
-    case 1: case 7: k = {0x47, true}; return true;  // Home
-    case 2: k = {0x52, true}; return true;          // Ins
-    case 3: k = {0x53, true}; return true;          // Del
-    case 4: case 8: k = {0x4F, true}; return true;  // End
-    case 5: k = {0x49, true}; return true;          // Page Up
-    case 6: k = {0x51, true}; return true;          // Page Down
-    case 11: case 12: case 13: case 14: case 15:    // F1 to F5
+    case 1:
+    case 7: k = {0x47, true}; return true;  // Home
+    case 2: k = {0x52, true}; return true;  // Ins
+    case 3: k = {0x53, true}; return true;  // Del
+    case 4:
+    case 8: k = {0x4F, true}; return true;  // End
+    case 5: k = {0x49, true}; return true;  // Page Up
+    case 6: k = {0x51, true}; return true;  // Page Down
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:  // F1 to F5
       k = {uint8_t(0x3B + n - 11), false};
       return true;
-    case 17: case 18: case 19: case 20: case 21:    // F6 to F10
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:  // F6 to F10
       k = {uint8_t(0x40 + n - 17), false};
       return true;
-    case 23: k = {0x57, false}; return true;        // F11
-    case 24: k = {0x58, false}; return true;        // F12
+    case 23: k = {0x57, false}; return true;  // F11
+    case 24: k = {0x58, false}; return true;  // F12
     default: return false;
   }
 }
@@ -83,9 +93,11 @@ bool TildeKey(int n, Key& k) {
 // empty for what has none.
 std::vector<uint8_t> PlainKey(unsigned char c) {
   switch (c) {
-    case '\r': case '\n': return Press({0x1C, false}, 0);  // Enter
+    case '\r':
+    case '\n': return Press({0x1C, false}, 0);  // Enter
     case '\t': return Press({0x0F, false}, 0);
-    case 0x08: case 0x7F: return Press({0x0E, false}, 0);   // Backspace, either way it comes
+    case 0x08:
+    case 0x7F: return Press({0x0E, false}, 0);              // Backspace, either way it comes
     case 0x1B: return Press({0x01, false}, 0);              // Esc
     case kBreakByte: return Press({0x46, true}, kCtrlBit);  // Ctrl-Break
     case 0x00: return Press({0x03, false}, kCtrlBit);       // Ctrl-@: Ctrl-2

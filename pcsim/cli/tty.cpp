@@ -98,8 +98,7 @@ int RunTty(pcsim::Machine& pc, const std::vector<std::string>& programs, double 
   signal(SIGTERM, OnSignal);
   std::fputs("\x1b[?1049h\x1b[2J", stdout);
   std::deque<std::string> pending(programs.begin(), programs.end());
-  const std::string status =
-      " pcsim  Ctrl-\\: Alt+Left Shift+L  Ctrl-C: Ctrl-Break  Esc x: Alt+x  Ctrl-]: quit";
+  const std::string status = " pcsim  Ctrl-\\: Alt+Left Shift+L  Ctrl-C: Ctrl-Break  Esc x: Alt+x  Ctrl-]: quit";
   auto frame = std::chrono::milliseconds(20);
   auto next = std::chrono::steady_clock::now();
   std::string input;

@@ -18,13 +18,13 @@
 #define LABEL_SHELL 4
 #define LABEL_SHELL_RETURN 5
 #define LABEL_DOS_CTRLC 6
-#define LABEL_WINDOWS 8       // the table of WINDOW addresses, up to LABEL_WINDOWS_END
+#define LABEL_WINDOWS 8  // the table of WINDOW addresses, up to LABEL_WINDOWS_END
 #define LABEL_WINDOWS_END 9
 #define LABEL_DOS_CON_POLL 10
 #define LABEL_CON_DRAIN 11
 #define LABEL_DOS_KEY_IDLE 12
 #define LABEL_KEY_INTERCEPT 13  // IRQ 1's int 15h
-#define LABEL_DOS_FILE 14      // a file call whose sectors move through 13h
+#define LABEL_DOS_FILE 14       // a file call whose sectors move through 13h
 #define LABEL_COUNT 15
 
 // Iterations of the loop that stands for a real keyboard BIOS's work on a key.

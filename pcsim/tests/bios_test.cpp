@@ -58,16 +58,17 @@ TEST(Video, FontLoadsGive50Or43Rows) {
 // Cursor, page and scroll state read back within one program, before the interpreter writes.
 TEST(Video, PagesCursorAndScroll) {
   Machine pc;
-  auto out = pcsim_test::CallInts(pc, {
-      {0x10, Regs(0x0501)},                          // page 1
-      {0x10, Regs(0x0200, 0x0100, 0, 0x0510)},       // cursor of page 1 to row 5, column 16
-      {0x10, Regs(0x0941, 0x011E, 3)},               // 'A' in 1Eh three times at the cursor
-      {0x10, Regs(0x0300, 0x0100)},                  // read the cursor back
-      {0x10, Regs(0x0800, 0x0100)},                  // read character and attribute
-      {0x10, Regs(0x0601, 0x7000, 0x0000, 0x184F)},  // scroll page 1 up one line
-      {0x10, Regs(0x0100, 0, 0x2000)},               // hide the cursor
-      {0x10, Regs(0x0F00)},
-  });
+  auto out =
+      pcsim_test::CallInts(pc, {
+                                   {0x10, Regs(0x0501)},                     // page 1
+                                   {0x10, Regs(0x0200, 0x0100, 0, 0x0510)},  // cursor of page 1 to row 5, column 16
+                                   {0x10, Regs(0x0941, 0x011E, 3)},          // 'A' in 1Eh three times at the cursor
+                                   {0x10, Regs(0x0300, 0x0100)},             // read the cursor back
+                                   {0x10, Regs(0x0800, 0x0100)},             // read character and attribute
+                                   {0x10, Regs(0x0601, 0x7000, 0x0000, 0x184F)},  // scroll page 1 up one line
+                                   {0x10, Regs(0x0100, 0, 0x2000)},               // hide the cursor
+                                   {0x10, Regs(0x0F00)},
+                               });
   EXPECT_EQ(out[3].dx, 0x0510);
   EXPECT_EQ(out[4].ax, 0x1E41);
   EXPECT_EQ(out[7].bx >> 8, 1) << "active page";
@@ -83,13 +84,14 @@ TEST(Video, PagesCursorAndScroll) {
 // outside the window stay where they are.
 TEST(Video, ScrollDownWithinAWindow) {
   Machine pc;
-  auto out = pcsim_test::CallInts(pc, {
-      {0x10, Regs(0x0200, 0, 0, 0x0310)},            // cursor to row 3, column 16
-      {0x10, Regs(0x0942, 0x0017, 3)},               // "BBB" in 17h
-      {0x10, Regs(0x0200, 0, 0, 0x0A10)},            // cursor to row 10, column 16
-      {0x10, Regs(0x0943, 0x0017, 3)},               // "CCC", below the window
-      {0x10, Regs(0x0702, 0x4E00, 0x0200, 0x0950)},  // rows 2 to 9 down two lines, 4Eh
-  });
+  auto out =
+      pcsim_test::CallInts(pc, {
+                                   {0x10, Regs(0x0200, 0, 0, 0x0310)},            // cursor to row 3, column 16
+                                   {0x10, Regs(0x0942, 0x0017, 3)},               // "BBB" in 17h
+                                   {0x10, Regs(0x0200, 0, 0, 0x0A10)},            // cursor to row 10, column 16
+                                   {0x10, Regs(0x0943, 0x0017, 3)},               // "CCC", below the window
+                                   {0x10, Regs(0x0702, 0x4E00, 0x0200, 0x0950)},  // rows 2 to 9 down two lines, 4Eh
+                               });
   EXPECT_EQ(out.size(), 5u);
   EXPECT_EQ(pc.ScreenText(5).substr(0x10, 3), "BBB");
   EXPECT_EQ(pc.ScreenAttr(5, 0x10), 0x17);
@@ -128,15 +130,18 @@ TEST(Disk, SectorsReadBackAsWritten) {
   Machine pc;
   std::vector<uint8_t> data(256);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
-  auto out = pcsim_test::CallInts(pc, {
-      {0x13, Regs(0x0800, 0, 0, 0x0080)},            // hard disk geometry
-      {0x13, Regs(0x0302, 0x0500, 0x0011, 0x0080)},  // two sectors from 0/0/17 on: 0/0/17, 0/1/1
-      {0x13, Regs(0x0202, 0x0900, 0x0011, 0x0080)},
-      {0x13, Regs(0x0301, 0x0500, 0x2712, 0x0100)},  // drive A:, cylinder 39, head 1, sector 18
-      {0x13, Regs(0x0201, 0x0D00, 0x2712, 0x0100)},
-      {0x13, Regs(0x0201, 0x0D00, 0x2811, 0x0080)},  // cylinder 40: past the hard disk
-      {0x13, Regs(0x0201, 0x1100, 0x0001, 0x0080)},  // never written
-  }, data);
+  auto out = pcsim_test::CallInts(
+      pc,
+      {
+          {0x13, Regs(0x0800, 0, 0, 0x0080)},            // hard disk geometry
+          {0x13, Regs(0x0302, 0x0500, 0x0011, 0x0080)},  // two sectors from 0/0/17 on: 0/0/17, 0/1/1
+          {0x13, Regs(0x0202, 0x0900, 0x0011, 0x0080)},
+          {0x13, Regs(0x0301, 0x0500, 0x2712, 0x0100)},  // drive A:, cylinder 39, head 1, sector 18
+          {0x13, Regs(0x0201, 0x0D00, 0x2712, 0x0100)},
+          {0x13, Regs(0x0201, 0x0D00, 0x2811, 0x0080)},  // cylinder 40: past the hard disk
+          {0x13, Regs(0x0201, 0x1100, 0x0001, 0x0080)},  // never written
+      },
+      data);
   ASSERT_EQ(out.size(), 7u);
   EXPECT_EQ(out[0].cx, 0x2711) << "39 cylinders above the first, 17 sectors";
   EXPECT_EQ(out[0].dx, 0x0301) << "4 heads, one disk";

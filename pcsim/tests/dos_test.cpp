@@ -31,8 +31,8 @@ struct LayoutCase {
 // 019Ch; 3.10 and later just before InDOS.
 TEST(DosVersion, VersionAndFlagLayout) {
   const LayoutCase cases[] = {
-      {2, 11, -1, 0x321, 0x322},  {3, 0, -1, 0x19C, 0x19B},  {3, 0, 0x2AB, 0x2AB, 0x101},
-      {3, 30, -1, 0x321, 0x320},  {5, 0, -1, 0x321, 0x320},  {10, 0, -1, 0x321, 0x320},
+      {2, 11, -1, 0x321, 0x322}, {3, 0, -1, 0x19C, 0x19B}, {3, 0, 0x2AB, 0x2AB, 0x101},
+      {3, 30, -1, 0x321, 0x320}, {5, 0, -1, 0x321, 0x320}, {10, 0, -1, 0x321, 0x320},
   };
   for (const LayoutCase& c : cases) {
     Config cfg;
@@ -107,20 +107,19 @@ TEST(CriticalError, EachAnswerAndWhatTheCallThenDoes) {
     const char* what;
     uint8_t dosMajor, dosMinor;
     DriveState drive;
-    int times;       // calls that find the drive so, -1 every one
+    int times;  // calls that find the drive so, -1 every one
     uint8_t answer, function;
-    int ah, di;      // what the handler gets, -1 not looked at
-    ExitType exit;   // Normal where the program goes on
+    int ah, di;     // what the handler gets, -1 not looked at
+    ExitType exit;  // Normal where the program goes on
     bool carry;
-    int ax;          // the call's result, -1 not looked at
+    int ax;  // the call's result, -1 not looked at
   };
   const Case cases[] = {
-      {"retry: the retried open finds no file", 5, 0, DriveState::NotReady, 1, 1, 0x3D, -1, -1,
-       ExitType::Normal, true, 2},
+      {"retry: the retried open finds no file", 5, 0, DriveState::NotReady, 1, 1, 0x3D, -1, -1, ExitType::Normal, true,
+       2},
       {"ignore: an open still has no file, drive not ready", 5, 0, DriveState::NotReady, -1, 0, 0x3D, -1, -1,
        ExitType::Normal, true, 0x15},
-      {"abort ends the program", 5, 0, DriveState::NotReady, -1, 2, 0x3D, -1, -1, ExitType::CriticalError, false,
-       -1},
+      {"abort ends the program", 5, 0, DriveState::NotReady, -1, 2, 0x3D, -1, -1, ExitType::CriticalError, false, -1},
       {"write-protected create: write, directory area, fail/retry/ignore", 5, 0, DriveState::WriteProtected, -1, 3,
        0x3C, 0x3D, 0, ExitType::Normal, true, -1},
       {"DOS 2.11: no fail offered, and fail aborts", 2, 11, DriveState::NotReady, -1, 3, 0x3D, 0x04, -1,
@@ -407,8 +406,9 @@ TEST(Console, ReadsWaitEchoAndEdit) {
   std::vector<uint8_t> buffer{10};
   uint8_t inDosWhileWaiting = 0;
   auto out = pcsim_test::CallInts(
-      pc, {IntCall{0x21, Regs(0x0100)}, IntCall{0x21, Regs(0x0800)},
-           IntCall{0x21, Regs(0x0A00, 0, 0, pcsim_test::kIntcallData)}},
+      pc,
+      {IntCall{0x21, Regs(0x0100)}, IntCall{0x21, Regs(0x0800)},
+       IntCall{0x21, Regs(0x0A00, 0, 0, pcsim_test::kIntcallData)}},
       buffer, [&](uint16_t) {
         pc.RunFor(50);
         inDosWhileWaiting = pc.InDos();
@@ -494,10 +494,11 @@ TEST(Console, StatusInputReadAndFlushGoThroughTheKeyboardService) {
   ConsoleHooks hooks(pc);
   auto out = pcsim_test::CallInts(
       pc,
-      {IntCall{0x21, Regs(0x0B00)}, IntCall{0x21, Regs(0x0600, 0, 0, 0x00FF)},
-       IntCall{0x21, Regs(0x0800)}, IntCall{0x21, Regs(0x0C00)}, IntCall{0x21, Regs(0x0B00)},
-       IntCall{0x21, Regs(0x0600, 0, 0, 0x00FF)}},
-      {}, [&](uint16_t) { hooks.Arm({0x1E61, 0x3062, 0x2E63, 0x2064}); });
+      {IntCall{0x21, Regs(0x0B00)}, IntCall{0x21, Regs(0x0600, 0, 0, 0x00FF)}, IntCall{0x21, Regs(0x0800)},
+       IntCall{0x21, Regs(0x0C00)}, IntCall{0x21, Regs(0x0B00)}, IntCall{0x21, Regs(0x0600, 0, 0, 0x00FF)}},
+      {}, [&](uint16_t) {
+        hooks.Arm({0x1E61, 0x3062, 0x2E63, 0x2064});
+      });
   EXPECT_EQ(out[0].ax & 0xFF, 0xFF);
   EXPECT_EQ(out[1].ax & 0xFF, 'a');
   EXPECT_FALSE(out[1].Zero());
@@ -543,11 +544,12 @@ TEST(Console, OutputGoesThroughInt29WhileInDos) {
 TEST(Console, HandleReadTakesALineThroughTheKeyboardService) {
   Machine pc;
   ConsoleHooks hooks(pc);
-  auto out = pcsim_test::CallInts(
-      pc,
-      {IntCall{0x21, Regs(0x3F00, 0, 3, pcsim_test::kIntcallData)},
-       IntCall{0x21, Regs(0x3F00, 0, 10, pcsim_test::kIntcallData + 3)}},
-      {}, [&](uint16_t) { hooks.Arm({0x2368, 0x1769, 0x0E08, 0x1769, 0x1C0D}); });
+  auto out = pcsim_test::CallInts(pc,
+                                  {IntCall{0x21, Regs(0x3F00, 0, 3, pcsim_test::kIntcallData)},
+                                   IntCall{0x21, Regs(0x3F00, 0, 10, pcsim_test::kIntcallData + 3)}},
+                                  {}, [&](uint16_t) {
+                                    hooks.Arm({0x2368, 0x1769, 0x0E08, 0x1769, 0x1C0D});
+                                  });
   uint16_t psp = pc.LastResult().psp;
   EXPECT_EQ(out[0].ax, 3);
   EXPECT_FALSE(out[0].Carry());

@@ -78,8 +78,8 @@ TEST(InstructionCounts, CountExactlyTheInstructionsInARange) {
   int counter = pc.AddProgramCounter(tsr.psp);
   pc.RunFor(500);
   pc.TypeText("ab");
-  uint64_t expected = 2 * (counts(0) - base[0]) + 2 * (counts(1) - base[1]) +
-                      2 * (counts(2) - base[2]) + 9 * (counts(3) - base[3]);
+  uint64_t expected =
+      2 * (counts(0) - base[0]) + 2 * (counts(1) - base[1]) + 2 * (counts(2) - base[2]) + 9 * (counts(3) - base[3]);
   EXPECT_GT(expected, 0u);
   EXPECT_EQ(pc.InstructionCount(counter), expected);
   pc.ResetCounter(counter);
@@ -147,16 +147,15 @@ TEST(ChipState, ReadsBackWhatAProgramWrote) {
   const pcsim::ChipState before = pc.Chips();
   EXPECT_EQ(before.kbcCommandByte & 0x10, 0);
   EXPECT_EQ(before.pit[0].reload, 65536u);
-  const std::vector<uint8_t> program = {
-      0xB0, 0xAD, 0xE6, 0x64,              // mov al, 0ADh / out 64h, al
-      0xB0, 0xED, 0xE6, 0x60,              // mov al, 0EDh / out 60h, al
-      0xB0, 0x05, 0xE6, 0x60,              // mov al, 05h  / out 60h, al
-      0xBA, 0xD4, 0x03, 0xB0, 0x0A, 0xEE,  // mov dx, 3D4h / mov al, 0Ah / out dx, al
-      0x42, 0xB0, 0x2E, 0xEE,              // inc dx / mov al, 2Eh / out dx, al
-      0xB0, 0x34, 0xE6, 0x43,              // mov al, 34h: channel 0, low then high, mode 2
-      0xB0, 0x34, 0xE6, 0x40, 0xB0, 0x12, 0xE6, 0x40,  // reload 1234h
-      0xE4, 0x21, 0x0C, 0x80, 0xE6, 0x21,  // in al, 21h / or al, 80h / out 21h, al
-      0xCD, 0x20};
+  const std::vector<uint8_t> program = {0xB0, 0xAD, 0xE6, 0x64,              // mov al, 0ADh / out 64h, al
+                                        0xB0, 0xED, 0xE6, 0x60,              // mov al, 0EDh / out 60h, al
+                                        0xB0, 0x05, 0xE6, 0x60,              // mov al, 05h  / out 60h, al
+                                        0xBA, 0xD4, 0x03, 0xB0, 0x0A, 0xEE,  // mov dx, 3D4h / mov al, 0Ah / out dx, al
+                                        0x42, 0xB0, 0x2E, 0xEE,              // inc dx / mov al, 2Eh / out dx, al
+                                        0xB0, 0x34, 0xE6, 0x43,  // mov al, 34h: channel 0, low then high, mode 2
+                                        0xB0, 0x34, 0xE6, 0x40, 0xB0, 0x12, 0xE6, 0x40,  // reload 1234h
+                                        0xE4, 0x21, 0x0C, 0x80, 0xE6, 0x21,  // in al, 21h / or al, 80h / out 21h, al
+                                        0xCD, 0x20};
   pc.AddFile("CHIPS.COM", program);
   ASSERT_TRUE(pc.Run("CHIPS.COM").finished);
   const pcsim::ChipState after = pc.Chips();

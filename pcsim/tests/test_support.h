@@ -31,8 +31,7 @@ inline constexpr uint16_t kIntcallData = INTCALL_DATA;  // 256 bytes the test ma
 // Runs PC_intcall once for the whole sequence (ES 0 means the program's own segment);
 // `prepare` runs after the program is loaded and before its first instruction.
 // StartInts only loads the program and the sequence, for a test that runs it itself.
-inline uint16_t StartInts(pcsim::Machine& pc, const std::vector<IntCall>& calls,
-                          const std::vector<uint8_t>& data = {},
+inline uint16_t StartInts(pcsim::Machine& pc, const std::vector<IntCall>& calls, const std::vector<uint8_t>& data = {},
                           const std::function<void(uint16_t psp)>& prepare = {}) {
   EXPECT_TRUE(pc.Start("PC_intcall"));
   uint16_t psp = pc.CurrentPsp();
@@ -40,8 +39,7 @@ inline uint16_t StartInts(pcsim::Machine& pc, const std::vector<IntCall>& calls,
   std::vector<uint8_t> block(1, uint8_t(calls.size()));
   for (const IntCall& c : calls) {
     uint16_t es = c.in.es ? c.in.es : psp;
-    for (uint16_t w : {uint16_t(c.vector), c.in.ax, c.in.bx, c.in.cx, c.in.dx, c.in.si, c.in.di,
-                       c.in.bp, es}) {
+    for (uint16_t w : {uint16_t(c.vector), c.in.ax, c.in.bx, c.in.cx, c.in.dx, c.in.si, c.in.di, c.in.bp, es}) {
       block.push_back(uint8_t(w));
       block.push_back(uint8_t(w >> 8));
     }
@@ -70,8 +68,7 @@ inline std::vector<IntRegs> CallInts(pcsim::Machine& pc, const std::vector<IntCa
   return out;
 }
 
-inline IntRegs CallInt(pcsim::Machine& pc, uint8_t vector, const IntRegs& in,
-                       const std::vector<uint8_t>& data = {},
+inline IntRegs CallInt(pcsim::Machine& pc, uint8_t vector, const IntRegs& in, const std::vector<uint8_t>& data = {},
                        const std::function<void(uint16_t psp)>& prepare = {}) {
   return CallInts(pc, {IntCall{vector, in}}, data, prepare)[0];
 }

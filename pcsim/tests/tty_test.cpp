@@ -49,19 +49,15 @@ class View {
   // The last whole frame read, for a failure's message.
   const std::string& Screen() const { return last_; }
 
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
+  void Send(const std::string& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
   // Reads frames until the last whole one holds `text`; returns its rows (the status line
   // last), or empty rows after `seconds`.
   std::vector<std::string> WaitFor(const std::string& text, double seconds = 20) {
-    return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
-                     seconds);
+    return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, seconds);
   }
   std::vector<std::string> WaitForNo(const std::string& text, double seconds = 20) {
-    return WaitUntil([&](const std::string& screen) { return screen.find(text) == std::string::npos; },
-                     seconds);
+    return WaitUntil([&](const std::string& screen) { return screen.find(text) == std::string::npos; }, seconds);
   }
   // Until the cursor stands in `row` (from 1, as the terminal counts).
   std::vector<std::string> WaitForCursorRow(int row, double seconds = 20) {
@@ -209,8 +205,7 @@ TEST(TerminalView, EditorKeysActInTheFieldAsOnAPc) {
     SCOPED_TRACE(c.name);
     if (!first) {
       view.Send("y");
-      ASSERT_FALSE(view.WaitForCursorRow(kFieldRow).empty()) << "Y did not start another pass:\n"
-                                                              << view.Screen();
+      ASSERT_FALSE(view.WaitForCursorRow(kFieldRow).empty()) << "Y did not start another pass:\n" << view.Screen();
     }
     first = false;
     view.Send("one two three");
@@ -242,32 +237,57 @@ TEST(TerminalView, TerminalSequencesReachDosAsThePcKeys) {
     const char* word;
   };
   const Case cases[] = {
-      {"Up", "\x1b[A", "48E0"},          {"Down", "\x1b[B", "50E0"},
-      {"Right", "\x1b[C", "4DE0"},       {"Left", "\x1b[D", "4BE0"},
-      {"Home", "\x1b[H", "47E0"},        {"Home (SS3)", "\x1bOH", "47E0"},
-      {"Home (vt220)", "\x1b[1~", "47E0"}, {"Home (rxvt)", "\x1b[7~", "47E0"},
-      {"End", "\x1b[F", "4FE0"},         {"End (SS3)", "\x1bOF", "4FE0"},
-      {"End (vt220)", "\x1b[4~", "4FE0"}, {"End (rxvt)", "\x1b[8~", "4FE0"},
-      {"Ins", "\x1b[2~", "52E0"},        {"Del", "\x1b[3~", "53E0"},
-      {"Page Up", "\x1b[5~", "49E0"},    {"Page Down", "\x1b[6~", "51E0"},
-      {"Ctrl-Left", "\x1b[1;5D", "73E0"}, {"Ctrl-Right", "\x1b[1;5C", "74E0"},
-      {"Ctrl-Home", "\x1b[1;5H", "77E0"}, {"Ctrl-End", "\x1b[1;5F", "75E0"},
-      {"Ctrl-Page Up", "\x1b[5;5~", "84E0"}, {"Alt-Left", "\x1b[1;3D", "9B00"},
+      {"Up", "\x1b[A", "48E0"},
+      {"Down", "\x1b[B", "50E0"},
+      {"Right", "\x1b[C", "4DE0"},
+      {"Left", "\x1b[D", "4BE0"},
+      {"Home", "\x1b[H", "47E0"},
+      {"Home (SS3)", "\x1bOH", "47E0"},
+      {"Home (vt220)", "\x1b[1~", "47E0"},
+      {"Home (rxvt)", "\x1b[7~", "47E0"},
+      {"End", "\x1b[F", "4FE0"},
+      {"End (SS3)", "\x1bOF", "4FE0"},
+      {"End (vt220)", "\x1b[4~", "4FE0"},
+      {"End (rxvt)", "\x1b[8~", "4FE0"},
+      {"Ins", "\x1b[2~", "52E0"},
+      {"Del", "\x1b[3~", "53E0"},
+      {"Page Up", "\x1b[5~", "49E0"},
+      {"Page Down", "\x1b[6~", "51E0"},
+      {"Ctrl-Left", "\x1b[1;5D", "73E0"},
+      {"Ctrl-Right", "\x1b[1;5C", "74E0"},
+      {"Ctrl-Home", "\x1b[1;5H", "77E0"},
+      {"Ctrl-End", "\x1b[1;5F", "75E0"},
+      {"Ctrl-Page Up", "\x1b[5;5~", "84E0"},
+      {"Alt-Left", "\x1b[1;3D", "9B00"},
       {"Alt-Left (Esc before)", "\x1b\x1b[D", "9B00"},
-      {"F1", "\x1bOP", "3B00"},          {"F2", "\x1bOQ", "3C00"},
-      {"F3", "\x1bOR", "3D00"},          {"F4", "\x1bOS", "3E00"},
-      {"F5", "\x1b[15~", "3F00"},        {"F6", "\x1b[17~", "4000"},
-      {"F7", "\x1b[18~", "4100"},        {"F8", "\x1b[19~", "4200"},
-      {"F9", "\x1b[20~", "4300"},        {"F10", "\x1b[21~", "4400"},
-      {"F11", "\x1b[23~", "8500"},       {"F12", "\x1b[24~", "8600"},
-      {"F1 (Linux console)", "\x1b[[A", "3B00"}, {"Shift-F1", "\x1b[1;2P", "5400"},
-      {"Ctrl-F5", "\x1b[15;5~", "6200"}, {"Alt-F10", "\x1b[21;3~", "7100"},
-      {"Shift-Tab", "\x1b[Z", "0F00"},   {"Alt-X", "\x1bx", "2D00"},
-      {"Ctrl-T", "\x14", "1414"},        {"Ctrl-A", "\x01", "1E01"},
-      {"Ctrl-P", "\x10", "1910"},        {"Ctrl-Q", "\x11", "1011"},
-      {"Ctrl-^", "\x1e", "071E"},        {"Backspace", "\x7f", "0E08"},
-      {"Tab", "\t", "0F09"},             {"Enter", "\r", "1C0D"},
-      {"a", "a", "1E61"},                {"A", "A", "1E41"},
+      {"F1", "\x1bOP", "3B00"},
+      {"F2", "\x1bOQ", "3C00"},
+      {"F3", "\x1bOR", "3D00"},
+      {"F4", "\x1bOS", "3E00"},
+      {"F5", "\x1b[15~", "3F00"},
+      {"F6", "\x1b[17~", "4000"},
+      {"F7", "\x1b[18~", "4100"},
+      {"F8", "\x1b[19~", "4200"},
+      {"F9", "\x1b[20~", "4300"},
+      {"F10", "\x1b[21~", "4400"},
+      {"F11", "\x1b[23~", "8500"},
+      {"F12", "\x1b[24~", "8600"},
+      {"F1 (Linux console)", "\x1b[[A", "3B00"},
+      {"Shift-F1", "\x1b[1;2P", "5400"},
+      {"Ctrl-F5", "\x1b[15;5~", "6200"},
+      {"Alt-F10", "\x1b[21;3~", "7100"},
+      {"Shift-Tab", "\x1b[Z", "0F00"},
+      {"Alt-X", "\x1bx", "2D00"},
+      {"Ctrl-T", "\x14", "1414"},
+      {"Ctrl-A", "\x01", "1E01"},
+      {"Ctrl-P", "\x10", "1910"},
+      {"Ctrl-Q", "\x11", "1011"},
+      {"Ctrl-^", "\x1e", "071E"},
+      {"Backspace", "\x7f", "0E08"},
+      {"Tab", "\t", "0F09"},
+      {"Enter", "\r", "1C0D"},
+      {"a", "a", "1E61"},
+      {"A", "A", "1E41"},
   };
   std::string bytes, expect;
   for (const Case& c : cases) {

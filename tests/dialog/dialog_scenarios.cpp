@@ -211,12 +211,10 @@ TEST_P(DialogOverAProgram, DrawsTheTenRowsAndGivesEverythingBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DialogOverAProgram,
-                         ::testing::Values(ScreenCase{3, 25}, ScreenCase{2, 25}, ScreenCase{7, 25},
-                                           ScreenCase{3, 43}, ScreenCase{3, 50},
-                                           ScreenCase{3, 25, true}),
+                         ::testing::Values(ScreenCase{3, 25}, ScreenCase{2, 25}, ScreenCase{7, 25}, ScreenCase{3, 43},
+                                           ScreenCase{3, 50}, ScreenCase{3, 25, true}),
                          [](const auto& info) {
-                           return "Mode" + std::to_string(info.param.Mode) + "Rows" +
-                                  std::to_string(info.param.Rows) +
+                           return "Mode" + std::to_string(info.param.Mode) + "Rows" + std::to_string(info.param.Rows) +
                                   (info.param.HiddenCursor ? "HiddenCursor" : "");
                          });
 
@@ -541,7 +539,8 @@ TEST(ProgramsKeys, TheShiftFlagsAskedForAtTheHotKeyAreThoseAfterTheDialog) {
   const std::vector<uint16_t> typed = KeyWords("xyz");
   for (uint16_t i = 0; i < 3; ++i) {
     EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(KEYCHORD_LOG + KEYCHORD_ENTRY_SIZE * i)), typed[i]) << "key " << i;
-    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(KEYCHORD_LOG + 2 + KEYCHORD_ENTRY_SIZE * i)), t.pc.ShiftFlags()) << "flags with key " << i;
+    EXPECT_EQ(t.pc.ReadWord(psp, uint16_t(KEYCHORD_LOG + 2 + KEYCHORD_ENTRY_SIZE * i)), t.pc.ShiftFlags())
+        << "flags with key " << i;
   }
   t.pc.PressKey(ScanEsc);
   EXPECT_TRUE(t.pc.WaitForExit(1000ms).finished);

@@ -49,7 +49,8 @@ TEST_P(FreedosBeep, ToneOnlyAndNoCellChanged) {
       << pc.LastScreenText();
   pc.Type(" ");
   const int mode = GetParam().Mode - '0';
-  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Bios().VideoMode() == mode && pc.ReadMemory(0xB8000, 0x4000) == pattern; }, 30s));
+  ASSERT_TRUE(
+      pc.WaitUntil([&] { return pc.Bios().VideoMode() == mode && pc.ReadMemory(0xB8000, 0x4000) == pattern; }, 30s));
   const BiosState before = pc.Bios();
 
   pc.PressHotKey();

@@ -34,7 +34,9 @@ enum class Where { Field, Question };
 struct BreakCase {
   const BreakKey* Key;
   Where At;
-  std::string Name() const { return std::string(Key->Name) + (At == Where::Field ? " in the field" : " at Do Another?"); }
+  std::string Name() const {
+    return std::string(Key->Name) + (At == Where::Field ? " in the field" : " at Do Another?");
+  }
 };
 const std::vector<BreakCase> Cases = {
     {&CtrlBreak, Where::Field}, {&CtrlC, Where::Field}, {&CtrlBreak, Where::Question}, {&CtrlC, Where::Question}};
@@ -71,8 +73,9 @@ std::string CellsChanged(const TextScreen& before, const TextScreen& after) {
   for (size_t i = 0; i + 1 < before.Cells.size() && i + 1 < after.Cells.size(); i += 2)
     if (before.Cells[i] != after.Cells[i] || before.Cells[i + 1] != after.Cells[i + 1]) {
       char line[80];
-      std::snprintf(line, sizeof line, "row %zu column %zu: %02X/%02X before, %02X/%02X after\n", i / 2 / before.Columns,
-                    i / 2 % before.Columns, before.Cells[i], before.Cells[i + 1], after.Cells[i], after.Cells[i + 1]);
+      std::snprintf(line, sizeof line, "row %zu column %zu: %02X/%02X before, %02X/%02X after\n",
+                    i / 2 / before.Columns, i / 2 % before.Columns, before.Cells[i], before.Cells[i + 1],
+                    after.Cells[i], after.Cells[i + 1]);
       out += line;
       if (out.size() > 2000) break;
     }
@@ -137,7 +140,8 @@ TEST(FreedosBreakKeys, AtThePromptTheHalfTypedCommandRunsAsTyped) {
   pc.Type("ECHO dropped>>HALF.TXT");
   pc.PressKeys(CtrlBreak.Keys);
   EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Contains("^C"); }, 10s))
-      << "the control: Ctrl-Break did not reach DOS\n" << pc.LastScreenText();
+      << "the control: Ctrl-Break did not reach DOS\n"
+      << pc.LastScreenText();
   pc.Type("\r");
   pc.Type("ECHO after>>HALF.TXT\r");
   ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
@@ -168,7 +172,7 @@ TEST(FreedosBreakKeys, ARunningBatchFileRunsOn) {
   }
   pc.PressKeys(CtrlBreak.Keys);
   EXPECT_TRUE(pc.WaitForText("Terminate batch file", 30s)) << "the control: the batch file goes on\n"
-                                                          << pc.LastScreenText();
+                                                           << pc.LastScreenText();
   pc.Type("y");
   EXPECT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
 }

@@ -26,8 +26,8 @@ std::string Evidence(FreedosMachine& pc) {
   const PicState pic = pc.Pic();
   const BiosState bios = pc.Bios();
   char text[160];
-  std::snprintf(text, sizeof text, "master 8259 irr=%02X isr=%02X imr=%02X, shift flags %02X\n",
-                pic.Master.Irr, pic.Master.Isr, pic.Master.Imr, bios.ShiftFlags());
+  std::snprintf(text, sizeof text, "master 8259 irr=%02X isr=%02X imr=%02X, shift flags %02X\n", pic.Master.Irr,
+                pic.Master.Isr, pic.Master.Imr, bios.ShiftFlags());
   return text + pc.Screen().Text();
 }
 
@@ -72,8 +72,8 @@ bool WaitUntilWaiting(FreedosMachine& pc) {
         const TextScreen s = pc.Screen();
         const BiosState bios = pc.Bios();
         const int below = WaitingRow(s) + 1;
-        return RoundsCounter(s) != 0 && below < s.Rows && s.RowText(below).empty() &&
-               bios.CursorColumn() == 0 && bios.CursorRow() == below;
+        return RoundsCounter(s) != 0 && below < s.Rows && s.RowText(below).empty() && bios.CursorColumn() == 0 &&
+               bios.CursorRow() == below;
       },
       60s);
 }
@@ -94,12 +94,11 @@ TEST_P(FreedosOverProgram, ProgramGetsItsScreenAndItsKeysBack) {
   EXPECT_EQ(KeysShown(pc.Screen()), "xq") << pc.LastScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, FreedosOverProgram, ::testing::Values("D", "B", "S"),
-                         [](const auto& info) {
-                           return std::string(info.param[0] == 'D' ? "ThroughDos"
-                                              : info.param[0] == 'B' ? "ThroughTheBios"
-                                                                     : "SpinningOnTheBuffer");
-                         });
+INSTANTIATE_TEST_SUITE_P(Waits, FreedosOverProgram, ::testing::Values("D", "B", "S"), [](const auto& info) {
+  return std::string(info.param[0] == 'D'   ? "ThroughDos"
+                     : info.param[0] == 'B' ? "ThroughTheBios"
+                                            : "SpinningOnTheBuffer");
+});
 
 // The timer takes up every request over a program that never calls DOS or the BIOS while it
 // waits; a hot key's interrupt still in service when the dialog opened would leave the
@@ -117,7 +116,10 @@ TEST(FreedosSpinning, HundredPopupsInARowEachTakeTheirKeys) {
   const uint32_t rounds = RoundsCounter(before);
   ASSERT_NE(rounds, 0u) << before.Text();
   auto spinning = [&] {
-    auto count = [&] { std::vector<uint8_t> w = pc.ReadMemory(rounds, 2); return w[0] | w[1] << 8; };
+    auto count = [&] {
+      std::vector<uint8_t> w = pc.ReadMemory(rounds, 2);
+      return w[0] | w[1] << 8;
+    };
     const int first = count();
     return pc.WaitUntil([&] { return count() != first; }, 30s);
   };

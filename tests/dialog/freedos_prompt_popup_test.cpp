@@ -27,8 +27,9 @@ TEST(FreedosPrompt, FullCycleGivesBackScreenCursorAndKeyboardFlags) {
   // The question follows the count on the screen; a slow guest may not have drawn it yet.
   EXPECT_TRUE(pc.WaitForText("Do Another?", 30s)) << pc.LastScreenText();
   pc.Type("n");
-  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30s))
-      << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
+  ASSERT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30s)) << "before:\n"
+                                                                                    << before.Text() << "after:\n"
+                                                                                    << pc.LastScreenText();
   pc.WaitForKeys();
   EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
 

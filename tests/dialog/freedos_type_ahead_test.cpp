@@ -80,8 +80,8 @@ struct Ahead {
   std::string Command;  // the command line after the work, as the prompt's row shows it
 };
 
-Ahead TypeAheadOver(FreedosMachine& pc, const std::string& command, const std::string& working,
-                    const std::string& done, bool dialog) {
+Ahead TypeAheadOver(FreedosMachine& pc, const std::string& command, const std::string& working, const std::string& done,
+                    bool dialog) {
   Cls(pc);
   pc.Type(command + "\r");
   if (!pc.WaitForText(working, 60s)) return {"did not start", pc.Screen().Text()};
@@ -148,8 +148,7 @@ TEST_P(FreedosTypeAheadOver, KeysTypedBeforeTheHotKeyReachTheCommandLine) {
 INSTANTIATE_TEST_SUITE_P(Work, FreedosTypeAheadOver,
                          ::testing::Values(AheadCase{"Type", "TYPE C:\\LONG.TXT", "of a long file",
                                                      "the end of the long file"},
-                                           AheadCase{"Batch", "C:\\LONG.BAT", "batch line",
-                                                     "the batch file is done"}),
+                                           AheadCase{"Batch", "C:\\LONG.BAT", "batch line", "the batch file is done"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

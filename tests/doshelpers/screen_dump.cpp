@@ -20,9 +20,14 @@ void ProgramMain() {
   if (file < 0) Halt(2);
   uint16_t position, shape;
   ReadCursorState(&position, &shape);
-  ScreenDumpHeader header{{'S', 'C', 'R', 'D'}, uint8_t(ScreenColumns), ScreenRows,
-                          uint8_t((position & 0xFF) - 1), uint8_t((position >> 8) - 1), VideoMode,
-                          PeekB(BiosActivePage), shape};
+  ScreenDumpHeader header{{'S', 'C', 'R', 'D'},
+                          uint8_t(ScreenColumns),
+                          ScreenRows,
+                          uint8_t((position & 0xFF) - 1),
+                          uint8_t((position >> 8) - 1),
+                          VideoMode,
+                          PeekB(BiosActivePage),
+                          shape};
   bool ok = WriteFile(uint16_t(file), &header, sizeof header) == int32_t(sizeof header);
   uint16_t rowBytes = uint16_t(ScreenColumns * 2);
   for (uint8_t y = 0; ok && y < ScreenRows; ++y) {

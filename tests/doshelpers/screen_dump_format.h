@@ -5,14 +5,14 @@
 #include <stddef.h>
 
 struct [[gnu::packed]] ScreenDumpHeader {
-  char Magic[4];        // "SCRD"
+  char Magic[4];  // "SCRD"
   uint8_t Columns;
   uint8_t Rows;
-  uint8_t CursorColumn; // 0-based, as the BIOS keeps it
+  uint8_t CursorColumn;  // 0-based, as the BIOS keeps it
   uint8_t CursorRow;
   uint8_t VideoMode;
   uint8_t Page;
-  uint16_t CursorShape; // start scan line in the high byte, end in the low byte
+  uint16_t CursorShape;  // start scan line in the high byte, end in the low byte
 };
 static_assert(sizeof(ScreenDumpHeader) == 12 && offsetof(ScreenDumpHeader, Columns) == 4 &&
               offsetof(ScreenDumpHeader, CursorColumn) == 6 && offsetof(ScreenDumpHeader, VideoMode) == 8 &&

@@ -55,7 +55,8 @@ void ProgramMain() {
   char text[8];
   uint16_t used = uint16_t(top - lowest), n = 0;
   char digits[6];
-  do digits[n++] = char('0' + used % 10); while ((used /= 10) != 0);
+  do digits[n++] = char('0' + used % 10);
+  while ((used /= 10) != 0);
   for (uint16_t i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
   text[n++] = '\r';
   text[n++] = '\n';

@@ -69,9 +69,8 @@ Picture ReadPpm(const char* path) {
 }
 
 // The text modes' sixteen colours as the VGA's default palette shows them.
-constexpr uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 int ColourIndex(uint32_t rgb) {
   int best = 0;
@@ -93,8 +92,7 @@ Glyph Shape(const Picture& p, int col, int row, int foreground) {
   Glyph g{};
   for (int y = 0; y < CellHeight; ++y)
     for (int x = 0; x < CellWidth; ++x)
-      if (ColourIndex(p.At(col * CellWidth + x, row * CellHeight + y)) == foreground)
-        g[y] = uint8_t(g[y] | 0x80 >> x);
+      if (ColourIndex(p.At(col * CellWidth + x, row * CellHeight + y)) == foreground) g[y] = uint8_t(g[y] | 0x80 >> x);
   return g;
 }
 
@@ -127,8 +125,7 @@ class Decoder {
   Cell Decode(const Picture& p, int row, int col) const {
     int counts[16] = {};
     for (int y = 0; y < CellHeight; ++y)
-      for (int x = 0; x < CellWidth; ++x)
-        ++counts[ColourIndex(p.At(col * CellWidth + x, row * CellHeight + y))];
+      for (int x = 0; x < CellWidth; ++x) ++counts[ColourIndex(p.At(col * CellWidth + x, row * CellHeight + y))];
     int first = 0, second = -1;
     for (int i = 1; i < 16; ++i)
       if (counts[i] > counts[first]) first = i;
@@ -227,8 +224,8 @@ int PrintDifferences(const Decoder& decoder, const Picture& a, const Picture& b)
         continue;
       }
       Cell ca = decoder.Decode(a, row, col), cb = decoder.Decode(b, row, col);
-      printf("row %d, column %d: '%s' %s became '%s' %s\n", row + 1, col + 1, Utf8(ca.Code).c_str(),
-             Attr(ca).c_str(), Utf8(cb.Code).c_str(), Attr(cb).c_str());
+      printf("row %d, column %d: '%s' %s became '%s' %s\n", row + 1, col + 1, Utf8(ca.Code).c_str(), Attr(ca).c_str(),
+             Utf8(cb.Code).c_str(), Attr(cb).c_str());
       ++differences;
     }
   return differences ? 1 : 0;
@@ -237,8 +234,7 @@ int PrintDifferences(const Decoder& decoder, const Picture& a, const Picture& b)
 // A cell matches its golden character and attribute when its character and background do, and
 // its foreground does where the cell shows one. One cell may be the cursor caught in its visible
 // phase: an underline in the foreground where a space is expected.
-int CompareWithGolden(const Decoder& decoder, const Picture& picture, const GoldenScreen& golden,
-                      uint8_t mode) {
+int CompareWithGolden(const Decoder& decoder, const Picture& picture, const GoldenScreen& golden, uint8_t mode) {
   if (!golden.Problem.empty()) {
     fprintf(stderr, "%s\n", golden.Problem.c_str());
     return 2;
@@ -259,8 +255,8 @@ int CompareWithGolden(const Decoder& decoder, const Picture& picture, const Gold
       if (same) continue;
       char want[3] = "--";
       if (attr >= 0) snprintf(want, sizeof want, "%02X", unsigned(attr & 0xFF));
-      printf("row %zu, column %zu: '%s' %s, expected '%s' %s\n", row + 1, col + 1,
-             Utf8(got.Code).c_str(), Attr(got).c_str(), cells[col].c_str(), want);
+      printf("row %zu, column %zu: '%s' %s, expected '%s' %s\n", row + 1, col + 1, Utf8(got.Code).c_str(),
+             Attr(got).c_str(), cells[col].c_str(), want);
       ++differences;
     }
   }
@@ -272,17 +268,17 @@ int CompareWithGolden(const Decoder& decoder, const Picture& picture, const Gold
 int main(int argc, char** argv) {
   if (argc == 6 && std::string(argv[1]) == "--expect") {
     const Decoder decoder(ReadPpm(argv[2]));
-    return CompareWithGolden(decoder, ReadPpm(argv[3]), ReadGoldenFile(argv[4]),
-                             uint8_t(strtoul(argv[5], nullptr, 0)));
+    return CompareWithGolden(decoder, ReadPpm(argv[3]), ReadGoldenFile(argv[4]), uint8_t(strtoul(argv[5], nullptr, 0)));
   }
   if (argc == 5 && std::string(argv[1]) == "--diff") {
     const Decoder decoder(ReadPpm(argv[2]));
     return PrintDifferences(decoder, ReadPpm(argv[3]), ReadPpm(argv[4]));
   }
   if (argc != 3) {
-    fprintf(stderr, "usage: %s CALIBRATION.ppm PICTURE.ppm\n"
-                    "       %s --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm\n"
-                    "       %s --expect CALIBRATION.ppm PICTURE.ppm GOLDEN.txt MODE\n",
+    fprintf(stderr,
+            "usage: %s CALIBRATION.ppm PICTURE.ppm\n"
+            "       %s --diff CALIBRATION.ppm BEFORE.ppm AFTER.ppm\n"
+            "       %s --expect CALIBRATION.ppm PICTURE.ppm GOLDEN.txt MODE\n",
             argv[0], argv[0], argv[0]);
     return 2;
   }

@@ -18,8 +18,7 @@ class EditorInDosbox : public ::testing::Test {
   static void SetUpTestSuite() {
     session_ = new DosboxSession("EditorInDosbox");
     session_->AddProgram("EDITTEST");
-    ranOk_ = session_->Run({DosboxSession::RunRecorded("EDITTEST", "EDIT"),
-                            DosboxSession::DumpScreen("EDIT.SCR")});
+    ranOk_ = session_->Run({DosboxSession::RunRecorded("EDITTEST", "EDIT"), DosboxSession::DumpScreen("EDIT.SCR")});
     std::string raw = session_->ReadText("EDIT.LOG");
     loaded_ = raw.size() == sizeof log_;
     if (loaded_) memcpy(&log_, raw.data(), sizeof log_);

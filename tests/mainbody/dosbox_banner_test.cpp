@@ -30,8 +30,7 @@ std::vector<Vector> ReadVectors(const DosboxSession& dos, const std::string& fil
 }
 
 // Rows from the top, text and the attribute every character of it carries.
-void ExpectRows(const ScreenDump& s, const std::vector<std::string>& rows, size_t from,
-                uint8_t attr) {
+void ExpectRows(const ScreenDump& s, const std::vector<std::string>& rows, size_t from, uint8_t attr) {
   for (size_t i = 0; i < rows.size(); ++i) {
     int row = int(from + i);
     EXPECT_EQ(s.RowText(row), rows[i]) << "row " << row << "\n" << s.Text();
@@ -97,15 +96,15 @@ TEST(Banner, LoadsResidentAndRefusesASecondCopy) {
       EXPECT_EQ(loaded[v].Segment, psp) << "vector " << std::hex << v;
     }
   for (int v : {0x05, 0x08, 0x09, 0x13, 0x16, 0x25, 0x26, 0x28}) EXPECT_TRUE(hooked.count(v)) << std::hex << v;
-  for (int v : {0x00, 0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B,
-                0x3C, 0x3D, 0x3E, 0x3F, 0x75})
+  for (int v :
+       {0x00, 0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75})
     EXPECT_FALSE(hooked.count(v)) << std::hex << v;
 
   // Another program still loads, runs its exit chain and ends with its own code.
   EXPECT_EQ(dos.ExitCode("AFTER"), 7);
   EXPECT_EQ(dos.ReadText("AFTER.TXT"), "exit procedure C\r\nexit procedure B\r\nexit procedure A\r\n");
-  std::printf("ParagraphsInUse %ld, resident block %u paragraphs (%u bytes)\n", paragraphsInUse,
-              resident->Paragraphs, resident->Paragraphs * 16u);
+  std::printf("ParagraphsInUse %ld, resident block %u paragraphs (%u bytes)\n", paragraphsInUse, resident->Paragraphs,
+              resident->Paragraphs * 16u);
 
   // The resident copy answers the registry query, so a second start stops after the banner
   // and gives back all it took.

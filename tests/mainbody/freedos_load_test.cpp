@@ -50,8 +50,7 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
   FreedosMachine pc("Load");
   pc.AddProgram("TALLEX");
   pc.AddProgram("MCBWALK");
-  pc.Boot({"CLS", FreedosMachine::RunRecorded("TALLEX", "LOAD"), "MCBWALK LOAD.MCB",
-           "MEM /C >MEM.TXT", "ECHO DONE"});
+  pc.Boot({"CLS", FreedosMachine::RunRecorded("TALLEX", "LOAD"), "MCBWALK LOAD.MCB", "MEM /C >MEM.TXT", "ECHO DONE"});
   ASSERT_TRUE(pc.WaitForText("DONE", 60s)) << pc.LastScreenText();
   TextScreen s = pc.Screen();
   const GoldenScreen banner = ReadGolden("banner");
@@ -77,8 +76,7 @@ TEST(FreedosLoad, GoesResidentWithTheBlockItAsksFor) {
   const std::string mem = pc.ReadFile("MEM.TXT");
   const long total = Bytes(ModuleLine(mem, "TALLEX").Total);
   EXPECT_EQ(total, long(owned) * 16) << mem;
-  std::printf("MEM /C: TALLEX %ld bytes; resident block %u paragraphs (%u bytes)\n", total, resident,
-              resident * 16);
+  std::printf("MEM /C: TALLEX %ld bytes; resident block %u paragraphs (%u bytes)\n", total, resident, resident * 16);
 }
 
 TEST(FreedosLoad, SecondCopyIsRefusedWithTheUsageReport) {

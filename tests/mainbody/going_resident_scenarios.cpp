@@ -85,11 +85,12 @@ TEST(GoingResident, TheLastStepsStayAboveThePopupsStack) {
   }
   EXPECT_GT(interrupted, 12);
   EXPECT_GT(lowest, quiet.top);
-  std::printf("SP at PopupsOn %04Xh, pop-up stack top %04Xh, lowest SP until resident %04Xh "
-              "without interrupts and %04Xh with (%d runs interrupted): %d bytes to spare, over %llu "
-              "instructions\n",
-              quiet.atPopupsOn, quiet.top, quiet.lowest, lowest, interrupted, int(lowest) - int(quiet.top),
-              static_cast<unsigned long long>(quiet.length));
+  std::printf(
+      "SP at PopupsOn %04Xh, pop-up stack top %04Xh, lowest SP until resident %04Xh "
+      "without interrupts and %04Xh with (%d runs interrupted): %d bytes to spare, over %llu "
+      "instructions\n",
+      quiet.atPopupsOn, quiet.top, quiet.lowest, lowest, interrupted, int(lowest) - int(quiet.top),
+      static_cast<unsigned long long>(quiet.length));
 }
 
 // A hot key taken up while TALLEX is still on its way to the keep call: the pop-up opens on
@@ -99,7 +100,7 @@ TEST(GoingResident, HotKeyWhileGoingResident) {
   config.keyByteGapMs = 0.02;  // the whole hot key within the stretch
   Machine pc(config);
   ASSERT_TRUE(StartAndRunToPopupsOn(pc));
-  pc.RunInstructions(40);  // PopupsOn has switched pop-ups on
+  pc.RunInstructions(40);                                   // PopupsOn has switched pop-ups on
   pc.QueueScanCodes({0x38, 0x2A, 0x26, 0xA6, 0xAA, 0xB8});  // Alt, Left Shift, L
   // The stretch to the keep call is shorter than a timer period, so where the timer's next
   // interrupt falls depends on how long start-up took: one is raised once the request waits

@@ -32,7 +32,7 @@ std::string Chain(const Machine& pc) {
 
 struct Refusal {
   const char* what;
-  const char* before;  // a program that stays resident first, or nullptr
+  const char* before;   // a program that stays resident first, or nullptr
   uint16_t shortBlock;  // the block TALLEX's PSP records once its main body runs, or 0
   std::string message;
   uint8_t exitCode;
@@ -45,8 +45,7 @@ TEST(Refusals, LeaveVectorsAndMemoryAsTheyWere) {
       {"a SideKick it cannot patch", "FAKESK.COM", 0, "I can't load, problem with Sidekick!!", 1},
       {"a copy already resident", "TALLEX.COM", 0, "TALLEX already installed!  Aborting. . .", 1},
       // One paragraph short of what the keep call asks for.
-      {"a memory block too small to stay in", nullptr, uint16_t(*resident - 1),
-       "Unable to load TALLEX...", 1},
+      {"a memory block too small to stay in", nullptr, uint16_t(*resident - 1), "Unable to load TALLEX...", 1},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);

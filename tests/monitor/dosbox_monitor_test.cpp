@@ -17,12 +17,24 @@ class MonitorInDosbox : public ::testing::Test {
     session_->AddProgram("MONPROBE");
     session_->AddProgram("TALLEX");
     ranOk_ = session_->Run({
-        "cls", DosboxSession::RunRecorded("MONPROBE D", "DEEP"), DosboxSession::DumpScreen("DEEP.SCR"),
-        "cls", DosboxSession::RunRecorded("MONPROBE H", "HEAP"), DosboxSession::DumpScreen("HEAP.SCR"),
-        "cls", DosboxSession::RunRecorded("MONPROBE E", "HALT"), DosboxSession::DumpScreen("HALT.SCR"),
-        "cls", DosboxSession::RunRecorded("TALLEX", "LOAD"), DosboxSession::DumpScreen("LOAD.SCR"),
-        "cls", DosboxSession::RunRecorded("TALLEX", "AGAIN"), DosboxSession::DumpScreen("AGAIN.SCR"),
-        "cls", DosboxSession::RunRecorded("MONPROBE", "AFTER"), DosboxSession::DumpScreen("AFTER.SCR"),
+        "cls",
+        DosboxSession::RunRecorded("MONPROBE D", "DEEP"),
+        DosboxSession::DumpScreen("DEEP.SCR"),
+        "cls",
+        DosboxSession::RunRecorded("MONPROBE H", "HEAP"),
+        DosboxSession::DumpScreen("HEAP.SCR"),
+        "cls",
+        DosboxSession::RunRecorded("MONPROBE E", "HALT"),
+        DosboxSession::DumpScreen("HALT.SCR"),
+        "cls",
+        DosboxSession::RunRecorded("TALLEX", "LOAD"),
+        DosboxSession::DumpScreen("LOAD.SCR"),
+        "cls",
+        DosboxSession::RunRecorded("TALLEX", "AGAIN"),
+        DosboxSession::DumpScreen("AGAIN.SCR"),
+        "cls",
+        DosboxSession::RunRecorded("MONPROBE", "AFTER"),
+        DosboxSession::DumpScreen("AFTER.SCR"),
     });
   }
   static void TearDownTestSuite() { delete session_; }
@@ -65,7 +77,8 @@ TEST_F(MonitorInDosbox, TallexReportsAfterAlreadyInstalledButNotWhenResident) {
   EXPECT_EQ(load.find("usage"), std::string::npos) << load;
   const std::string again = Screen("AGAIN.SCR");
   EXPECT_EQ(session_->ExitCode("AGAIN"), 1);
-  EXPECT_GT(Number(again, "already installed!  Aborting. . .\n+Stack usage: ([0-9]+) bytes\\.\nHeap usage:  0 bytes\\.\n"), 0)
+  EXPECT_GT(
+      Number(again, "already installed!  Aborting. . .\n+Stack usage: ([0-9]+) bytes\\.\nHeap usage:  0 bytes\\.\n"), 0)
       << again;
   // The refused copy left the resident copy's raised timer rate in force.
   const std::string after = Screen("AFTER.SCR");

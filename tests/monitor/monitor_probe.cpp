@@ -112,11 +112,8 @@ STARTUP_CODE void ProgramMain() {
   WriteNumber(Monitor.TimerFoundRaised);
   WriteLn();
   switch (CommandLetter()) {
-    case 'E':
-      Halt(1);
-    case 'D':
-      DeepCall();
-      break;
+    case 'E': Halt(1);
+    case 'D': DeepCall(); break;
     case 'H': {
       const FarPtr block = HeapAlloc(1000);
       WaitForSamples();

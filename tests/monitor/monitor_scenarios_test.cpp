@@ -120,7 +120,8 @@ TEST_F(MonitorScenario, LowRatesChangeNothingAndARateWhileInstalledRestartsTheCo
   const std::string screen = pc.ScreenDump();
   for (const char* rate : {"rate 18", "rate 0"})
     EXPECT_TRUE(std::regex_search(screen, std::regex(std::string(rate) + ": divisor 1165, ticks 56, count [0-9]+\n")))
-        << rate << "\n" << screen;
+        << rate << "\n"
+        << screen;
   EXPECT_NE(screen.find("rate 1024: divisor 1165, ticks 56, count 0\n"), std::string::npos) << screen;
 }
 
@@ -174,8 +175,7 @@ void ExpectRefusalAfterResident(Machine& pc, const char* first, const std::strin
 
 TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
   Machine pc;
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectRefusalAfterResident(pc, "TALLEX.COM", "TALLEX already installed!  Aborting. . ."));
+  ASSERT_NO_FATAL_FAILURE(ExpectRefusalAfterResident(pc, "TALLEX.COM", "TALLEX already installed!  Aborting. . ."));
   // Besides giving interrupt 08h back, the refused copy left the resident copy's raised rate
   // alone, so the resident sampler still passes the BIOS its true rate.
   EXPECT_EQ(pc.TimerDivisor(), SampleDivisor);
@@ -186,8 +186,7 @@ TEST(TallexEnds, ReportFollowsTheAlreadyInstalledRefusal) {
 
 TEST(TallexEnds, ReportFollowsTheSidekickRefusal) {
   Machine pc;
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectRefusalAfterResident(pc, "FAKESK.COM", "I can't load, problem with Sidekick!!"));
+  ASSERT_NO_FATAL_FAILURE(ExpectRefusalAfterResident(pc, "FAKESK.COM", "I can't load, problem with Sidekick!!"));
   EXPECT_EQ(pc.TimerDivisor(), BiosDivisor);
 }
 

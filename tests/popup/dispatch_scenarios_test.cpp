@@ -19,8 +19,8 @@ struct DosContext {
   bool operator==(const DosContext&) const = default;
 };
 DosContext ContextOf(const pcsim::Machine& pc) {
-  return DosContext{pc.CurrentPsp(), pc.CurrentDta(), pc.Vector(0x1B), pc.Vector(0x23),
-                    pc.Vector(0x24), pc.BreakChecking()};
+  return DosContext{pc.CurrentPsp(), pc.CurrentDta(), pc.Vector(0x1B),
+                    pc.Vector(0x23), pc.Vector(0x24), pc.BreakChecking()};
 }
 
 // At the prompt DOS waits for its command line with InDOS at 1: the dispatcher refuses a
@@ -187,7 +187,11 @@ TEST(Dispatch, ChangeOfAxInPopupRegistersReachesTheInterruptedCodeButFlagsDoNot)
 // DOS 3 and later fail the call, DOS 2 (which knows no fail) ignores the error, and the
 // pop-up's PopupIoResult holds the critical-error code once.
 TEST(Dispatch, CriticalErrorInsideThePopupIsRecordedForPopupIoResult) {
-  struct Case { uint8_t major, minor; pcsim::DriveState drive; uint8_t code, answer; };
+  struct Case {
+    uint8_t major, minor;
+    pcsim::DriveState drive;
+    uint8_t code, answer;
+  };
   const Case cases[] = {{3, 30, pcsim::DriveState::NotReady, 0x02, 3},
                         {3, 30, pcsim::DriveState::WriteProtected, 0x0D, 3},
                         {2, 11, pcsim::DriveState::NotReady, 0x02, 0}};
@@ -221,7 +225,9 @@ TEST(Dispatch, CriticalErrorInsideThePopupIsRecordedForPopupIoResult) {
 // foreground's handler runs starts the pop-up only once DOS is out of the error, not in the
 // moment after the handler when DOS, on its own stack, has both bytes 0.
 TEST(Dispatch, HotKeyDuringACriticalErrorWaitsUntilDosIsOutOfIt) {
-  struct Version { uint8_t major, minor; };
+  struct Version {
+    uint8_t major, minor;
+  };
   for (Version v : {Version{3, 30}, Version{5, 0}, Version{6, 22}}) {
     SCOPED_TRACE(testing::Message() << int(v.major) << "." << int(v.minor));
     pcsim::Config config;
@@ -342,11 +348,11 @@ TEST(Dispatch, NestedPopupsEachGiveBackTheKeysThatWaitedBelowThem) {
   uint16_t psp = pc.CurrentPsp();
   pc.RunFor(300);
   pc.SendScanCodes(pcsim::ScanCodesForChar('a'));  // for the program, which reads no keys
-  pc.PressHotKey(AltLeftShift, 0x11);               // W: keeps running
+  pc.PressHotKey(AltLeftShift, 0x11);              // W: keeps running
   pc.RunFor(10);
   EXPECT_TRUE(pc.BiosKeyBuffer().empty()) << "W starts with the program's key set aside";
   pc.SendScanCodes(pcsim::ScanCodesForChar('b'));  // while W runs
-  pc.PressHotKey(AltLeftShift, 0x31);               // N runs inside W and ends
+  pc.PressHotKey(AltLeftShift, 0x31);              // N runs inside W and ends
   pc.RunFor(10);
   EXPECT_EQ(pc.BiosKeyBuffer(), (std::vector<uint16_t>{0x3062}));
   pc.WriteByte(psp, LinkMap("MGRSTART").Require("Release"), 1);

@@ -60,8 +60,7 @@ TEST(PopupDosbox, SecondCopyIsRefusedAndTheResidentOneKeepsItsHooks) {
   ASSERT_NE(psp, 0) << dos.ReadText("MCB.TXT");
   // DOSBox has a mouse driver, and its BIOS calls the keyboard intercept: the eight vectors
   // always taken, 33h and 15h.
-  EXPECT_EQ(VectorsInto(before, psp),
-            (std::set<int>{0x05, 0x08, 0x09, 0x13, 0x15, 0x16, 0x25, 0x26, 0x28, 0x33}));
+  EXPECT_EQ(VectorsInto(before, psp), (std::set<int>{0x05, 0x08, 0x09, 0x13, 0x15, 0x16, 0x25, 0x26, 0x28, 0x33}));
 }
 
 TEST(PopupDosbox, ModuleNamedInOtherLetterCaseDoesNotStopTheLoad) {

@@ -69,7 +69,8 @@ struct Burst {
 std::vector<Burst> Bursts() {
   return {
       {"shifted text", Text("AbCdEfGhIjKlMn")},
-      {"capitals with Shift held", [] {
+      {"capitals with Shift held",
+       [] {
          std::vector<uint8_t> b = {0x36};  // Right Shift held over all of them
          for (uint8_t s : {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24})
            b.insert(b.end(), {s, uint8_t(s | 0x80)});

@@ -51,7 +51,8 @@ void AnswerAndCarryOn(FreedosMachine& pc, const std::string& answer) {
         return dialog || s.AtPrompt();
       },
       30s))
-      << "the answer was not taken\n" << pc.LastScreenText();
+      << "the answer was not taken\n"
+      << pc.LastScreenText();
   if (dialog || pc.WaitForText(DialogTitle, 3s)) {
     std::printf("the dialog opened at the prompt\n");
     CloseDialog(pc);

@@ -29,10 +29,10 @@ void Cls(FreedosMachine& pc) {
 
 // Mixed case and shifted punctuation: the keys typed while a Shift key is held are the ones
 // a second read of port 60h took.
-const std::vector<std::string> Lines = {
-    "AbCdEfGhIjKlMnOpQrStUvWxYz", "ThE QuIcK BrOwN FoX JuMpS OvEr", "0123456789 !@#$*()_+:?",
-    "MiXeD CaSe WiTh SpAcEs aNd NuMbErS 42", "ZyXwVuTsRqPoNmLkJiHgFeDcBa",
-    "HELLO world HELLO world", "a1B2c3D4e5F6g7H8i9J0", "LaSt LiNe Of ThE sEt!"};
+const std::vector<std::string> Lines = {"AbCdEfGhIjKlMnOpQrStUvWxYz", "ThE QuIcK BrOwN FoX JuMpS OvEr",
+                                        "0123456789 !@#$*()_+:?",     "MiXeD CaSe WiTh SpAcEs aNd NuMbErS 42",
+                                        "ZyXwVuTsRqPoNmLkJiHgFeDcBa", "HELLO world HELLO world",
+                                        "a1B2c3D4e5F6g7H8i9J0",       "LaSt LiNe Of ThE sEt!"};
 
 std::string Expected() {
   std::string s;
@@ -79,7 +79,8 @@ TEST(FreedosFastKeys, LinesTypedFastWithTheHostBusyEchoExactly) {
 void CtrlBreak(FreedosMachine& pc, const std::string& tag, std::string& seen) {
   pc.Type("ECHO half>>" + tag + ".TXT");
   pc.PressKeys({"ctrl", "pause"});
-  seen = pc.WaitUntil([&] { return pc.Screen().LastRowText().rfind("A:\\>^C", 0) == 0; }, 10s) ? "line dropped" : "line kept";
+  seen = pc.WaitUntil([&] { return pc.Screen().LastRowText().rfind("A:\\>^C", 0) == 0; }, 10s) ? "line dropped"
+                                                                                               : "line kept";
   pc.Type("\r");
   pc.Type("ECHO whole>>" + tag + ".TXT\r");
   ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
@@ -127,7 +128,7 @@ std::vector<std::string> WordsShown(const TextScreen& s) {
   return words;
 }
 
-const std::vector<std::string> GreyKeys = {"right", "left", "up",     "down",      "home",    "end",
+const std::vector<std::string> GreyKeys = {"right", "left", "up",     "down",   "home",      "end",
                                            "pgup",  "pgdn", "insert", "delete", "kp_divide", "kp_enter"};
 const std::vector<std::string> Modifiers = {"shift", "shift_r", "ctrl", "ctrl_r", "alt", "alt_r"};
 
@@ -227,8 +228,8 @@ TEST(FreedosFastKeys, ShiftArrowsSelectInEditAndLeaveTheFileUnchanged) {
   ASSERT_NO_FATAL_FAILURE(SelectInEdit(pc, "TALLEX.TXT", tallex, tallexRetries));
   pc.Quit();
   std::printf("Alt+X pressed again: %d without TALLEX, %d with TALLEX\n", controlRetries, tallexRetries);
-  const std::vector<std::string> expected = {"Line:    1  Col:   6", "Line:    2  Col:  12",
-                                             "Line:    2  Col:   9", "Line:    3  Col:   2", "unchanged"};
+  const std::vector<std::string> expected = {"Line:    1  Col:   6", "Line:    2  Col:  12", "Line:    2  Col:   9",
+                                             "Line:    3  Col:   2", "unchanged"};
   ASSERT_EQ(control, expected) << "without TALLEX";
   ASSERT_EQ(pc.ReadFile("CONTROL.TXT"), EditText) << "without TALLEX";
   EXPECT_EQ(tallex, expected);

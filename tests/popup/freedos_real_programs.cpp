@@ -30,12 +30,12 @@ const std::string DoneText = "REAL PROGRAM DONE";
 
 // What one program does and how its result is checked.
 struct Workload {
-  std::vector<std::string> setup;                         // run first, unrecorded
-  std::vector<std::string> commands;                      // run from C:\, in order
+  std::vector<std::string> setup;                            // run first, unrecorded
+  std::vector<std::string> commands;                         // run from C:\, in order
   std::vector<std::pair<std::string, std::string>> answers;  // a prompt on the screen, the keys it gets
-  std::function<std::string(FreedosMachine&)> check;      // after Quit: "" or what is wrong
-  std::function<void(FreedosMachine&)> afterBoot;         // once TALLEX is resident
-  double seconds = 120;                                   // what the program may take
+  std::function<std::string(FreedosMachine&)> check;         // after Quit: "" or what is wrong
+  std::function<void(FreedosMachine&)> afterBoot;            // once TALLEX is resident
+  double seconds = 120;                                      // what the program may take
 };
 
 std::string Slurp(const fs::path& p) {
@@ -56,8 +56,8 @@ std::string Upper(std::string s) {
 }
 
 std::string Words(std::mt19937& random, int count) {
-  static const char* const words[] = {"alpha", "bravo", "disk", "track", "sector", "copy", "file",
-                                      "timer", "popup", "count", "tally", "byte"};
+  static const char* const words[] = {"alpha", "bravo", "disk",  "track", "sector", "copy",
+                                      "file",  "timer", "popup", "count", "tally",  "byte"};
   std::string s;
   for (int i = 0; i < count; ++i) s += std::string(i ? " " : "") + words[random() % 12];
   return s;
@@ -156,7 +156,8 @@ Workload TypeWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const
     if (done == rows.end() || done - rows.begin() < 5) return "no end of the file on the screen";
     for (int k = 1; k <= 5; ++k)
       if (*(done - k) != (*text)[text->size() - size_t(k)])
-        return "the screen shows \"" + *(done - k) + "\" where the file has \"" + (*text)[text->size() - size_t(k)] + "\"";
+        return "the screen shows \"" + *(done - k) + "\" where the file has \"" + (*text)[text->size() - size_t(k)] +
+               "\"";
     return "";
   };
   return w;
@@ -193,7 +194,8 @@ Workload GrepWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const
     for (std::string line; std::getline(out, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const size_t textAt = line.rfind(':');
-      const size_t numberAt = textAt == std::string::npos || textAt == 0 ? std::string::npos : line.rfind(':', textAt - 1);
+      const size_t numberAt =
+          textAt == std::string::npos || textAt == 0 ? std::string::npos : line.rfind(':', textAt - 1);
       if (numberAt == std::string::npos) {
         found.push_back(line);
         continue;
@@ -269,8 +271,7 @@ Workload TrackSumWork(FreedosMachine& pc, std::mt19937&, bool longForm, const fs
     for (size_t i = 0; i < bytes; ++i) sum += uint8_t(disk[i]);
     char done[48];
     std::snprintf(done, sizeof done, "TRACKSUM done, sum %08X", sum);
-    return pc.LastScreenText().find(done) == std::string::npos ? "no \"" + std::string(done) + "\" on the screen"
-                                                              : "";
+    return pc.LastScreenText().find(done) == std::string::npos ? "no \"" + std::string(done) + "\" on the screen" : "";
   };
   return w;
 }
@@ -475,7 +476,8 @@ RealProgramRun RunRealProgram(RealProgram program, const RealProgramOptions& opt
       return run;
     }
   }
-  if (!pc.WaitUntil(done, std::chrono::duration<double>(std::max(30.0, work.seconds - elapsed()))) || !pc.WaitForPrompt(60s)) {
+  if (!pc.WaitUntil(done, std::chrono::duration<double>(std::max(30.0, work.seconds - elapsed()))) ||
+      !pc.WaitForPrompt(60s)) {
     run.problem = RealProgramName(program) + " did not end:\n" + pc.LastScreenText();
     return run;
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 enum class RealProgram { Xcopy, Type, Grep, Format, Zip, TrackSum };
-inline constexpr RealProgram AllRealPrograms[] = {RealProgram::Xcopy, RealProgram::Type, RealProgram::Grep,
-                                                  RealProgram::Format, RealProgram::Zip, RealProgram::TrackSum};
+inline constexpr RealProgram AllRealPrograms[] = {RealProgram::Xcopy,  RealProgram::Type, RealProgram::Grep,
+                                                  RealProgram::Format, RealProgram::Zip,  RealProgram::TrackSum};
 std::string RealProgramName(RealProgram program);
 
 struct RealProgramOptions {
@@ -31,8 +31,8 @@ RealProgramOptions RealProgramOptionsFromEnvironment();
 struct PressFigures {
   int presses = 0;
   int opened = 0;
-  int lapsed = 0;  // the request ended without a dialog
-  int held = 0;    // still pending when the press was given up
+  int lapsed = 0;                   // the request ended without a dialog
+  int held = 0;                     // still pending when the press was given up
   std::vector<double> waitSeconds;  // of those that opened, on the PC's own clock
   double MedianWait() const;
   double LongestWait() const;
@@ -41,7 +41,7 @@ struct PressFigures {
 
 struct RealProgramRun {
   PressFigures figures;
-  std::string problem;  // empty when the program ran to its end and its result is exact
+  std::string problem;               // empty when the program ran to its end and its result is exact
   std::vector<std::string> presses;  // what became of each press that did not open the dialog
 };
 

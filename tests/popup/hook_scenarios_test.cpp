@@ -184,9 +184,14 @@ TEST(Request, WaitingForDosStaysPendingAndSwallowsFurtherHotKeys) {
 // that stays busy for longer lets it lapse at about two seconds; one that ends sooner lets it
 // run after the call.
 TEST(Request, BusyDiskBiosLetsItLapseAfterAboutTwoSecondsAtAnyTimerRate) {
-  struct Case { const char* program; double hz; double busyMs; int runs; };
-  for (const Case c : {Case{"POPTEST", 1024, 3000, 0}, Case{"POPSLOW", 18.2, 3000, 0},
-                       Case{"POPTEST", 1024, 1500, 1}, Case{"POPSLOW", 18.2, 1500, 1}}) {
+  struct Case {
+    const char* program;
+    double hz;
+    double busyMs;
+    int runs;
+  };
+  for (const Case c : {Case{"POPTEST", 1024, 3000, 0}, Case{"POPSLOW", 18.2, 3000, 0}, Case{"POPTEST", 1024, 1500, 1},
+                       Case{"POPSLOW", 18.2, 1500, 1}}) {
     SCOPED_TRACE(std::string(c.program) + " busy " + std::to_string(int(c.busyMs)) + " ms");
     pcsim::Machine pc;
     Resident tsr = LoadPoptest(pc, "", c.program);
@@ -259,8 +264,8 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
     ASSERT_TRUE(pc.Start("FILEWORK"));
     const uint16_t psp = pc.CurrentPsp();
     const uint64_t diskCalls = pc.DiskCalls();
-    EXPECT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 1 && (tallex.State().BusyFlags & 0x0010); },
-                            500, 0.05));
+    EXPECT_TRUE(pc.RunUntil(
+        [&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 1 && (tallex.State().BusyFlags & 0x0010); }, 500, 0.05));
     EXPECT_EQ(pc.InDos(), 1);
     pc.RunFor(50);
     EXPECT_GT(pc.DiskCalls() - diskCalls, 40u) << "DOS's sectors through 13h";
@@ -270,7 +275,11 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(pc.File("C:COPY.DAT"), pc.File("C:BIG.DAT"));
   }
-  struct Case { uint8_t key; int handle; bool insideTheCall; };
+  struct Case {
+    uint8_t key;
+    int handle;
+    bool insideTheCall;
+  };
   for (const Case c : {Case{KeyPlainPopup, 2, true}, Case{KeyDosPopup, 1, false}}) {
     SCOPED_TRACE(c.insideTheCall ? "plain pop-up" : "DOS pop-up");
     pcsim::Machine pc;
@@ -278,16 +287,20 @@ TEST(Request, LongDosFileCallsLetAPopupInOnlyBetweenTheirSectors) {
     pc.AddFile("C:BIG.DAT", std::vector<uint8_t>(0xC000, 0x5A));
     ASSERT_TRUE(pc.Start("FILEWORK"));
     const uint16_t psp = pc.CurrentPsp();
-    struct Entry { uint8_t inCall, inDos; uint32_t calls; };
+    struct Entry {
+      uint8_t inCall, inDos;
+      uint32_t calls;
+    };
     std::vector<Entry> entries;
-    pc.Watch((uint32_t(tsr.Psp()) << 4) + LinkMap("POPTEST").Require("StartPopup"),
-             [&] { entries.push_back({pc.ReadByte(psp, FILEWORK_IN_CALL), pc.InDos(), pc.ReadDword(psp, FILEWORK_CALLS)}); });
+    pc.Watch((uint32_t(tsr.Psp()) << 4) + LinkMap("POPTEST").Require("StartPopup"), [&] {
+      entries.push_back({pc.ReadByte(psp, FILEWORK_IN_CALL), pc.InDos(), pc.ReadDword(psp, FILEWORK_CALLS)});
+    });
     for (int press = 1; press <= 4; ++press) {
       SCOPED_TRACE(press);
       // Early in a call: the hot key comes in with the disk BIOS busy and some 90 sectors to go.
       ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 0; }, 500, 0.05));
-      ASSERT_TRUE(pc.RunUntil([&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 1 && (tsr.State().BusyFlags & 0x0010); },
-                              500, 0.05));
+      ASSERT_TRUE(pc.RunUntil(
+          [&] { return pc.ReadByte(psp, FILEWORK_IN_CALL) == 1 && (tsr.State().BusyFlags & 0x0010); }, 500, 0.05));
       const uint32_t calls = pc.ReadDword(psp, FILEWORK_CALLS);
       pc.PressHotKey(AltLeftShift, c.key);
       ASSERT_TRUE(pc.RunUntil([&] { return tsr.Probe().Runs[c.handle] == press; }, 1000, 0.05));
@@ -358,7 +371,8 @@ TEST(KeyService, WaitingLoopHandsTheHandlerBelowTheCallersFlagsWord) {
   LoadPoptest(pc);
   ASSERT_TRUE(pc.Start("KEYWAIT", "0"));
   pc.RunFor(20);
-  EXPECT_NE(pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS) & 0x0200, 0) << std::hex << pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS);
+  EXPECT_NE(pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS) & 0x0200, 0)
+      << std::hex << pc.ReadWord(below.psp, HOOKVEC_CHECK_FLAGS);
   pc.TypeText("q");
   auto r = pc.WaitForExit(500ms);
   ASSERT_TRUE(r.finished);

@@ -70,8 +70,7 @@ class HotKeyAgainstTimer {
     if (!pc_.RunUntil([&] { return KeysTaken() && pc_.ScreenText(4).substr(2, 1) == "x"; }, 300))
       return why = "keys not taken", false;
     pc_.PressEnter();
-    if (!pc_.RunUntil([&] { return pc_.ScreenText(8).find("Do Another?") != std::string::npos; },
-                      300))
+    if (!pc_.RunUntil([&] { return pc_.ScreenText(8).find("Do Another?") != std::string::npos; }, 300))
       return why = "no question", false;
     pc_.TypeText("n");
     if (!pc_.RunUntil([&] { return !DialogOpen(); }, 300)) return why = "not closed", false;
@@ -80,8 +79,8 @@ class HotKeyAgainstTimer {
 
   std::string State() const {
     char b[96];
-    snprintf(b, sizeof b, "8259 in service %02X, shift flags %02X, keys queued or unread %d",
-             pc_.InService(0), pc_.ShiftFlags(), KeysTaken() ? 0 : 1);
+    snprintf(b, sizeof b, "8259 in service %02X, shift flags %02X, keys queued or unread %d", pc_.InService(0),
+             pc_.ShiftFlags(), KeysTaken() ? 0 : 1);
     return b;
   }
 
@@ -114,8 +113,8 @@ TEST(HotKeyWindow, EveryHotKeyAgainstTheTimerOpensADialogThatTakesKeys) {
     run.TakeBefore();
     run.HotKeyBeforeTick(lead);
     std::string why;
-    ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: "
-                                    << why << "; " << run.State();
+    ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: " << why << "; "
+                                    << run.State();
     EXPECT_EQ(run.Differences(), "") << "hot key " << lead << " instructions before a tick";
     ++opened;
   }
@@ -135,8 +134,8 @@ TEST(HotKeyWindow, ReleaseWhileTheRequestWaitsStartsNoPopupInsideItsInterrupt) {
   for (uint64_t lead = 0; lead <= 160; ++lead) {
     run.HotKeyBeforeTick(lead, true);
     std::string why;
-    ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: "
-                                    << why << "; " << run.State();
+    ASSERT_TRUE(run.FullCycle(why)) << "hot key " << lead << " instructions before a tick: " << why << "; "
+                                    << run.State();
   }
   EXPECT_EQ(run.Pc().InService(0), 0);
 }
@@ -147,7 +146,10 @@ TEST(HotKeyWindow, ReleaseWhileTheRequestWaitsStartsNoPopupInsideItsInterrupt) {
 // later hot key; once the interrupt has ended, nothing opens by itself, and the next hot key
 // opens the dialog.
 TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
-  struct Case { const char* tail; uint8_t master, slave; };
+  struct Case {
+    const char* tail;
+    uint8_t master, slave;
+  };
   for (const Case c : {Case{"", 0x40, 0x00}, Case{"S", 0x00, 0x40}}) {
     SCOPED_TRACE(*c.tail ? "IRQ 14" : "IRQ 6");
     HotKeyAgainstTimer run;
@@ -156,8 +158,8 @@ TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
     const uint16_t psp = pc.CurrentPsp();
     ASSERT_EQ(pc.InService(0), c.master);
     ASSERT_EQ(pc.InService(1), c.slave);
-    const std::vector<uint8_t> hotKey = {kScanAlt, kScanLeftShift, kScanL, kScanL | 0x80,
-                                         kScanLeftShift | 0x80, kScanAlt | 0x80};
+    const std::vector<uint8_t> hotKey = {kScanAlt,      kScanLeftShift,        kScanL,
+                                         kScanL | 0x80, kScanLeftShift | 0x80, kScanAlt | 0x80};
     pc.SendScanCodes(hotKey);
     pc.RunFor(2200);
     EXPECT_FALSE(run.DialogOpen());
@@ -182,8 +184,8 @@ TEST(HotKeyWindow, APollThatFindsAKeyReadsItBeforeAPopUpCanTakeIt) {
   ASSERT_EQ(pc.Run("TALLEX.COM").type, pcsim::ExitType::Resident) << pc.Fault();
   ASSERT_TRUE(pc.Start("CANARY", "k"));
   pc.RunFor(20);
-  const std::vector<uint8_t> hotKey = {kScanAlt, kScanLeftShift, kScanL, kScanL | 0x80, kScanLeftShift | 0x80,
-                                       kScanAlt | 0x80};
+  const std::vector<uint8_t> hotKey = {kScanAlt,      kScanLeftShift,        kScanL,
+                                       kScanL | 0x80, kScanLeftShift | 0x80, kScanAlt | 0x80};
   auto close = [&] {
     pc.PressEnter();
     pc.TypeText("n");
@@ -201,8 +203,7 @@ TEST(HotKeyWindow, APollThatFindsAKeyReadsItBeforeAPopUpCanTakeIt) {
     }
     pc.SendScanCodes(hotKey);
     ASSERT_TRUE(pc.RunUntil([&] { return run.DialogOpen(); }, 100))
-        << "the hot key after a key and the L " << lead << " instructions apart opened no dialog; "
-        << run.State();
+        << "the hot key after a key and the L " << lead << " instructions apart opened no dialog; " << run.State();
     ASSERT_TRUE(close()) << "lead " << lead;
   }
   EXPECT_TRUE(pc.ProgramRunning());

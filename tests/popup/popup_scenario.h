@@ -20,17 +20,20 @@ using namespace std::chrono_literals;
 
 // Hot keys of the test program: Alt + Left Shift with these scan codes.
 inline constexpr uint8_t AltLeftShift = pcsim::kAlt | pcsim::kLeftShift;
-inline constexpr uint8_t KeyDosPopup = 0x20;      // D: uses DOS, records its context
-inline constexpr uint8_t KeyPlainPopup = 0x31;    // N: no DOS
-inline constexpr uint8_t KeyAxPopup = 0x1E;       // A: sets AX in PopupRegisters
-inline constexpr uint8_t KeyFilePopup = 0x21;     // F: file I/O on drive A
-inline constexpr uint8_t KeyHaltPopup = 0x12;     // E: ends its program on our stack
-inline constexpr uint8_t KeyForeignHalt = 0x2D;   // X: ends it from a foreign stack
+inline constexpr uint8_t KeyDosPopup = 0x20;     // D: uses DOS, records its context
+inline constexpr uint8_t KeyPlainPopup = 0x31;   // N: no DOS
+inline constexpr uint8_t KeyAxPopup = 0x1E;      // A: sets AX in PopupRegisters
+inline constexpr uint8_t KeyFilePopup = 0x21;    // F: file I/O on drive A
+inline constexpr uint8_t KeyHaltPopup = 0x12;    // E: ends its program on our stack
+inline constexpr uint8_t KeyForeignHalt = 0x2D;  // X: ends it from a foreign stack
 
 class Resident {
  public:
   Resident(pcsim::Machine& pc, const std::string& program, uint16_t psp)
-      : pc_(pc), program_(program), psp_(psp), state_(LinkMap(program).Require("ManagerState")),
+      : pc_(pc),
+        program_(program),
+        psp_(psp),
+        state_(LinkMap(program).Require("ManagerState")),
         probe_(program.rfind("POP", 0) == 0 ? LinkMap(program).Require("Probe") : 0) {}
   uint16_t Psp() const { return psp_; }
   ManagerCodeState State() const {
@@ -67,8 +70,7 @@ std::vector<pcsim::FarPtr> VectorTable(const pcsim::Machine& pc);
 namespace popup_scenario {
 // Loads the test program at the prompt; it stays resident. POPSLOW is the same program with
 // the timer left at the PC's own rate.
-inline Resident LoadPoptest(pcsim::Machine& pc, const std::string& tail = "",
-                            const std::string& program = "POPTEST") {
+inline Resident LoadPoptest(pcsim::Machine& pc, const std::string& tail = "", const std::string& program = "POPTEST") {
   auto r = pc.Run(program, tail);
   if (r.type != pcsim::ExitType::Resident) throw std::runtime_error(program + ": " + pc.Fault());
   return Resident(pc, program, r.psp);

@@ -31,8 +31,8 @@ TEST(ManagerStart, RecordsTheBusyFlagsAndTakesTheVectorsForEachDosVersion) {
       {10, 0, 0x0321, false, 0x0320, 1, {0x10, 0x14, 0x17}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << " InDOS at "
-                                    << std::hex << c.inDos << (c.mouse ? " mouse" : ""));
+    SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << " InDOS at " << std::hex << c.inDos
+                                    << (c.mouse ? " mouse" : ""));
     pcsim::Config config;
     config.dosMajor = c.major;
     config.dosMinor = c.minor;
@@ -142,7 +142,14 @@ namespace {
 // entry (or not), a far jump on to the real handler, and after it the pattern the manager
 // looks for, followed by the byte it may patch.
 TEST(ManagerStart, SidekickPlantedAsTheTimerHandlerIsPatchedOrRefused) {
-  struct Case { const char* what; uint8_t beforeSignature; bool pattern; uint8_t after; bool loads; uint8_t patched; };
+  struct Case {
+    const char* what;
+    uint8_t beforeSignature;
+    bool pattern;
+    uint8_t after;
+    bool loads;
+    uint8_t patched;
+  };
   const Case cases[] = {
       {"far return in front: not SideKick", 0xCB, true, 0x74, true, 0x74},
       {"pattern then 74h", 0x90, true, 0x74, true, 0xEB},
@@ -158,11 +165,22 @@ TEST(ManagerStart, SidekickPlantedAsTheTimerHandlerIsPatchedOrRefused) {
     static constexpr uint8_t Pattern[5] = {0x1F, 0x8C, 0xCB, 0x3B, 0xC3};
     static constexpr uint8_t NoPattern[5] = {0x90, 0x90, 0x90, 0x90, 0x90};
     const uint8_t* p = c.pattern ? Pattern : NoPattern;
-    const std::vector<uint8_t> code = {
-        c.beforeSignature, 'S', 'K', 'B', 'I',
-        0xEA, uint8_t(bios.offset), uint8_t(bios.offset >> 8),
-        uint8_t(bios.segment), uint8_t(bios.segment >> 8),
-        p[0], p[1], p[2], p[3], p[4], c.after};
+    const std::vector<uint8_t> code = {c.beforeSignature,
+                                       'S',
+                                       'K',
+                                       'B',
+                                       'I',
+                                       0xEA,
+                                       uint8_t(bios.offset),
+                                       uint8_t(bios.offset >> 8),
+                                       uint8_t(bios.segment),
+                                       uint8_t(bios.segment >> 8),
+                                       p[0],
+                                       p[1],
+                                       p[2],
+                                       p[3],
+                                       p[4],
+                                       c.after};
     const uint32_t at = (uint32_t(Seg) << 4) + Entry - 5;
     pc.WriteMem(at, code);
     pc.WriteMem(0x08 * 4, {uint8_t(Entry), uint8_t(Entry >> 8), uint8_t(Seg), uint8_t(Seg >> 8)});

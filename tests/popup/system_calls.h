@@ -29,7 +29,7 @@ inline const std::vector<Call> kCalls = {
     {"2403h A20 gate support", 0x2403, 0x1111, 0x2222, 0x3333, false},
     {"4Fh from a program, no hot key", 0x4F1E, 0x1111, 0x2222, 0x3333, false},
 };
-inline constexpr size_t kWait = 1;  // the index of the wait in kCalls
+inline constexpr size_t kWait = 1;         // the index of the wait in kCalls
 inline constexpr uint16_t kWaitTicks = 5;  // of the BIOS clock, at least, in 0.3 s
 
 struct [[gnu::packed]] Answer {
@@ -60,8 +60,8 @@ inline std::vector<Answer> Answers(const std::string& out) {
 // Everything a call returned but the time it took, to compare and to show.
 inline std::string Shown(const Answer& a, bool buffer) {
   char s[160];
-  std::snprintf(s, sizeof s, "EAX %08X EBX %08X ECX %08X EDX %08X ESI %08X EDI %08X EBP %08X ES %04X flags %04X",
-                a.Eax, a.Ebx, a.Ecx, a.Edx, a.Esi, a.Edi, a.Ebp, buffer ? 0 : a.Es, a.Flags);
+  std::snprintf(s, sizeof s, "EAX %08X EBX %08X ECX %08X EDX %08X ESI %08X EDI %08X EBP %08X ES %04X flags %04X", a.Eax,
+                a.Ebx, a.Ecx, a.Edx, a.Esi, a.Edi, a.Ebp, buffer ? 0 : a.Es, a.Flags);
   std::string text = s;
   if (buffer) {
     text += " buffer";

@@ -27,8 +27,8 @@ TEST(FreedosPackage, FdinstInstallsItAndTheInstalledCopyRuns) {
   pc.WriteDiskFile("TALLEX.ZIP", package);
   // An installed FreeDOS sets DOSDIR and keeps FDNPKG.CFG in its BIN folder; here the
   // floppy's copy serves, whose settings leave the sources out.
-  pc.Boot({"SET DOSDIR=C:\\FDOS", "SET FDNPKG.CFG=A:\\FREEDOS\\BIN\\FDNPKG.CFG", "SET TEMP=C:\\",
-           "MD C:\\FDOS", FreedosMachine::RunRecorded("FDINST INSTALL C:\\TALLEX.ZIP", "FDINST"),
+  pc.Boot({"SET DOSDIR=C:\\FDOS", "SET FDNPKG.CFG=A:\\FREEDOS\\BIN\\FDNPKG.CFG", "SET TEMP=C:\\", "MD C:\\FDOS",
+           FreedosMachine::RunRecorded("FDINST INSTALL C:\\TALLEX.ZIP", "FDINST"),
            FreedosMachine::RunRecorded("C:\\FDOS\\BIN\\TALLEX", "TALLEX")});
   ASSERT_NO_FATAL_FAILURE(CountOnceAtTheLoadedPrompt(pc, "installed"));
   pc.Quit();

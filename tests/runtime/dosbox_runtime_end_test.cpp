@@ -49,12 +49,8 @@ TEST(RuntimeEnd, EachEndRunsTheChainNewestFirstWithItsExitCode) {
     std::string output;
     int exitCode;
   } cases[] = {
-      {"HALT", ChainOutput, 7},
-      {"DIVIDE", std::string(ChainOutput) + expectedError, 200},
-      {"BREAK", ChainOutput, 255},
-      {"AFTER", ChainOutput, 7},
-      {"SMALL", "Not enough memory to run EXITTEST.\r\n", 1},
-      {"ROOMY", ChainOutput, 7},
+      {"HALT", ChainOutput, 7},  {"DIVIDE", std::string(ChainOutput) + expectedError, 200}, {"BREAK", ChainOutput, 255},
+      {"AFTER", ChainOutput, 7}, {"SMALL", "Not enough memory to run EXITTEST.\r\n", 1},    {"ROOMY", ChainOutput, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

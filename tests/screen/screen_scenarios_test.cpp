@@ -60,9 +60,9 @@ TEST(PlatformScenario, WaitKeepsTimeWithTheTimerRaisedAndTheProcessorBusy) {
 
 struct ShapeCase {
   uint8_t videoMode;
-  const char* shapes;      // Normal, Tall, Block, Hidden in 25 rows, then in 50
-  const char* otherRows;   // the same in 43 rows, then in 28 (a 25-row cell, taller screen)
-  const char* monoAttrs;   // WriteAtInWindow's 1Eh and 0Eh
+  const char* shapes;     // Normal, Tall, Block, Hidden in 25 rows, then in 50
+  const char* otherRows;  // the same in 43 rows, then in 28 (a 25-row cell, taller screen)
+  const char* monoAttrs;  // WriteAtInWindow's 1Eh and 0Eh
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << "mode " << int(c.videoMode); }
@@ -107,20 +107,23 @@ TEST(PlatformScenario, ReadKeyWordIssuesIdleCallsWhileItWaits) {
 
 TEST(PlatformScenario, SavingARectangleWithoutHeapRoomIsRefusedAndChangesNothing) {
   Machine pc;
-  RunProbe(pc, "S", {"the save was not refused", "the refused save changed the buffer pointer",
-                     "restoring from no buffer changed the pointer"});
+  RunProbe(pc, "S",
+           {"the save was not refused", "the refused save changed the buffer pointer",
+            "restoring from no buffer changed the pointer"});
 }
 
 TEST(PlatformScenario, FarMoveCopiesOverlappingAreasBothWays) {
   Machine pc;
-  RunProbe(pc, "M", {"no block to move in", "a byte out of place after the move upwards",
-                     "a byte out of place after the move downwards"});
+  RunProbe(pc, "M",
+           {"no block to move in", "a byte out of place after the move upwards",
+            "a byte out of place after the move downwards"});
 }
 
 TEST(PlatformScenario, RunTimeMemoryFunctions) {
   Machine pc;
-  RunProbe(pc, "R", {"memmove upwards", "memmove downwards", "memset", "memcpy",
-                     "memcmp of equal bytes or of none", "memcmp's sign (bytes are unsigned)"});
+  RunProbe(pc, "R",
+           {"memmove upwards", "memmove downwards", "memset", "memcpy", "memcmp of equal bytes or of none",
+            "memcmp's sign (bytes are unsigned)"});
 }
 
 // The whole path of a real Ctrl-Break: the BIOS raises 1Bh and queues key word 0000h, the

@@ -12,8 +12,10 @@ struct PrintedName {
   std::string operator()(const Info& info) const {
     std::string name;
     for (unsigned char c : ::testing::PrintToString(info.param)) {
-      if (std::isalnum(c)) name += char(c);
-      else if (!name.empty() && name.back() != '_') name += '_';
+      if (std::isalnum(c))
+        name += char(c);
+      else if (!name.empty() && name.back() != '_')
+        name += '_';
     }
     while (!name.empty() && name.back() == '_') name.pop_back();
     return name.empty() ? "case_" + std::to_string(info.index) : name;

@@ -52,8 +52,7 @@ GoldenScreen ReadGoldenFile(const std::string& path) {
       g.Text.push_back(line.size() > 5 ? line.substr(5) : "");
     } else if (Starts(line, "attr ")) {
       g.Letters.push_back(line.substr(5));
-      if (g.Letters.size() != g.Text.size() ||
-          Utf8Cells(g.Text.back()).size() != g.Letters.back().size())
+      if (g.Letters.size() != g.Text.size() || Utf8Cells(g.Text.back()).size() != g.Letters.back().size())
         problem("an attr row follows its text row and is as wide");
     } else if (Starts(line, "colours ")) {
       std::istringstream words(line.substr(8));
@@ -69,8 +68,7 @@ GoldenScreen ReadGoldenFile(const std::string& path) {
       problem("cannot read '" + line + "'");
     }
   }
-  if (!g.Letters.empty() && g.Letters.size() != g.Text.size())
-    problem("every text row needs its attr row");
+  if (!g.Letters.empty() && g.Letters.size() != g.Text.size()) problem("every text row needs its attr row");
   if (g.Problem.empty() && g.Text.empty()) problem("no rows");
   return g;
 }
@@ -96,8 +94,7 @@ std::string CellsAttrs(const std::vector<uint16_t>& cells) {
   return s;
 }
 
-void ExpectGoldenRows(const GoldenScreen& golden, const std::vector<std::vector<uint16_t>>& rows,
-                      uint8_t mode) {
+void ExpectGoldenRows(const GoldenScreen& golden, const std::vector<std::vector<uint16_t>>& rows, uint8_t mode) {
   ASSERT_EQ(golden.Problem, "");
   if (!golden.Letters.empty()) {
     ASSERT_TRUE(golden.Colours.count(mode)) << "the golden screen has no colours for mode " << int(mode);

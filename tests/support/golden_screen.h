@@ -12,10 +12,10 @@
 #include <vector>
 
 struct GoldenScreen {
-  std::vector<std::string> Text;     // UTF-8, one string a row
-  std::vector<std::string> Letters;  // the colour letters of each row; empty without `attr`
+  std::vector<std::string> Text;                   // UTF-8, one string a row
+  std::vector<std::string> Letters;                // the colour letters of each row; empty without `attr`
   std::map<int, std::map<char, uint8_t>> Colours;  // by video mode
-  std::string Problem;  // why the file could not be read; empty when it was
+  std::string Problem;                             // why the file could not be read; empty when it was
 
   // The attribute of row `row`, cell `cell` (both from 0) in `mode`; -1 if the file gives none.
   int Attr(size_t row, size_t cell, uint8_t mode) const;
@@ -37,5 +37,4 @@ std::string CellsAttrs(const std::vector<uint16_t>& cells);
 // For GoogleTest programs: expects `rows` (from the top of the screen, each at least as wide as
 // the golden rows) to begin with the golden screen's rows, in text and, where it has them, in
 // attributes for video mode `mode`. Each failure names the row, from 1.
-void ExpectGoldenRows(const GoldenScreen& golden, const std::vector<std::vector<uint16_t>>& rows,
-                      uint8_t mode);
+void ExpectGoldenRows(const GoldenScreen& golden, const std::vector<std::vector<uint16_t>>& rows, uint8_t mode);

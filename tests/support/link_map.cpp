@@ -97,8 +97,7 @@ std::optional<std::pair<uint16_t, uint16_t>> LinkMap::FindSection(const std::str
 }
 
 // Input sections are listed as for FindSection, with the object file last.
-std::vector<LinkMap::Range> LinkMap::CodeOf(const std::string& objects,
-                                            const std::vector<std::string>& except) const {
+std::vector<LinkMap::Range> LinkMap::CodeOf(const std::string& objects, const std::vector<std::string>& except) const {
   std::vector<Range> out;
   EachLine(text_, [&](const std::string& line, const std::vector<std::string>& w) {
     if (w.size() != 4 || w[0].rfind(".text", 0) != 0 || line[0] != ' ' || !IsHex(w[1]) || !IsHex(w[2])) return;

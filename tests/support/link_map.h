@@ -10,7 +10,7 @@
 class LinkMap {
  public:
   explicit LinkMap(const std::string& program);  // "MONPROBE": reads <dosbin>/MONPROBE.map
-  static LinkMap File(const std::string& path);    // a map by its path
+  static LinkMap File(const std::string& path);  // a map by its path
   bool Loaded() const { return !text_.empty(); }
   // Offset in the program's segment of a global symbol.
   std::optional<uint16_t> Symbol(const std::string& name) const;
@@ -32,7 +32,7 @@ class LinkMap {
   std::vector<Range> CodeOf(const std::string& objects, const std::vector<std::string>& except = {}) const;
 
   struct InputSection {
-    std::string Name;    // ".text.SampleTick", ".bss.InputText"
+    std::string Name;  // ".text.SampleTick", ".bss.InputText"
     uint16_t Address, Size;
     std::string Object;  // the object file's path as the linker wrote it
   };

@@ -89,7 +89,8 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
     r.push_back({sp >= kFreeStack ? sp - kFreeStack : 0, sp});
   }
   for (uint16_t psp : scene.counters) r.push_back({uint32_t(psp) << 4, BlockEnd(before, psp)});
-  if (after.driveIrqs != before.driveIrqs) r.push_back({kBiosData + bda::kFixedDiskDone, kBiosData + bda::kFixedDiskDone + 1});
+  if (after.driveIrqs != before.driveIrqs)
+    r.push_back({kBiosData + bda::kFixedDiskDone, kBiosData + bda::kFixedDiskDone + 1});
   if (scene.foregroundPsp) r.push_back({uint32_t(scene.foregroundPsp) << 4, BlockEnd(before, scene.foregroundPsp)});
   std::sort(r.begin(), r.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
   std::vector<Range> merged;
@@ -109,42 +110,86 @@ struct Field {
 
 // The BIOS data area, by the IBM layout.
 const Field kBiosFields[] = {
-    {0x00, 8, "serial port addresses"}, {0x08, 8, "printer port addresses"}, {0x10, 2, "equipment word"},
-    {0x12, 1, "POST flag"}, {0x13, 2, "memory size"}, {0x15, 2, "adapter memory"},
-    {0x17, 1, "keyboard flags"}, {0x18, 1, "keyboard flags 2"}, {0x19, 1, "Alt-keypad number"},
-    {0x1A, 2, "keyboard buffer head"}, {0x1C, 2, "keyboard buffer tail"}, {0x1E, 32, "keyboard buffer"},
-    {0x3E, 1, "diskette recalibrate status and interrupt flag"}, {0x3F, 1, "diskette motor status"},
-    {0x40, 1, "diskette motor time-out"}, {0x41, 1, "diskette status"}, {0x42, 7, "diskette controller status"},
-    {0x49, 1, "video mode"}, {0x4A, 2, "screen columns"}, {0x4C, 2, "video page size"},
-    {0x4E, 2, "video page start"}, {0x50, 16, "cursor positions"}, {0x60, 2, "cursor shape"},
-    {0x62, 1, "active video page"}, {0x63, 2, "CRTC port"}, {0x65, 1, "CRT mode register"},
-    {0x66, 1, "CGA palette register"}, {0x67, 4, "reset vector"}, {0x6B, 1, "last unexpected interrupt"},
-    {0x6C, 4, "tick count"}, {0x70, 1, "midnight flag"}, {0x71, 1, "Ctrl-Break flag"},
-    {0x72, 2, "reset flag"}, {0x74, 4, "hard disk status"}, {0x78, 4, "printer time-outs"},
-    {0x7C, 4, "serial time-outs"}, {0x80, 2, "keyboard buffer start"}, {0x82, 2, "keyboard buffer end"},
-    {0x84, 1, "screen rows minus one"}, {0x85, 2, "character height"}, {0x87, 4, "EGA/VGA control"},
-    {0x8B, 1, "diskette data rate"}, {0x8C, 1, "hard disk status"}, {0x8D, 1, "hard disk error"},
-    {0x8E, 1, "hard disk interrupt flag"}, {0x8F, 1, "diskette controller information"},
-    {0x90, 4, "diskette media state"}, {0x94, 2, "diskette cylinders"}, {0x96, 1, "keyboard status"}, {0x97, 1, "keyboard LED flags"},
-    {0x98, 9, "user wait"}, {0xA8, 4, "video save pointer"}, {0xF0, 16, "inter-application area"},
+    {0x00, 8, "serial port addresses"},
+    {0x08, 8, "printer port addresses"},
+    {0x10, 2, "equipment word"},
+    {0x12, 1, "POST flag"},
+    {0x13, 2, "memory size"},
+    {0x15, 2, "adapter memory"},
+    {0x17, 1, "keyboard flags"},
+    {0x18, 1, "keyboard flags 2"},
+    {0x19, 1, "Alt-keypad number"},
+    {0x1A, 2, "keyboard buffer head"},
+    {0x1C, 2, "keyboard buffer tail"},
+    {0x1E, 32, "keyboard buffer"},
+    {0x3E, 1, "diskette recalibrate status and interrupt flag"},
+    {0x3F, 1, "diskette motor status"},
+    {0x40, 1, "diskette motor time-out"},
+    {0x41, 1, "diskette status"},
+    {0x42, 7, "diskette controller status"},
+    {0x49, 1, "video mode"},
+    {0x4A, 2, "screen columns"},
+    {0x4C, 2, "video page size"},
+    {0x4E, 2, "video page start"},
+    {0x50, 16, "cursor positions"},
+    {0x60, 2, "cursor shape"},
+    {0x62, 1, "active video page"},
+    {0x63, 2, "CRTC port"},
+    {0x65, 1, "CRT mode register"},
+    {0x66, 1, "CGA palette register"},
+    {0x67, 4, "reset vector"},
+    {0x6B, 1, "last unexpected interrupt"},
+    {0x6C, 4, "tick count"},
+    {0x70, 1, "midnight flag"},
+    {0x71, 1, "Ctrl-Break flag"},
+    {0x72, 2, "reset flag"},
+    {0x74, 4, "hard disk status"},
+    {0x78, 4, "printer time-outs"},
+    {0x7C, 4, "serial time-outs"},
+    {0x80, 2, "keyboard buffer start"},
+    {0x82, 2, "keyboard buffer end"},
+    {0x84, 1, "screen rows minus one"},
+    {0x85, 2, "character height"},
+    {0x87, 4, "EGA/VGA control"},
+    {0x8B, 1, "diskette data rate"},
+    {0x8C, 1, "hard disk status"},
+    {0x8D, 1, "hard disk error"},
+    {0x8E, 1, "hard disk interrupt flag"},
+    {0x8F, 1, "diskette controller information"},
+    {0x90, 4, "diskette media state"},
+    {0x94, 2, "diskette cylinders"},
+    {0x96, 1, "keyboard status"},
+    {0x97, 1, "keyboard LED flags"},
+    {0x98, 9, "user wait"},
+    {0xA8, 4, "video save pointer"},
+    {0xF0, 16, "inter-application area"},
 };
 
 // DOS's swappable data area, by the layout of DOS 3.10 and later.
 const Field kSdaFields[] = {
-    {0x00, 1, "critical-error byte"}, {0x01, 1, "InDOS"}, {0x02, 1, "critical-error drive"},
-    {0x03, 1, "last error locus"}, {0x04, 2, "last extended error"}, {0x06, 1, "suggested action"},
-    {0x07, 1, "error class"}, {0x08, 4, "critical-error ES:DI"}, {0x0C, 4, "DTA"}, {0x10, 2, "current PSP"},
-    {0x12, 2, "SP across int 23h"}, {0x14, 2, "return code"}, {0x16, 1, "current drive"},
+    {0x00, 1, "critical-error byte"},
+    {0x01, 1, "InDOS"},
+    {0x02, 1, "critical-error drive"},
+    {0x03, 1, "last error locus"},
+    {0x04, 2, "last extended error"},
+    {0x06, 1, "suggested action"},
+    {0x07, 1, "error class"},
+    {0x08, 4, "critical-error ES:DI"},
+    {0x0C, 4, "DTA"},
+    {0x10, 2, "current PSP"},
+    {0x12, 2, "SP across int 23h"},
+    {0x14, 2, "return code"},
+    {0x16, 1, "current drive"},
     {0x17, 1, "Ctrl-Break checking"},
 };
 
 const char* CrtcName(int reg) {
-  static const char* names[] = {"horizontal total", "horizontal displayed", "horizontal sync position",
-                                "sync widths", "vertical total", "vertical total adjust", "vertical displayed",
-                                "vertical sync position", "interlace mode", "maximum scan line",
-                                "cursor start", "cursor end", "start address high", "start address low",
-                                "cursor location high", "cursor location low", "light pen high",
-                                "light pen low"};
+  static const char* names[] = {"horizontal total",    "horizontal displayed",   "horizontal sync position",
+                                "sync widths",         "vertical total",         "vertical total adjust",
+                                "vertical displayed",  "vertical sync position", "interlace mode",
+                                "maximum scan line",   "cursor start",           "cursor end",
+                                "start address high",  "start address low",      "cursor location high",
+                                "cursor location low", "light pen high",         "light pen low"};
   return reg < 18 ? names[reg] : "beyond the 6845's";
 }
 
@@ -180,7 +225,8 @@ std::string OwnerName(const State* s, uint32_t linear) {
     if (linear < at + 16) return linear >= at ? "the MCB at " + Byte(mcb, 4) : "";
     if (linear < end) {
       std::string name;
-      for (int i = 8; i < 16 && s->memory[at + i] >= 0x20 && s->memory[at + i] < 0x7F; ++i) name += char(s->memory[at + i]);
+      for (int i = 8; i < 16 && s->memory[at + i] >= 0x20 && s->memory[at + i] < 0x7F; ++i)
+        name += char(s->memory[at + i]);
       return "the block of PSP " + Byte(owner, 4) + (name.empty() ? "" : " (" + name + ")") + ", offset " +
              Byte(linear - (uint32_t(owner) << 4), 4);
     }
@@ -212,15 +258,21 @@ std::string Name(uint32_t linear, const Scene& scene, const State* state) {
     const uint32_t at = linear - state->sda.Linear();
     std::snprintf(b, sizeof b, "%04X:%04X", state->sda.segment, state->sda.offset + at);
     for (const Field& f : kSdaFields)
-      if (at >= f.offset && at < uint32_t(f.offset + f.size)) return std::string(b) + " (DOS swappable data area: " + f.name + ")";
+      if (at >= f.offset && at < uint32_t(f.offset + f.size))
+        return std::string(b) + " (DOS swappable data area: " + f.name + ")";
   }
   if (linear >= dos && linear < dos + 0x800) {
     std::snprintf(b, sizeof b, "%04X:%04X (DOS data)", pcsim::kDosDataSegment, linear - dos);
     return b;
   }
   if (linear >= 0xA0000 && linear < 0xC0000) {
-    std::snprintf(b, sizeof b, "%04X:%04X (video memory)", linear >= 0xB8000 ? 0xB800 : linear >= 0xB0000 ? 0xB000 : 0xA000,
-                  linear - (linear >= 0xB8000 ? 0xB8000 : linear >= 0xB0000 ? 0xB0000 : 0xA0000));
+    std::snprintf(b, sizeof b, "%04X:%04X (video memory)",
+                  linear >= 0xB8000   ? 0xB800
+                  : linear >= 0xB0000 ? 0xB000
+                                      : 0xA000,
+                  linear - (linear >= 0xB8000   ? 0xB8000
+                            : linear >= 0xB0000 ? 0xB0000
+                                                : 0xA0000));
     return b;
   }
   if (scene.tallexPsp && scene.tallexMap) {
@@ -375,8 +427,10 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
                    uint32_t(s.memory[kTicks + 3]) << 24);
   };
   const int64_t expected = ticks(before) + int64_t((after.cycles - before.cycles) / kCyclesPerTick);
-  if (after.memory[kTicks + 4] == before.memory[kTicks + 4] && (ticks(after) < expected - 2 || ticks(after) > expected + 2))
-    add("0040:006C (BIOS tick count)", std::to_string(ticks(before)) + " (emulated time gives " + std::to_string(expected) + ")",
+  if (after.memory[kTicks + 4] == before.memory[kTicks + 4] &&
+      (ticks(after) < expected - 2 || ticks(after) > expected + 2))
+    add("0040:006C (BIOS tick count)",
+        std::to_string(ticks(before)) + " (emulated time gives " + std::to_string(expected) + ")",
         std::to_string(ticks(after)));
 
   if (more) out.push_back({"and " + std::to_string(more) + " more differences", "", ""});

@@ -10,14 +10,23 @@ const std::string kHeader = " TALLEX: Quick String length counting TSR ";
 }
 
 TallexResident::TallexResident(const pcsim::Machine& pc, uint16_t psp)
-    : pc_(pc), psp_(psp), map_(std::make_shared<const LinkMap>("TALLEX")),
-      managerState_(map_->Require("ManagerState")), popupPending_(map_->Require("PopupPending")),
-      data_(map_->SectionAddress(".data").value_or(0)), heapAllocPtr_(map_->Require("HeapAllocPtr")),
+    : pc_(pc),
+      psp_(psp),
+      map_(std::make_shared<const LinkMap>("TALLEX")),
+      managerState_(map_->Require("ManagerState")),
+      popupPending_(map_->Require("PopupPending")),
+      data_(map_->SectionAddress(".data").value_or(0)),
+      heapAllocPtr_(map_->Require("HeapAllocPtr")),
       callerSs_(map_->Require("CallerSs")) {}
 
 TallexResident::TallexResident(const pcsim::Machine& pc, const TallexResident& other)
-    : pc_(pc), psp_(other.psp_), map_(other.map_), managerState_(other.managerState_),
-      popupPending_(other.popupPending_), data_(other.data_), heapAllocPtr_(other.heapAllocPtr_),
+    : pc_(pc),
+      psp_(other.psp_),
+      map_(other.map_),
+      managerState_(other.managerState_),
+      popupPending_(other.popupPending_),
+      data_(other.data_),
+      heapAllocPtr_(other.heapAllocPtr_),
       callerSs_(other.callerSs_) {}
 
 uint32_t TallexResident::Linear(const std::string& symbol) const {

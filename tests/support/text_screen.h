@@ -15,5 +15,5 @@ struct TextScreen {
   std::string Text() const;            // every row, one per line, for failure messages
   bool Contains(const std::string& text) const;
   std::string LastRowText() const;  // of the last row holding text; "" for a blank screen
-  bool AtPrompt() const;  // a drive's bare prompt ("A:\>") in the last row holding text
+  bool AtPrompt() const;            // a drive's bare prompt ("A:\>") in the last row holding text
 };

@@ -39,8 +39,8 @@ std::string Report::Text() const {
   }
   for (const Failure& f : failures)
     s << "FAILURE " << f.path << ": " << f.source << " at " << f.place << " (" << f.line << "): " << f.what << "\n";
-  std::snprintf(b, sizeof b, "%zu paths, %d boundaries, %ld injections, %zu failures, host time %.1f s\n",
-                paths.size(), Boundaries(), Injections(), failures.size(), hostSeconds);
+  std::snprintf(b, sizeof b, "%zu paths, %d boundaries, %ld injections, %zu failures, host time %.1f s\n", paths.size(),
+                Boundaries(), Injections(), failures.size(), hostSeconds);
   s << b;
   return s.str();
 }
@@ -67,7 +67,8 @@ std::vector<bool> PathCode(const Bench& bench, const Path& path) {
     for (uint32_t a = begin; a < end && a < in.size(); ++a) in[a] = true;
   };
   if (path.code == Code::PopupSide) {
-    for (const LinkMap::Range& r : bench.Map().CodeOf("", {"hooks.S", "sample_tick.S"})) mark(base + r.Begin, base + r.End);
+    for (const LinkMap::Range& r : bench.Map().CodeOf("", {"hooks.S", "sample_tick.S"}))
+      mark(base + r.Begin, base + r.End);
     return in;
   }
   const auto places = bench.Map().Places();
@@ -153,7 +154,8 @@ Prepared Prepare(const Path& path) {
   pc.Trace(nullptr);
   if (!ended) throw std::runtime_error(std::string(path.name) + ": its own run never ended");
   for (const auto& [at, n] : first) p.boundaries.push_back({at, n});
-  std::sort(p.boundaries.begin(), p.boundaries.end(), [](const Boundary& a, const Boundary& b) { return a.count < b.count; });
+  std::sort(p.boundaries.begin(), p.boundaries.end(),
+            [](const Boundary& a, const Boundary& b) { return a.count < b.count; });
   return p;
 }
 
@@ -172,7 +174,8 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
   bench.ReleaseAll();
   for (int round = 0; round < 4; ++round) {
     if (!pc.RunUntil([&] { return bench.DialogOpen() || !bench.RequestAlive(); }, 3000, 0.5)) {
-      std::snprintf(b, sizeof b, "a request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, ISR %02X %02X)",
+      std::snprintf(b, sizeof b,
+                    "a request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, ISR %02X %02X)",
                     bench.ManagerWord(MANAGER_PENDING_TICKS), bench.ManagerWord(MANAGER_BUSY_FLAGS), pc.InService(0),
                     pc.InService(1));
       return b;
@@ -181,10 +184,12 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
     if (!open) ++opened;
     if (bench.Editing() || !bench.Asking()) {
       pc.SendScanCodes({kEnterMake, kEnterMake | 0x80});
-      if (!pc.RunUntil([&] { return bench.Asking(); }, 1000, 0.5)) return "the dialog did not take Enter:\n" + pc.ScreenDump();
+      if (!pc.RunUntil([&] { return bench.Asking(); }, 1000, 0.5))
+        return "the dialog did not take Enter:\n" + pc.ScreenDump();
     }
     pc.SendScanCodes({kNMake, kNMake | 0x80});
-    if (!pc.RunUntil([&] { return !bench.DialogOpen(); }, 1000, 0.5)) return "the dialog did not close on N:\n" + pc.ScreenDump();
+    if (!pc.RunUntil([&] { return !bench.DialogOpen(); }, 1000, 0.5))
+      return "the dialog did not close on N:\n" + pc.ScreenDump();
     open = false;
   }
   if (!pc.Fault().empty()) return "the emulated CPU faulted: " + pc.Fault();
@@ -210,8 +215,10 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
   }
   if (!rested) {
     const pcsim::Registers r = pc.Regs();
-    std::snprintf(b, sizeof b, "the manager never came to rest (PopupsEnabled %u, BusyFlags %04X, a request %s; "
-                  "at %04X:%04X)", bench.ManagerByte(MANAGER_POPUPS_ENABLED), bench.ManagerWord(MANAGER_BUSY_FLAGS),
+    std::snprintf(b, sizeof b,
+                  "the manager never came to rest (PopupsEnabled %u, BusyFlags %04X, a request %s; "
+                  "at %04X:%04X)",
+                  bench.ManagerByte(MANAGER_POPUPS_ENABLED), bench.ManagerWord(MANAGER_BUSY_FLAGS),
                   bench.RequestAlive() ? "alive" : "gone", r.cs, r.ip);
     return b;
   }
@@ -228,7 +235,8 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
   if (pc.BiosTicks() == ticks) return "the BIOS time of day stood still";
   if (path.foreground) {
     if (!pc.ProgramRunning()) {
-      std::snprintf(b, sizeof b, "CANARY ended with code %u: one of its registers, flags or memory changed", pc.ExitCode());
+      std::snprintf(b, sizeof b, "CANARY ended with code %u: one of its registers, flags or memory changed",
+                    pc.ExitCode());
       return b;
     }
     if (pc.ReadDword(bench.ForegroundPsp(), CANARY_PASSES) == passes) return "the interrupted program no longer runs";
@@ -239,12 +247,14 @@ std::string RunOnAndCheck(Bench& bench, const Path& path, const Source& source) 
   pc.QueueScanCodes({kRightShift | 0x80});
   if (!pc.RunUntil([&] { return pc.KeyboardIdle(); }, 20, 0.1)) return "the keyboard no longer answers";
   if (!pc.RunUntil([&] { return pc.InService(0) == 0 && pc.InService(1) == 0; }, 2, 0.005)) {
-    std::snprintf(b, sizeof b, "interrupts stay in service at the 8259s (%02X, %02X)", pc.InService(0), pc.InService(1));
+    std::snprintf(b, sizeof b, "interrupts stay in service at the 8259s (%02X, %02X)", pc.InService(0),
+                  pc.InService(1));
     return b;
   }
 
   // Everything as it was, at the moment the processor stands where it stood then.
-  const auto differences = machine_state::Compare(bench.Base(), machine_state::TakeLike(pc, bench.Base()), bench.Scene(path), 6);
+  const auto differences =
+      machine_state::Compare(bench.Base(), machine_state::TakeLike(pc, bench.Base()), bench.Scene(path), 6);
   if (!differences.empty()) return "the machine came back different:\n" + machine_state::Text(differences);
   return "";
 }
@@ -322,8 +332,9 @@ Report Run(const Options& options) {
         ++count.failures;
         const uint16_t offset = uint16_t(at.linear - (uint32_t(bench->TallexPsp()) << 4));
         found.push_back({i, {path.name, bench->Map().PlaceOf(offset), SourceLine(offset), source.name, what}});
-        if (options.verbose) std::fprintf(stderr, "FAILURE %s: %s at %s: %s\n", path.name, source.name,
-                                          found.back().second.place.c_str(), what.c_str());
+        if (options.verbose)
+          std::fprintf(stderr, "FAILURE %s: %s at %s: %s\n", path.name, source.name, found.back().second.place.c_str(),
+                       what.c_str());
       }
     };
     std::vector<std::thread> threads;

@@ -32,20 +32,20 @@ enum class End { Return, Symbol, Foreground };
 // One row per path.
 struct Path {
   const char* name;
-  const char* foreground;  // CANARY's command tail, or nullptr for the DOS prompt
-  std::function<void(Bench&)> setup = {};  // to the quiet moment before the path; may be empty
-  std::vector<uint8_t> keysBefore = {};    // scan codes that set the path off, sent at that moment
-  const char* entry;                  // the path starts at this symbol's first execution...
+  const char* foreground;                       // CANARY's command tail, or nullptr for the DOS prompt
+  std::function<void(Bench&)> setup = {};       // to the quiet moment before the path; may be empty
+  std::vector<uint8_t> keysBefore = {};         // scan codes that set the path off, sent at that moment
+  const char* entry;                            // the path starts at this symbol's first execution...
   std::function<bool(const Bench&)> when = {};  // ...that finds this true (empty: the first)
   End end;
   const char* endSymbol = nullptr;
   Code code;
   std::vector<const char*> functions = {};
   std::vector<uint8_t> keysAtEntry = {};  // scan codes sent at the entry
-  int dialogs = 0;                   // dialogs the path itself opens
-  bool mouse = false;                // the machine has a mouse driver (TALLEX hooks 33h)
+  int dialogs = 0;                        // dialogs the path itself opens
+  bool mouse = false;                     // the machine has a mouse driver (TALLEX hooks 33h)
   uint8_t videoMode = 3;
-  bool keyboardIntercept = true;     // the BIOS calls 15h, 4Fh for every scan code
+  bool keyboardIntercept = true;  // the BIOS calls 15h, 4Fh for every scan code
 };
 
 // One row per interrupt source, raised at a boundary.

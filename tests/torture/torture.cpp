@@ -48,8 +48,8 @@ std::string Report::Summary() const {
     << " hot keys held to repeat)\n"
     << "foreground keys: " << foregroundKeys << " (" << foregroundStorms << " typematic storms)\n"
     << "requests held back more than 5 s by a foreground polling DOS at every tick: " << heldByDos << "\n"
-    << "drive A: made not ready: " << critArmed << " times, hot keys inside a critical error: "
-    << popupsPendingInCritError << "\n";
+    << "drive A: made not ready: " << critArmed
+    << " times, hot keys inside a critical error: " << popupsPendingInCritError << "\n";
   char b[160];
   std::snprintf(b, sizeof b, "longest wait from hot key to dialog: %.1f ms\n", longestWaitMs);
   s << b;
@@ -75,12 +75,18 @@ constexpr double TypematicMs = 33;  // about 30 repeats a second, the fastest a 
 constexpr int InServiceBit = 16;
 
 const char* BusyName(int bit) {
-  static const char* names[] = {"print screen (05h) ran", "the timer interrupt was re-entered",
-                                "the keyboard interrupt (09h) ran", "the video BIOS (10h) was busy",
-                                "the disk BIOS (13h) was busy", "the serial BIOS (14h) was busy",
-                                "the keyboard service (16h) ran", "the printer BIOS (17h) was busy",
-                                "DOS's absolute disk read (25h) ran", "DOS's absolute disk write (26h) ran",
-                                "DOS's idle interrupt (28h) ran", "the mouse driver (33h) ran",
+  static const char* names[] = {"print screen (05h) ran",
+                                "the timer interrupt was re-entered",
+                                "the keyboard interrupt (09h) ran",
+                                "the video BIOS (10h) was busy",
+                                "the disk BIOS (13h) was busy",
+                                "the serial BIOS (14h) was busy",
+                                "the keyboard service (16h) ran",
+                                "the printer BIOS (17h) was busy",
+                                "DOS's absolute disk read (25h) ran",
+                                "DOS's absolute disk write (26h) ran",
+                                "DOS's idle interrupt (28h) ran",
+                                "the mouse driver (33h) ran",
                                 "the DOS context was being switched"};
   if (bit == InServiceBit) return "a hardware interrupt below was still in service";
   return bit < 13 ? names[bit] : "an unknown service was busy";
@@ -101,8 +107,7 @@ struct Moment {
 // does does not depend on which machines ran before it or beside it.
 class Torture {
  public:
-  Torture(const Options& options, int machine, int popupBase)
-      : options_(options), popupBase_(popupBase) {
+  Torture(const Options& options, int machine, int popupBase) : options_(options), popupBase_(popupBase) {
     std::seed_seq seeds{options.seed, uint32_t(machine)};
     rng_.seed(seeds);
   }
@@ -148,7 +153,7 @@ class Torture {
 
   uint16_t tallexPsp_ = 0, tsrPsp_ = 0, workPsp_ = 0;
   uint16_t board_ = 0, tsrCounts_ = 0, tsrPrevious_ = 0;
-  std::vector<FarPtr> tallexHooks_;   // 08h 09h 16h 28h as TALLEX left them
+  std::vector<FarPtr> tallexHooks_;  // 08h 09h 16h 28h as TALLEX left them
   std::unique_ptr<TallexResident> tallex_;
   machine_state::Scene scene_;
   int64_t offset08_ = 0, offset09_ = 0;
@@ -344,13 +349,24 @@ void Torture::OnReturn() {
 void Torture::CompareWithStart(const Moment& now) {
   const Moment& s = atStart_;
   char b[200];
-  struct Reg { const char* name; uint32_t was, is; };
+  struct Reg {
+    const char* name;
+    uint32_t was, is;
+  };
   uint32_t espBack = (s.regs.esp & 0xFFFF0000u) | uint16_t(s.regs.esp + 6);
   const Reg regs[] = {
-      {"EAX", s.regs.eax, now.regs.eax}, {"EBX", s.regs.ebx, now.regs.ebx}, {"ECX", s.regs.ecx, now.regs.ecx},
-      {"EDX", s.regs.edx, now.regs.edx}, {"ESI", s.regs.esi, now.regs.esi}, {"EDI", s.regs.edi, now.regs.edi},
-      {"EBP", s.regs.ebp, now.regs.ebp}, {"ESP", espBack, now.regs.esp},   {"DS", s.regs.ds, now.regs.ds},
-      {"ES", s.regs.es, now.regs.es},    {"FS", s.regs.fs, now.regs.fs},    {"GS", s.regs.gs, now.regs.gs},
+      {"EAX", s.regs.eax, now.regs.eax},
+      {"EBX", s.regs.ebx, now.regs.ebx},
+      {"ECX", s.regs.ecx, now.regs.ecx},
+      {"EDX", s.regs.edx, now.regs.edx},
+      {"ESI", s.regs.esi, now.regs.esi},
+      {"EDI", s.regs.edi, now.regs.edi},
+      {"EBP", s.regs.ebp, now.regs.ebp},
+      {"ESP", espBack, now.regs.esp},
+      {"DS", s.regs.ds, now.regs.ds},
+      {"ES", s.regs.es, now.regs.es},
+      {"FS", s.regs.fs, now.regs.fs},
+      {"GS", s.regs.gs, now.regs.gs},
       {"SS", s.regs.ss, now.regs.ss},
       {"CS:IP", uint32_t(s.frameCs) << 16 | s.frameIp, uint32_t(now.regs.cs) << 16 | now.regs.ip},
       {"flags", s.frameFlags & 0x7FD5u, now.regs.flags & 0x7FD5u},
@@ -374,13 +390,15 @@ void Torture::CheckResident() {
   }
   uint32_t counts[4];
   for (int i = 0; i < 4; ++i) counts[i] = pc_->ReadDword(tsrPsp_, uint16_t(tsrCounts_ + 4 * i));
-  struct Exact { const char* what; int64_t counted, happened; };
+  struct Exact {
+    const char* what;
+    int64_t counted, happened;
+  };
   const Exact exact[] = {{"IRQ 0", counts[0] + offset08_, int64_t(pc_->IrqCount(0))},
                          {"IRQ 1", counts[1] + offset09_, int64_t(pc_->IrqCount(1))}};
   for (const Exact& e : exact)
     if (e.counted != e.happened) {
-      std::snprintf(b, sizeof b, "CNTTSR counted %lld of %lld %s", (long long)e.counted, (long long)e.happened,
-                    e.what);
+      std::snprintf(b, sizeof b, "CNTTSR counted %lld of %lld %s", (long long)e.counted, (long long)e.happened, e.what);
       Difference(b);
     }
   // Our own programs reach 16h and 28h through the table without an int instruction, so the
@@ -418,10 +436,9 @@ std::vector<uint8_t> Plain(uint8_t scan) { return {scan, uint8_t(scan | 0x80)}; 
 bool Torture::Dialog() {
   static const char text[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-+*/!?#()";
   const std::vector<std::vector<uint8_t>> editing = {
-      Plain(0x4B), Plain(0x4D), Plain(0x47), Plain(0x4F), Plain(0x53), Plain(0x52), Plain(0x0E),
-      Grey(0x4B),  Grey(0x4D),  Grey(0x47),  Grey(0x4F),  Grey(0x53),  Ctrl(0x4B),  Ctrl(0x4D),
-      Ctrl(0x4F),  Ctrl(0x47),  Ctrl(0x14),  Ctrl(0x15),  Ctrl(0x13),  Ctrl(0x2D),  Ctrl(0x1F),
-      Ctrl(0x20),  Ctrl(0x1E),  Ctrl(0x21),  Ctrl(0x22),  Ctrl(0x0E)};
+      Plain(0x4B), Plain(0x4D), Plain(0x47), Plain(0x4F), Plain(0x53), Plain(0x52), Plain(0x0E), Grey(0x4B), Grey(0x4D),
+      Grey(0x47),  Grey(0x4F),  Grey(0x53),  Ctrl(0x4B),  Ctrl(0x4D),  Ctrl(0x4F),  Ctrl(0x47),  Ctrl(0x14), Ctrl(0x15),
+      Ctrl(0x13),  Ctrl(0x2D),  Ctrl(0x1F),  Ctrl(0x20),  Ctrl(0x1E),  Ctrl(0x21),  Ctrl(0x22),  Ctrl(0x0E)};
   if (!Await([&] { return Editing(); }, "editing")) return false;
   for (;;) {
     ++report_.passes;
@@ -521,11 +538,13 @@ void Torture::HotKeyRound(bool duringCritError) {
     char b[240];
     pcsim::Registers r = pc_->Regs();
     WorkloadBoard w = Board();
-    std::snprintf(b, sizeof b, "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
+    std::snprintf(b, sizeof b,
+                  "the request neither opened the dialog nor lapsed (PendingTicks %u, BusyFlags %04X, "
                   "PopupsEnabled %u, InDOS %u, critical-error byte %u, ISR %02X; the foreground in phase %u, "
-                  "key method %u, waiting for %u keys, at %04X:%04X)", ManagerWord(MANAGER_PENDING_TICKS),
-                  ManagerWord(MANAGER_BUSY_FLAGS), tallex_->ManagerByte(MANAGER_POPUPS_ENABLED),
-                  pc_->InDos(), pc_->CritErr(), pc_->InService(0), w.Phase, w.KeyMethod, w.WantKeys, r.cs, r.ip);
+                  "key method %u, waiting for %u keys, at %04X:%04X)",
+                  ManagerWord(MANAGER_PENDING_TICKS), ManagerWord(MANAGER_BUSY_FLAGS),
+                  tallex_->ManagerByte(MANAGER_POPUPS_ENABLED), pc_->InDos(), pc_->CritErr(), pc_->InService(0),
+                  w.Phase, w.KeyMethod, w.WantKeys, r.cs, r.ip);
     Difference(b);
     aborted_ = true;
     return;
@@ -544,9 +563,7 @@ void Torture::HotKeyRound(bool duringCritError) {
                  atStart_.inDos ? " (idle)" : "");
 }
 
-void Torture::AfterPopup() {
-  CheckForeground();
-}
+void Torture::AfterPopup() { CheckForeground(); }
 
 void Torture::CheckForeground() {
   WorkloadBoard b = Board();
@@ -735,8 +752,8 @@ Report Run(const Options& options) {
       const int before = popupsDone;
       popupsDone += o.report.popups;
       if (options.progressEvery && popupsDone / options.progressEvery != before / options.progressEvery)
-        std::fprintf(stderr, "%d pop-ups, machine %d of %d done, %zu differences on it\n", popupsDone, i + 1,
-                     machines, o.report.differences.size());
+        std::fprintf(stderr, "%d pop-ups, machine %d of %d done, %zu differences on it\n", popupsDone, i + 1, machines,
+                     o.report.differences.size());
     }
   };
   std::vector<std::thread> threads;

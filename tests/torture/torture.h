@@ -19,25 +19,25 @@ struct Options {
   // speed, since a halting status call would hold TALLEX's keyboard-service bit at every tick
   // of a program that polls DOS for keys.
   bool idleKeyPolls = true;
-  bool verbose = false;         // one line per pop-up on standard error
-  int progressEvery = 0;        // a line on standard error after every so many pop-ups
-  int maxDifferences = 20;      // the run stops after this many
-  int jobs = 1;                 // machines run side by side on this many threads
+  bool verbose = false;     // one line per pop-up on standard error
+  int progressEvery = 0;    // a line on standard error after every so many pop-ups
+  int maxDifferences = 20;  // the run stops after this many
+  int jobs = 1;             // machines run side by side on this many threads
 };
 
 struct Report {
   uint32_t seed = 0;
   std::vector<std::string> dosVersions;  // of each machine in turn, "+mouse", "+mono"
-  int requests = 0;             // hot keys that filed a request
-  int popups = 0;               // dialogs opened and closed
-  int passes = 0;               // passes of the dialog (Y for another)
-  int idleStarts = 0;           // pop-ups started from DOS's idle interrupt (InDOS 1)
-  std::map<std::string, int> lapses;  // requests that ran out, by what kept them waiting
+  int requests = 0;                      // hot keys that filed a request
+  int popups = 0;                        // dialogs opened and closed
+  int passes = 0;                        // passes of the dialog (Y for another)
+  int idleStarts = 0;                    // pop-ups started from DOS's idle interrupt (InDOS 1)
+  std::map<std::string, int> lapses;     // requests that ran out, by what kept them waiting
   int dialogKeys = 0, dialogStorms = 0, hotKeyRepeats = 0;
   int foregroundKeys = 0, foregroundStorms = 0;
   int critArmed = 0, popupsPendingInCritError = 0;
-  int heldByDos = 0;            // requests the foreground's keys had to free (see torture.cpp)
-  double longestWaitMs = 0;     // from the hot key to the dialog's start
+  int heldByDos = 0;                            // requests the foreground's keys had to free (see torture.cpp)
+  double longestWaitMs = 0;                     // from the hot key to the dialog's start
   double emulatedSeconds = 0, hostSeconds = 0;  // emulated: the machines' times added up
   uint64_t instructions = 0;
   uint32_t workloadRounds = 0;

@@ -35,13 +35,15 @@ int main(int argc, char** argv) {
     } else if (a == "--verbose") {
       options.verbose = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--seed HEX] [--popups N] [--per-machine N] [--max-differences N]\n"
-                   "       [--jobs N] [--busy-polls] [--verbose]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--seed HEX] [--popups N] [--per-machine N] [--max-differences N]\n"
+                   "       [--jobs N] [--busy-polls] [--verbose]\n",
+                   argv[0]);
       return 2;
     }
   }
-  std::printf("torture run, seed %s, %d pop-ups, %d jobs%s\n", torture::SeedText(options.seed).c_str(),
-              options.popups, options.jobs, options.idleKeyPolls ? "" : ", busy key polls");
+  std::printf("torture run, seed %s, %d pop-ups, %d jobs%s\n", torture::SeedText(options.seed).c_str(), options.popups,
+              options.jobs, options.idleKeyPolls ? "" : ", busy key polls");
   std::fflush(stdout);
   torture::Report report = torture::Run(options);
   std::printf("%s", report.Summary().c_str());

@@ -51,11 +51,11 @@ void PutBiosInsert(bool on) { fake::BiosInsert = on; }
 // The line editor and the yes/no prompt, following the script.
 EditOptionBytes EditOptions{0, 1, 1, 1, 0, 1, 0, 0x07, 1, ' ', 1, 0, 0, 0};
 
-void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen, uint8_t promptAttr,
-                uint8_t stringAttr, uint8_t ctrlAttr, bool& escaped, uint8_t* s) {
+void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen, uint8_t promptAttr, uint8_t stringAttr,
+                uint8_t ctrlAttr, bool& escaped, uint8_t* s) {
   EditCalls.push_back(EditCall{Str(prompt), row, col, maxLen, promptAttr, stringAttr, ctrlAttr,
-                               EditOptions.FieldWidthLimit, EditOptions.CursorPastEnd,
-                               EditOptions.WindowRelative, Str(s)});
+                               EditOptions.FieldWidthLimit, EditOptions.CursorPastEnd, EditOptions.WindowRelative,
+                               Str(s)});
   escaped = false;
   // The real editor starts in insert mode and shows it in the BIOS state.
   fake::BiosInsert = true;
@@ -74,8 +74,7 @@ void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen,
 
 bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uint8_t deflt) {
   // As the real prompt draws it: the question, the default in brackets, the waiting space.
-  Write(Str(prompt) + " [" + char(deflt) + "]  ", TheScreen.WinY1 + row - 1,
-        TheScreen.WinX1 + col - 1, attr);
+  Write(Str(prompt) + " [" + char(deflt) + "]  ", TheScreen.WinY1 + row - 1, TheScreen.WinX1 + col - 1, attr);
   AskCalls.push_back(AskCall{Str(prompt), row, col, attr, deflt, TheScreen});
   bool answer = !AnswerScript.empty() && AnswerScript.front();
   if (!AnswerScript.empty()) AnswerScript.pop_front();

@@ -16,11 +16,12 @@ using namespace key;
 
 // Keys that end the edit are kept rare, so that edits grow long.
 const uint16_t Enders[] = {Enter, Esc, CtrlBreak};
-const uint16_t Interesting[] = {
-    Tab, Backspace, CtrlBackspace, Home, End, Left, Right, Up, Down,
-    Ins, Del, F1, F2, CtrlLeft, CtrlRight, CtrlEnd, CtrlHome, AltX, Ctrl('A'), Ctrl('D'),
-    Ctrl('F'), Ctrl('G'), Ctrl('P'), Ctrl('Q'), Ctrl('R'), Ctrl('S'), Ctrl('T'), Ctrl('X'),
-    Ctrl('Y'), Ch('d'), Ch('l'), Ch('s'), Ch('y'), Ch(' '), Ch(' '), Ch('a'), Ch('b'), Ch(0x82)};
+const uint16_t Interesting[] = {Tab,       Backspace, CtrlBackspace, Home,      End,       Left,      Right,
+                                Up,        Down,      Ins,           Del,       F1,        F2,        CtrlLeft,
+                                CtrlRight, CtrlEnd,   CtrlHome,      AltX,      Ctrl('A'), Ctrl('D'), Ctrl('F'),
+                                Ctrl('G'), Ctrl('P'), Ctrl('Q'),     Ctrl('R'), Ctrl('S'), Ctrl('T'), Ctrl('X'),
+                                Ctrl('Y'), Ch('d'),   Ch('l'),       Ch('s'),   Ch('y'),   Ch(' '),   Ch(' '),
+                                Ch('a'),   Ch('b'),   Ch(0x82)};
 
 struct Rng {
   std::mt19937 gen;
@@ -83,8 +84,8 @@ std::string CheckWait(uint8_t maxLen, uint8_t stringAttr, uint8_t ctrlAttr, uint
     ExpectedCell(i, stringAttr, ctrlAttr, ch, attr);
     const uint16_t cell = fake::TheScreen.Cells[Edit.Row - 1][col - 1];
     if (cell != uint16_t(ch | attr << 8)) {
-      e << "cell " << i << " shows " << (cell & 0xFF) << "/" << (cell >> 8) << " not " << int(ch)
-        << "/" << int(attr) << "; ";
+      e << "cell " << i << " shows " << (cell & 0xFF) << "/" << (cell >> 8) << " not " << int(ch) << "/" << int(attr)
+        << "; ";
       break;
     }
   }
@@ -167,8 +168,8 @@ std::string FuzzEditString(uint32_t seed, uint32_t edits, FuzzCounts& counts) {
     }
     if (!fault.empty()) {
       std::ostringstream e;
-      e << "edit " << n << " (seed " << seed << ", MaxLen " << int(maxLenArg) << ", col "
-        << int(col) << ", prompt " << promptLen << "): " << fault;
+      e << "edit " << n << " (seed " << seed << ", MaxLen " << int(maxLenArg) << ", col " << int(col) << ", prompt "
+        << promptLen << "): " << fault;
       fault = e.str();
     }
   }

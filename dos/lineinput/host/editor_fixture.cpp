@@ -22,9 +22,8 @@ void EditorTest::RunEdit(const Call& c) {
   fake::QueueKeys(c.Keys);
   Snaps.clear();
   fake::OnKeyRead([this] {
-    Snaps.push_back(Snap{Edit.Pos, Edit.FieldOffset, Edit.Work[0], Edit.FieldWidth,
-                         fake::TheScreen.CursorX, fake::TheScreen.CursorY, fake::TheScreen.Shape,
-                         fake::ShiftFlags(), BreakCheck,
+    Snaps.push_back(Snap{Edit.Pos, Edit.FieldOffset, Edit.Work[0], Edit.FieldWidth, fake::TheScreen.CursorX,
+                         fake::TheScreen.CursorY, fake::TheScreen.Shape, fake::ShiftFlags(), BreakCheck,
                          std::string(reinterpret_cast<const char*>(Edit.Work + 1), Edit.Work[0])});
     if (AlsoOnKey) AlsoOnKey();
   });

@@ -52,13 +52,30 @@ std::vector<uint16_t> Typed(const std::string& s) {
 }
 
 std::string Name(uint16_t k) {
-  static const std::map<uint16_t, const char*> named = {
-      {Enter, "Enter"}, {Esc, "Esc"}, {CtrlBreak, "Ctrl-Break"}, {Tab, "Tab"},
-      {Backspace, "Backspace"}, {CtrlBackspace, "Ctrl-Backspace"}, {Home, "Home"}, {End, "End"},
-      {Left, "Left"}, {Right, "Right"}, {Up, "Up"}, {Down, "Down"}, {PgUp, "PgUp"},
-      {PgDn, "PgDn"}, {Ins, "Ins"}, {Del, "Del"}, {F1, "F1"}, {F2, "F2"}, {F10, "F10"},
-      {CtrlLeft, "Ctrl-Left"}, {CtrlRight, "Ctrl-Right"}, {CtrlEnd, "Ctrl-End"},
-      {CtrlHome, "Ctrl-Home"}, {AltX, "Alt-X"}};
+  static const std::map<uint16_t, const char*> named = {{Enter, "Enter"},
+                                                        {Esc, "Esc"},
+                                                        {CtrlBreak, "Ctrl-Break"},
+                                                        {Tab, "Tab"},
+                                                        {Backspace, "Backspace"},
+                                                        {CtrlBackspace, "Ctrl-Backspace"},
+                                                        {Home, "Home"},
+                                                        {End, "End"},
+                                                        {Left, "Left"},
+                                                        {Right, "Right"},
+                                                        {Up, "Up"},
+                                                        {Down, "Down"},
+                                                        {PgUp, "PgUp"},
+                                                        {PgDn, "PgDn"},
+                                                        {Ins, "Ins"},
+                                                        {Del, "Del"},
+                                                        {F1, "F1"},
+                                                        {F2, "F2"},
+                                                        {F10, "F10"},
+                                                        {CtrlLeft, "Ctrl-Left"},
+                                                        {CtrlRight, "Ctrl-Right"},
+                                                        {CtrlEnd, "Ctrl-End"},
+                                                        {CtrlHome, "Ctrl-Home"},
+                                                        {AltX, "Alt-X"}};
   if (auto it = named.find(k); it != named.end()) return it->second;
   const uint8_t c = uint8_t(k);
   if (c > 0 && c < 0x20) return std::string("Ctrl-") + char('@' + c);
@@ -70,16 +87,18 @@ std::string Name(uint16_t k) {
 }  // namespace key
 
 void PrintTo(EditCommand c, std::ostream* os) {
-  static const char* const names[] = {
-      "CmdNone",        "CmdChar",         "CmdLiteral",     "CmdAccept",       "CmdCancel",
-      "CmdRestore",     "CmdHome",         "CmdEnd",         "CmdLeft",         "CmdRight",
-      "CmdWordLeft",    "CmdWordRight",    "CmdDeleteLeft",  "CmdDeleteChar",   "CmdDeleteToEnd",
-      "CmdDeleteToStart", "CmdDeleteLine", "CmdDeleteWord",  "CmdToggleInsert", "CmdHelp"};
+  static const char* const names[] = {"CmdNone",       "CmdChar",       "CmdLiteral",      "CmdAccept",
+                                      "CmdCancel",     "CmdRestore",    "CmdHome",         "CmdEnd",
+                                      "CmdLeft",       "CmdRight",      "CmdWordLeft",     "CmdWordRight",
+                                      "CmdDeleteLeft", "CmdDeleteChar", "CmdDeleteToEnd",  "CmdDeleteToStart",
+                                      "CmdDeleteLine", "CmdDeleteWord", "CmdToggleInsert", "CmdHelp"};
   static_assert(sizeof names / sizeof names[0] == CmdUser0, "a name for every command below the user ones");
-  if (c < CmdUser0) *os << names[c];
-  else if (c <= CmdUser9) *os << "CmdUser" << int(c - CmdUser0);
-  else *os << "EditCommand " << int(c);
+  if (c < CmdUser0)
+    *os << names[c];
+  else if (c <= CmdUser9)
+    *os << "CmdUser" << int(c - CmdUser0);
+  else
+    *os << "EditCommand " << int(c);
 }
 
 uint16_t ReadKeyWord() { return fake::ScriptedKey(); }
-

@@ -40,13 +40,11 @@ uint8_t ShiftFlags();
 
 // Key words as the BIOS delivers them.
 namespace key {
-inline constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, CtrlBreak = 0x0000, Tab = 0x0F09,
-                          Backspace = 0x0E08, CtrlBackspace = 0x0E7F, Home = 0x4700,
-                          End = 0x4F00, Left = 0x4B00, Right = 0x4D00, Up = 0x4800,
-                          Down = 0x5000, PgUp = 0x4900, PgDn = 0x5100, Ins = 0x5200,
-                          Del = 0x5300, F1 = 0x3B00, F2 = 0x3C00, F10 = 0x4400,
-                          CtrlLeft = 0x7300, CtrlRight = 0x7400, CtrlEnd = 0x7500,
-                          CtrlHome = 0x7700, AltX = 0x2D00;
+inline constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, CtrlBreak = 0x0000, Tab = 0x0F09, Backspace = 0x0E08,
+                          CtrlBackspace = 0x0E7F, Home = 0x4700, End = 0x4F00, Left = 0x4B00, Right = 0x4D00,
+                          Up = 0x4800, Down = 0x5000, PgUp = 0x4900, PgDn = 0x5100, Ins = 0x5200, Del = 0x5300,
+                          F1 = 0x3B00, F2 = 0x3C00, F10 = 0x4400, CtrlLeft = 0x7300, CtrlRight = 0x7400,
+                          CtrlEnd = 0x7500, CtrlHome = 0x7700, AltX = 0x2D00;
 // A plain key; the scan code does not matter to the editor.
 constexpr uint16_t Ch(uint8_t c) { return uint16_t(0x1E00 | c); }
 constexpr uint16_t Ctrl(char letter) { return Ch(uint8_t(letter & 0x1F)); }

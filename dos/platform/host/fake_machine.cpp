@@ -21,8 +21,7 @@ void ResetMachine() {
 
 uint8_t InPort(uint16_t port) { return fake::PortIn ? fake::PortIn(port) : 0xFF; }
 void OutPort(uint16_t port, uint8_t value) {
-  if (!fake::PortOut || fake::PortOut(port, value))
-    fake::PortWrites.push_back({port, value, fake::InterruptsOn});
+  if (!fake::PortOut || fake::PortOut(port, value)) fake::PortWrites.push_back({port, value, fake::InterruptsOn});
 }
 void IoDelay() {}
 void DisableInterrupts() { fake::InterruptsOn = false; }

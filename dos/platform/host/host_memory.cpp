@@ -44,8 +44,14 @@ uint8_t PeekB(FarPtr p) { return *HostAddress(p); }
 uint16_t PeekW(FarPtr p) { return uint16_t(PeekB(p) | PeekB(FarAdd(p, 1)) << 8); }
 uint32_t PeekD(FarPtr p) { return PeekW(p) | uint32_t(PeekW(FarAdd(p, 2))) << 16; }
 void PokeB(FarPtr p, uint8_t v) { *HostAddress(p) = v; }
-void PokeW(FarPtr p, uint16_t v) { PokeB(p, uint8_t(v)); PokeB(FarAdd(p, 1), uint8_t(v >> 8)); }
-void PokeD(FarPtr p, uint32_t v) { PokeW(p, uint16_t(v)); PokeW(FarAdd(p, 2), uint16_t(v >> 16)); }
+void PokeW(FarPtr p, uint16_t v) {
+  PokeB(p, uint8_t(v));
+  PokeB(FarAdd(p, 1), uint8_t(v >> 8));
+}
+void PokeD(FarPtr p, uint32_t v) {
+  PokeW(p, uint16_t(v));
+  PokeW(FarAdd(p, 2), uint16_t(v >> 16));
+}
 
 void FarRead(void* dst, FarPtr src, uint16_t n) {
   for (uint16_t i = 0; i < n; ++i) static_cast<uint8_t*>(dst)[i] = PeekB(FarAdd(src, i));

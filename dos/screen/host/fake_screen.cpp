@@ -134,8 +134,8 @@ void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
   fake::Store(TheScreen.WinX1 + x - 1, TheScreen.WinY1 + y - 1, s, attr);
 }
 
-void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr,
-                   uint8_t headerAttr, const uint8_t* header) {
+void DrawFramedBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameAttr, uint8_t headerAttr,
+                   const uint8_t* header) {
   using fake::PutAt;
   for (int x = x1 + 1; x < x2; ++x) {
     PutAt(x, y1, 0xCD, frameAttr);

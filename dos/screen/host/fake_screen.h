@@ -32,7 +32,7 @@ struct Tone {
 
 extern Screen TheScreen;
 extern std::vector<Tone> Tones;
-extern uint16_t HeapFreeBytes;    // what a save buffer may take
+extern uint16_t HeapFreeBytes;  // what a save buffer may take
 extern uint16_t HeapInUse;
 extern int RestoreWithoutBuffer;  // RestoreScreenRect calls that found no buffer
 

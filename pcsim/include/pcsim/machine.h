@@ -123,8 +123,8 @@ enum class ExitType : uint8_t { Normal = 0, CtrlC = 1, CriticalError = 2, Reside
 struct RunResult {
   bool finished = false;  // false: still running when the time allowed ran out
   ExitType type = ExitType::Normal;
-  uint8_t code = 0;       // AL of 4Ch / 31h, as 21h/4Dh reports it
-  uint16_t psp = 0;       // the program's PSP segment
+  uint8_t code = 0;  // AL of 4Ch / 31h, as 21h/4Dh reports it
+  uint16_t psp = 0;  // the program's PSP segment
 };
 
 struct FarPtr {
@@ -208,8 +208,8 @@ std::vector<uint8_t> ScanCodesForChar(char c);
 
 // A run of instructions executed one after another with the interrupt flag clear.
 struct InterruptsOffStretch {
-  uint64_t instructions = 0;  // all of them, wherever they ran
-  uint64_t watched = 0;       // those in the watched range
+  uint64_t instructions = 0;     // all of them, wherever they ran
+  uint64_t watched = 0;          // those in the watched range
   uint32_t first = 0, last = 0;  // linear addresses of its first and last watched instruction
 };
 
@@ -271,7 +271,7 @@ class Machine {
   // machine stands where a watch point or a trace would see the next instruction.
   void DeliverInterrupts();
   double NowMs() const;
-  uint64_t Cycles() const;                    // emulated time in instruction units
+  uint64_t Cycles() const;  // emulated time in instruction units
   uint64_t InstructionsExecuted() const;
 
   // ---- Keyboard (scan code set 1, US layout) -------------------------------------------
@@ -302,20 +302,20 @@ class Machine {
   uint8_t ShiftFlags2() const;  // 0040:0018
 
   // ---- Screen --------------------------------------------------------------------------
-  std::string ScreenText(int row) const;      // the characters of a row of the active page
+  std::string ScreenText(int row) const;  // the characters of a row of the active page
   uint8_t ScreenChar(int row, int col) const;
   uint8_t ScreenAttr(int row, int col) const;
   std::vector<uint16_t> ScreenRowWords(int row) const;  // char | attr << 8
-  std::string ScreenDump() const;             // all rows, trailing blanks trimmed, '\n' after each
-  std::string ScreenDumpUtf8() const;         // the same with code page 437 shown as UTF-8
+  std::string ScreenDump() const;                       // all rows, trailing blanks trimmed, '\n' after each
+  std::string ScreenDumpUtf8() const;                   // the same with code page 437 shown as UTF-8
   // Runs until `text` appears anywhere on the screen; false on time-out.
   bool WaitForText(const std::string& text, EmulatedTime max = std::chrono::seconds(1));
   int ScreenRows() const;
   int ScreenColumns() const;
-  uint8_t VideoMode() const;                  // 0040:0049
+  uint8_t VideoMode() const;  // 0040:0049
   bool InTextMode() const;
   uint8_t ActivePage() const;
-  CursorPos Cursor() const;                   // of the active page
+  CursorPos Cursor() const;  // of the active page
   CursorShape GetCursorShape() const;
   bool CursorHidden() const;
 
@@ -327,9 +327,9 @@ class Machine {
   void WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes);
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
   FarPtr Vector(uint8_t number) const;
-  FarPtr RomEntry(uint8_t number) const;      // the ROM's own handler for a vector
+  FarPtr RomEntry(uint8_t number) const;  // the ROM's own handler for a vector
   std::vector<Mcb> Mcbs() const;
-  uint32_t BiosTicks() const;                 // 0040:006C
+  uint32_t BiosTicks() const;  // 0040:006C
   uint8_t InDos() const;
   uint8_t CritErr() const;
   FarPtr InDosAddress() const;
@@ -340,7 +340,7 @@ class Machine {
   FarPtr SwappableDataArea() const;
   uint16_t CurrentPsp() const;
   FarPtr CurrentDta() const;
-  bool BreakChecking() const;                 // 21h/33h state
+  bool BreakChecking() const;  // 21h/33h state
   Registers Regs() const;
 
   // ---- Disks ---------------------------------------------------------------------------
@@ -362,10 +362,10 @@ class Machine {
   bool SpeakerOn() const;
 
   // ---- Timer and interrupts ------------------------------------------------------------
-  uint32_t TimerDivisor() const;              // channel 0, 65536 for 0
+  uint32_t TimerDivisor() const;  // channel 0, 65536 for 0
   double TimerHz() const;
-  uint64_t IrqCount(int irq) const;           // hardware interrupts delivered
-  uint64_t IntCount(uint8_t vector) const;    // int n instructions executed (software)
+  uint64_t IrqCount(int irq) const;         // hardware interrupts delivered
+  uint64_t IntCount(uint8_t vector) const;  // int n instructions executed (software)
   // The in-service register of the master (0) or the slave (1) 8259: a bit stays set from the
   // interrupt's acknowledge to its end of interrupt.
   uint8_t InService(int controller = 0) const;

@@ -8,9 +8,9 @@ void Bios::Init() {
   for (int v = 0; v < 256; ++v) SetVec(uint8_t(v), FarPtr{core.RomEntryOffset(uint8_t(v)), ROM_SEGMENT});
   if (!cfg.mouse) SetVec(0x33, FarPtr{0, 0});
   for (int v = 0x60; v < 0x68; ++v) SetVec(uint8_t(v), FarPtr{0, 0});  // free for programs
-  SetBdaW(bda::kEquipment, 0x0021);  // one floppy drive, 80x25 colour
+  SetBdaW(bda::kEquipment, 0x0021);                                    // one floppy drive, 80x25 colour
   SetBdaW(bda::kMemoryKb, cfg.memoryKb);
-  SetBda(bda::kHardDisks, 1);        // hard disks
+  SetBda(bda::kHardDisks, 1);  // hard disks
   SetBdaW(bda::kKeyHead, 0x1E);
   SetBdaW(bda::kKeyTail, 0x1E);
   SetBdaW(bda::kKeyBufferStart, 0x1E);
@@ -24,8 +24,8 @@ void Bios::Init() {
   // 15h/C0h's configuration table, where the AT keeps it: length 8, model, submodel,
   // revision, feature byte 1 (bit 6 a second 8259, bit 4 IRQ 1 calls the keyboard
   // intercept), feature bytes 2 to 5.
-  const uint8_t configuration[10] = {8, 0, 0xFC, 0x01, 0x00,
-                                     uint8_t(0x40 | (cfg.keyboardIntercept ? 0x10 : 0)), 0, 0, 0, 0};
+  const uint8_t configuration[10] = {8, 0, 0xFC, 0x01, 0x00, uint8_t(0x40 | (cfg.keyboardIntercept ? 0x10 : 0)),
+                                     0, 0, 0,    0};
   for (int i = 0; i < 10; ++i) Wb(Lin(ROM_SEGMENT, uint16_t(kConfigurationTable + i)), configuration[i]);
   if (!cfg.keyboardIntercept) {
     uint32_t call = Lin(ROM_SEGMENT, RomLabel(LABEL_KEY_INTERCEPT));
@@ -83,8 +83,7 @@ void Bios::DiskBegin() {
   uint8_t drive = uint8_t(DX());
   if (cfg.biosInterruptWindows && ReachesDrive(AH(), drive)) {
     bool fixed = drive & 0x80;
-    SetBda(fixed ? bda::kFixedDiskDone : bda::kFloppyStatus,
-           fixed ? 0 : uint8_t(Bda(bda::kFloppyStatus) & 0x7F));
+    SetBda(fixed ? bda::kFixedDiskDone : bda::kFloppyStatus, fixed ? 0 : uint8_t(Bda(bda::kFloppyStatus) & 0x7F));
     core.drives.irqAt = Now() + std::max<uint64_t>(1, MsToCycles(cfg.diskAccessMs));
     core.drives.irqFixed = fixed;
   }
@@ -151,8 +150,7 @@ void Bios::DiskEnd() {
       SetAH(drive == 0 ? 0x01 : (drive == 0x80 ? 0x03 : 0x00));
       SetCallerFlag(kFlagCarry, false);
       return;
-    default:
-      break;
+    default: break;
   }
   SetAH(status);
   SetCallerFlag(kFlagCarry, !ok);
@@ -254,8 +252,7 @@ void Bios::Mouse() {
       SetCX(0);
       SetDX(0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

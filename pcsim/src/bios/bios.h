@@ -41,14 +41,12 @@ struct Bios : CoreAccess, BiosState {
   // ---- video (bios_video.cpp) ----
   void Video();
   void ScrollRowTrap();
-  bool ScrollRow(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
-                 uint8_t page, int index);
+  bool ScrollRow(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr, uint8_t page, int index);
   void SetVideoMode(uint8_t mode);
   void SetTextRows(int rows);
   uint16_t CursorLinesFor(uint16_t word) const;
   void Teletype(uint8_t ch, uint8_t page, int attr = -1);
-  void Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr,
-              uint8_t page);
+  void Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr, uint8_t page);
   uint32_t PageBase(uint8_t page) const;
   int Rows() const { return Bda(bda::kRowsLess1) + 1; }
   int Cols() const { return BdaW(bda::kColumns); }

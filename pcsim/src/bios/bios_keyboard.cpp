@@ -224,9 +224,7 @@ void Bios::KeyboardService() {
       if (!have && cfg.idleKeyPolls) SetFlag(kFlagCarry, true);
       return;
     }
-    case 0x02:
-      SetAL(Bda(bda::kShiftFlags));
-      return;
+    case 0x02: SetAL(Bda(bda::kShiftFlags)); return;
     case 0x12: {
       if (!enhanced) return;
       uint8_t f2 = Bda(bda::kShiftFlags2), f3 = Bda(bda::kKeyboardFlags3);
@@ -234,14 +232,11 @@ void Bios::KeyboardService() {
       SetAX(uint16_t((hi << 8) | Bda(bda::kShiftFlags)));
       return;
     }
-    case 0x05:
-      SetAL(KeyBufferPush(CX()) ? 0 : 1);
-      return;
+    case 0x05: SetAL(KeyBufferPush(CX()) ? 0 : 1); return;
     case 0x09:
       if (enhanced) SetAL(0x00);
       return;
-    default:
-      return;  // unknown functions (the registry queries among them) come back unchanged
+    default: return;  // unknown functions (the registry queries among them) come back unchanged
   }
 }
 

@@ -12,12 +12,11 @@ struct ModeInfo {
   bool text;
   uint32_t base;
 };
-constexpr ModeInfo kModes[] = {
-    {0x00, 40, true, 0xB8000}, {0x01, 40, true, 0xB8000}, {0x02, 80, true, 0xB8000},
-    {0x03, 80, true, 0xB8000}, {0x04, 40, false, 0xB8000}, {0x05, 40, false, 0xB8000},
-    {0x06, 80, false, 0xB8000}, {0x07, 80, true, 0xB0000}, {0x0D, 40, false, 0xA0000},
-    {0x0E, 80, false, 0xA0000}, {0x0F, 80, false, 0xA0000}, {0x10, 80, false, 0xA0000},
-    {0x11, 80, false, 0xA0000}, {0x12, 80, false, 0xA0000}, {0x13, 40, false, 0xA0000}};
+constexpr ModeInfo kModes[] = {{0x00, 40, true, 0xB8000},  {0x01, 40, true, 0xB8000},  {0x02, 80, true, 0xB8000},
+                               {0x03, 80, true, 0xB8000},  {0x04, 40, false, 0xB8000}, {0x05, 40, false, 0xB8000},
+                               {0x06, 80, false, 0xB8000}, {0x07, 80, true, 0xB0000},  {0x0D, 40, false, 0xA0000},
+                               {0x0E, 80, false, 0xA0000}, {0x0F, 80, false, 0xA0000}, {0x10, 80, false, 0xA0000},
+                               {0x11, 80, false, 0xA0000}, {0x12, 80, false, 0xA0000}, {0x13, 40, false, 0xA0000}};
 
 const ModeInfo* Find(uint8_t mode) {
   for (const ModeInfo& m : kModes)
@@ -114,16 +113,15 @@ void Bios::SetVideoMode(uint8_t modeByte) {
 
 // Int 10h functions 06h (up) and 07h (down): the window moves by `lines` rows, 0 or more than
 // its height blanks it, and the rows uncovered are filled with spaces in `attr`.
-void Bios::Scroll(bool up, int lines, int top, int left, int bottom, int right,
-                           uint8_t attr, uint8_t page) {
+void Bios::Scroll(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr, uint8_t page) {
   for (int i = 0; ScrollRow(up, lines, top, left, bottom, right, attr, page, i); ++i) {
   }
 }
 
 // The scroll's row `index`, counted in the direction that never reads a row already
 // overwritten; false when the window has no such row.
-bool Bios::ScrollRow(bool up, int lines, int top, int left, int bottom, int right,
-                              uint8_t attr, uint8_t page, int index) {
+bool Bios::ScrollRow(bool up, int lines, int top, int left, int bottom, int right, uint8_t attr, uint8_t page,
+                     int index) {
   int cols = Cols(), rows = Rows();
   bottom = std::min(bottom, rows - 1);
   right = std::min(right, cols - 1);
@@ -151,8 +149,7 @@ void Bios::ScrollRowTrap() {
   uint16_t cx = CX(), dx = DX();
   int index = uint16_t(Reg(UC_X86_REG_ESI));
   int top = cx >> 8, bottom = std::min(dx >> 8, Rows() - 1);
-  ScrollRow(AH() == 0x06, AL(), top, cx & 0xFF, bottom, dx & 0xFF, uint8_t(BX() >> 8),
-            Bda(bda::kActivePage), index);
+  ScrollRow(AH() == 0x06, AL(), top, cx & 0xFF, bottom, dx & 0xFF, uint8_t(BX() >> 8), Bda(bda::kActivePage), index);
   SetFlag(kFlagZero, index + 1 >= bottom - top + 1);
 }
 
@@ -175,12 +172,8 @@ void Bios::Teletype(uint8_t ch, uint8_t page, int attr) {
     case 8:
       if (col > 0) --col;
       break;
-    case 10:
-      ++row;
-      break;
-    case 13:
-      col = 0;
-      break;
+    case 10: ++row; break;
+    case 13: col = 0; break;
     default:
       if (TextMode()) {
         uint32_t a = base + uint32_t(row * cols + col) * 2;
@@ -258,9 +251,7 @@ void Bios::Video() {
       }
       break;
     }
-    case 0x0E:
-      Teletype(al, Bda(bda::kActivePage));
-      break;
+    case 0x0E: Teletype(al, Bda(bda::kActivePage)); break;
     case 0x0F:
       SetAX(uint16_t((cols << 8) | Bda(bda::kVideoMode) | (Bda(bda::kEgaInfo) & 0x80)));
       SetBX(uint16_t((Bda(bda::kActivePage) << 8) | bl));
@@ -305,8 +296,7 @@ void Bios::Video() {
         SetBX((Bda(bda::kVideoMode) & 0x7F) == 7 ? 0x0007 : 0x0008);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -16,26 +16,19 @@ namespace pcsim {
 
 namespace {
 
-void CodeHook(uc_engine*, uint64_t address, uint32_t, void* user) {
-  static_cast<Core*>(user)->OnCode(address);
-}
+void CodeHook(uc_engine*, uint64_t address, uint32_t, void* user) { static_cast<Core*>(user)->OnCode(address); }
 void BlockHook(uc_engine*, uint64_t address, uint32_t size, void* user) {
   static_cast<Core*>(user)->OnBlock(address, size);
 }
-void IntrHook(uc_engine*, uint32_t intno, void* user) {
-  static_cast<Core*>(user)->OnIntr(intno);
-}
-uint32_t InHook(uc_engine*, uint32_t port, int size, void* user) {
-  return static_cast<Core*>(user)->OnIn(port, size);
-}
+void IntrHook(uc_engine*, uint32_t intno, void* user) { static_cast<Core*>(user)->OnIntr(intno); }
+uint32_t InHook(uc_engine*, uint32_t port, int size, void* user) { return static_cast<Core*>(user)->OnIn(port, size); }
 void OutHook(uc_engine*, uint32_t port, int size, uint32_t value, void* user) {
   static_cast<Core*>(user)->OnOut(port, size, value);
 }
 bool InvalidHook(uc_engine*, void* user) {
   auto* m = static_cast<Core*>(user);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "invalid instruction at %04X:%04X", m->Seg(UC_X86_REG_CS),
-                m->IP());
+  std::snprintf(buf, sizeof buf, "invalid instruction at %04X:%04X", m->Seg(UC_X86_REG_CS), m->IP());
   m->fault = buf;
   return false;
 }
@@ -113,9 +106,7 @@ void Core::SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset) {
   Ww(a, on ? (f | bit) : (f & ~bit));
 }
 
-uint16_t Core::RomLabel(int label) const {
-  return Rw(Lin(ROM_SEGMENT, LABEL_TABLE_OFFSET + 2 * label));
-}
+uint16_t Core::RomLabel(int label) const { return Rw(Lin(ROM_SEGMENT, LABEL_TABLE_OFFSET + 2 * label)); }
 
 uint16_t Core::RomEntryOffset(uint8_t vector) const {
   uint16_t off = Rw(Lin(ROM_SEGMENT, 2 * vector));
@@ -315,8 +306,8 @@ void Core::RunSlice(uint64_t limitCycle) {
   cycles += executed - sliceStartExec;
   if (err != UC_ERR_OK) {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "CPU error %d (%s) near %04X:%04X", int(err), uc_strerror(err),
-                  Seg(UC_X86_REG_CS), uint16_t(Reg(UC_X86_REG_EIP)));
+    std::snprintf(buf, sizeof buf, "CPU error %d (%s) near %04X:%04X", int(err), uc_strerror(err), Seg(UC_X86_REG_CS),
+                  uint16_t(Reg(UC_X86_REG_EIP)));
     if (fault.empty()) fault = buf;
     halted = true;
     pc = (uint32_t(Seg(UC_X86_REG_CS)) << 4) + uint16_t(Reg(UC_X86_REG_EIP));
@@ -365,12 +356,9 @@ uint32_t Core::OnIn(uint32_t port32, int) {
   uint16_t port = uint16_t(port32);
   uint64_t now = Now();
   switch (port < portOwner.size() ? portOwner[port] : PortOwner::None) {
-    case PortOwner::MasterPic:
-      return pic.Read(port);
-    case PortOwner::SlavePic:
-      return slavePic.Read(port);
-    case PortOwner::Pit:
-      return port == Pit::kModePort ? 0xFF : pit.Read(port, now);
+    case PortOwner::MasterPic: return pic.Read(port);
+    case PortOwner::SlavePic: return slavePic.Read(port);
+    case PortOwner::Pit: return port == Pit::kModePort ? 0xFF : pit.Read(port, now);
     case PortOwner::Kbc: {
       if (port == Kbc::kStatusPort) return kbc.Status();
       bool latched;
@@ -381,12 +369,9 @@ uint32_t Core::OnIn(uint32_t port32, int) {
       }
       return v;
     }
-    case PortOwner::SystemPort:
-      return systemPort.value;
-    case PortOwner::Crtc:
-      return crtc.In(port);
-    case PortOwner::None:
-      break;
+    case PortOwner::SystemPort: return systemPort.value;
+    case PortOwner::Crtc: return crtc.In(port);
+    case PortOwner::None: break;
   }
   return 0xFF;
 }
@@ -421,11 +406,8 @@ void Core::OnOut(uint32_t port32, int size, uint32_t value) {
       if (systemPort.Out(v)) kbc.Acknowledge(now);
       SpeakerUpdate();
       break;
-    case PortOwner::Crtc:
-      crtc.Out(port, value, size);
-      break;
-    case PortOwner::None:
-      break;
+    case PortOwner::Crtc: crtc.Out(port, value, size); break;
+    case PortOwner::None: break;
   }
 }
 

@@ -54,11 +54,11 @@ class TrapHandler {
 // the scenario's watch points and counters, which a snapshot leaves alone).
 struct CoreState {
   // ---- time and the run loop ----
-  uint64_t cycles = 0;        // emulated time at the start of the current slice
-  uint64_t executed = 0;      // instructions executed
+  uint64_t cycles = 0;    // emulated time at the start of the current slice
+  uint64_t executed = 0;  // instructions executed
   uint64_t sliceStartExec = 0;
-  uint64_t deadline = 0;      // stop before the instruction that would make executed exceed it
-  uint32_t pc = 0;            // linear address of the next instruction
+  uint64_t deadline = 0;  // stop before the instruction that would make executed exceed it
+  uint32_t pc = 0;        // linear address of the next instruction
   bool halted = false;
   bool stopRequested = false;  // a trap or the shell asked the loop to return to the scenario
   bool inSlice = false;
@@ -150,14 +150,16 @@ struct Core : CoreWiring, CoreState {
   uint64_t NextEventCycle() const;
   void ProcessEvents();
   void TryDeliverIrq();
-  void RaiseIrq(int line);  // 0-15
-  int PendingIrq();  // the master's choice, with the slave's request on IRQ 2
+  void RaiseIrq(int line);                            // 0-15
+  int PendingIrq();                                   // the master's choice, with the slave's request on IRQ 2
   void Interrupt(uint8_t vector, uint16_t returnIp);  // as the CPU enters an interrupt
   void RequestStop();
   // A request pcsim cannot carry out as the PC would (a guest's length that runs past the end
   // of memory): the run stops with `why` as its fault.
   void Refuse(const std::string& why);
-  void StopSoon() { if (inSlice) deadline = executed; }
+  void StopSoon() {
+    if (inSlice) deadline = executed;
+  }
   void OnCode(uint64_t address);
   void OnIntr(uint32_t intno);
   uint32_t OnIn(uint32_t port, int size);
@@ -199,14 +201,20 @@ struct Core : CoreWiring, CoreState {
   uint8_t Rb(uint32_t lin) const { return mem[lin % kMemSize]; }
   uint16_t Rw(uint32_t lin) const { return uint16_t(Rb(lin) | (Rb(lin + 1) << 8)); }
   void Wb(uint32_t lin, uint8_t v) { mem[lin % kMemSize] = v; }
-  void Ww(uint32_t lin, uint16_t v) { Wb(lin, uint8_t(v)); Wb(lin + 1, uint8_t(v >> 8)); }
+  void Ww(uint32_t lin, uint16_t v) {
+    Wb(lin, uint8_t(v));
+    Wb(lin + 1, uint8_t(v >> 8));
+  }
   static uint32_t Lin(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
   uint8_t Bda(uint16_t off) const { return Rb(Lin(kBiosDataSegment, off)); }
   uint16_t BdaW(uint16_t off) const { return Rw(Lin(kBiosDataSegment, off)); }
   void SetBda(uint16_t off, uint8_t v) { Wb(Lin(kBiosDataSegment, off), v); }
   void SetBdaW(uint16_t off, uint16_t v) { Ww(Lin(kBiosDataSegment, off), v); }
   FarPtr GetVec(uint8_t n) const { return FarPtr{Rw(n * 4u), Rw(n * 4u + 2)}; }
-  void SetVec(uint8_t n, FarPtr p) { Ww(n * 4u, p.offset); Ww(n * 4u + 2, p.segment); }
+  void SetVec(uint8_t n, FarPtr p) {
+    Ww(n * 4u, p.offset);
+    Ww(n * 4u + 2, p.segment);
+  }
   void Push16(uint16_t v);
   uint16_t Pop16();
   std::string ReadAsciiz(uint16_t seg, uint16_t off, size_t max = 128) const;
@@ -252,9 +260,7 @@ struct CoreAccess {
   void SetIP(uint16_t ip) { core.SetIP(ip); }
   uint16_t Flags() const { return core.Flags(); }
   void SetFlag(uint16_t bit, bool on) { core.SetFlag(bit, on); }
-  void SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset = 0) {
-    core.SetCallerFlag(bit, on, frameOffset);
-  }
+  void SetCallerFlag(uint16_t bit, bool on, uint16_t frameOffset = 0) { core.SetCallerFlag(bit, on, frameOffset); }
   void JumpTo(int label) { core.JumpTo(label); }
   uint16_t RomLabel(int label) const { return core.RomLabel(label); }
   uint8_t& B(uint32_t lin) { return core.B(lin); }
@@ -271,9 +277,7 @@ struct CoreAccess {
   void SetVec(uint8_t n, FarPtr p) { core.SetVec(n, p); }
   void Push16(uint16_t v) { core.Push16(v); }
   uint16_t Pop16() { return core.Pop16(); }
-  std::string ReadAsciiz(uint16_t seg, uint16_t off, size_t max = 128) const {
-    return core.ReadAsciiz(seg, off, max);
-  }
+  std::string ReadAsciiz(uint16_t seg, uint16_t off, size_t max = 128) const { return core.ReadAsciiz(seg, off, max); }
 };
 
 }  // namespace pcsim

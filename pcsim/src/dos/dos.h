@@ -15,23 +15,23 @@
 namespace pcsim {
 
 // Fixed places in the emulated memory.
-inline constexpr uint16_t kFirstMcb = 0x0100;      // after DOS's data segment
-inline constexpr uint16_t kShellPspParas = 0x40;   // the interpreter's PSP, buffers and stack
+inline constexpr uint16_t kFirstMcb = 0x0100;     // after DOS's data segment
+inline constexpr uint16_t kShellPspParas = 0x40;  // the interpreter's PSP, buffers and stack
 inline constexpr uint16_t kShellStackTop = 0x3FE;
 inline constexpr uint16_t kShellLineBuffer = 0x180;
 inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MCB at BX-2
 
 // Offsets in DOS's data segment besides InDOS and the critical-error byte.
-inline constexpr uint16_t kDosNulDevice = 0x0048;    // device header handed to 24h (BP:SI)
-inline constexpr uint16_t kDosStackTop = 0x0800;     // DOS's own stack, below the first MCB
+inline constexpr uint16_t kDosNulDevice = 0x0048;  // device header handed to 24h (BP:SI)
+inline constexpr uint16_t kDosStackTop = 0x0800;   // DOS's own stack, below the first MCB
 
 // The swappable data area (21h/5D06h, DOS 3.10 and later) starts at the critical-error byte,
 // with InDOS after it; these are its offsets of the state the emulated DOS keeps there.
-inline constexpr uint16_t kSdaDta = 0x0C;         // dword
+inline constexpr uint16_t kSdaDta = 0x0C;  // dword
 inline constexpr uint16_t kSdaPsp = 0x10;
 inline constexpr uint16_t kSdaReturnCode = 0x14;  // AL the code, AH how the program ended
 inline constexpr uint16_t kSdaDrive = 0x16;
-inline constexpr uint16_t kSdaBreak = 0x17;       // Ctrl-Break checking
+inline constexpr uint16_t kSdaBreak = 0x17;  // Ctrl-Break checking
 inline constexpr uint16_t kSdaSize = 0x18;
 
 // DOS's sector buffer in its data segment, through which every sector it moves passes.
@@ -93,26 +93,26 @@ enum class DosStack : uint8_t { Caller, Console, CritError, Disk };
 // State of one DOS call that waits for keys or calls a critical-error handler.
 struct DosCall {
   uint8_t function = 0;
-  uint16_t ds = 0, dx = 0;       // 0Ah buffer
-  std::string line;              // 0Ah text so far
-  uint8_t key = 0;               // result character
-  bool noKey = false;            // 06h: ZF for the caller
-  uint8_t then = 0;              // 0Ch: the function to run after the flush
-  uint16_t count = 0;            // 3Fh from the console: bytes asked for
+  uint16_t ds = 0, dx = 0;  // 0Ah buffer
+  std::string line;         // 0Ah text so far
+  uint8_t key = 0;          // result character
+  bool noKey = false;       // 06h: ZF for the caller
+  uint8_t then = 0;         // 0Ch: the function to run after the flush
+  uint16_t count = 0;       // 3Fh from the console: bytes asked for
   bool ctrlC = false;
   // critical error
   uint8_t critAh = 0, critAl = 0, critCode = 0, answer = 0;
   uint8_t savedInDos = 0;
-  uint16_t callerSs = 0;           // while DOS tidies up after the handler on its own stack
+  uint16_t callerSs = 0;  // while DOS tidies up after the handler on its own stack
   uint32_t callerEsp = 0;
   DosStack stack = DosStack::Caller;
-  int overwrittenBy = -1;        // the function of a call made on this call's stack meanwhile
+  int overwrittenBy = -1;  // the function of a call made on this call's stack meanwhile
   // sectors moved through 13h
   std::vector<SectorMove> moves;
-  size_t moved = 0;              // of them done
-  uint8_t biosStatus = 0;        // AH of the 13h call that failed, 0 for none
+  size_t moved = 0;        // of them done
+  uint8_t biosStatus = 0;  // AH of the 13h call that failed, 0 for none
   bool onDiskStack = false;
-  uint16_t diskSs = 0;           // the caller's stack while DOS works on its disk stack
+  uint16_t diskSs = 0;  // the caller's stack while DOS works on its disk stack
   uint32_t diskEsp = 0;
 };
 
@@ -142,14 +142,14 @@ struct DosState {
   uint8_t lastExitCode = 0;
   ExitType lastExitType = ExitType::Normal;
   uint16_t shellPsp = 0;
-  std::vector<DosCall> calls;      // open DOS calls that wait or call out, innermost last
-  std::map<std::string, DosFile> files;  // "C:NAME.EXT"
-  std::map<uint16_t, OpenFile> openFiles;             // by SFT index
+  std::vector<DosCall> calls;              // open DOS calls that wait or call out, innermost last
+  std::map<std::string, DosFile> files;    // "C:NAME.EXT"
+  std::map<uint16_t, OpenFile> openFiles;  // by SFT index
   std::vector<CritErrorRecord> critErrors;
   uint8_t defaultDrive = 2;  // C:
   uint16_t lastError = 0;
-  uint8_t pendingScan = 0;     // second half of an extended key for 01h/06h/07h/08h
-  std::string conLine;         // what the last line read from the console (3Fh) has left
+  uint8_t pendingScan = 0;  // second half of an extended key for 01h/06h/07h/08h
+  std::string conLine;      // what the last line read from the console (3Fh) has left
   DosStack enteredStack = DosStack::Caller;
   uint16_t askAx = 0;  // what the interpreter's handler was given: AH the offers, AL the drive
   uint8_t askCode = 0;
@@ -157,7 +157,7 @@ struct DosState {
   std::deque<uint8_t> conOut;
   int inDosHeld = 0;
   std::vector<int> drainInDosHeld;  // per drain in progress, innermost last
-  bool sectorsMoved = false;  // the call being served again has its sectors behind it
+  bool sectorsMoved = false;        // the call being served again has its sectors behind it
 };
 
 struct Dos : DosWiring, DosState {

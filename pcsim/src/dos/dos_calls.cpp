@@ -10,8 +10,7 @@
 
 namespace pcsim {
 
-namespace {
-}
+namespace {}
 
 void Dos::DosOk() { SetCallerFlag(kFlagCarry, false); }
 
@@ -131,8 +130,7 @@ bool Dos::ChecksCtrlC(uint8_t fn) const {
   static const uint8_t kConsole[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
   static const uint8_t kNever[] = {0x00, 0x06, 0x07, 0x31, 0x33, 0x4C, 0x50, 0x51, 0x59, 0x62};
   bool checked = std::find(std::begin(kConsole), std::end(kConsole), fn) != std::end(kConsole);
-  if (!checked && breakCheck)
-    checked = std::find(std::begin(kNever), std::end(kNever), fn) == std::end(kNever);
+  if (!checked && breakCheck) checked = std::find(std::begin(kNever), std::end(kNever), fn) == std::end(kNever);
   return checked;
 }
 
@@ -222,9 +220,7 @@ void Dos::Call() {
     JumpTo(LABEL_DOS_CON_POLL);
   };
   switch (fn) {
-    case 0x00:
-      Terminate(0, ExitType::Normal);
-      return;
+    case 0x00: Terminate(0, ExitType::Normal); return;
     case 0x01:
     case 0x07:
     case 0x08:
@@ -290,21 +286,14 @@ void Dos::Call() {
       pollKeyboard(c);
       return;
     }
-    case 0x0D:
-      break;
+    case 0x0D: break;
     case 0x0E:
       if (uint8_t(dx) <= 2) defaultDrive = uint8_t(dx);
       SetAL(5);
       break;
-    case 0x19:
-      SetAL(defaultDrive);
-      break;
-    case 0x1A:
-      dta = FarPtr{dx, ds};
-      break;
-    case 0x25:
-      SetVec(al, FarPtr{dx, ds});
-      break;
+    case 0x19: SetAL(defaultDrive); break;
+    case 0x1A: dta = FarPtr{dx, ds}; break;
+    case 0x25: SetVec(al, FarPtr{dx, ds}); break;
     case 0x2A: {  // date: a fixed day, the emulator has no calendar
       SetCX(1995);
       SetDX(0x0101);
@@ -328,9 +317,7 @@ void Dos::Call() {
       SetBX(0);
       SetCX(0);
       break;
-    case 0x31:
-      Terminate(al, ExitType::Resident, dx);
-      return;
+    case 0x31: Terminate(al, ExitType::Resident, dx); return;
     case 0x33:
       if (al == 0x00) {
         SetDX(uint16_t((dx & 0xFF00) | (breakCheck ? 1 : 0)));
@@ -404,26 +391,16 @@ void Dos::Call() {
       }
       break;
     }
-    case 0x4C:
-      Terminate(al, ExitType::Normal);
-      return;
-    case 0x4D:
-      SetAX(uint16_t((uint8_t(lastExitType) << 8) | lastExitCode));
-      break;
-    case 0x50:
-      currentPsp = bx;
-      break;
+    case 0x4C: Terminate(al, ExitType::Normal); return;
+    case 0x4D: SetAX(uint16_t((uint8_t(lastExitType) << 8) | lastExitCode)); break;
+    case 0x50: currentPsp = bx; break;
     case 0x51:
-    case 0x62:
-      SetBX(currentPsp);
-      break;
+    case 0x62: SetBX(currentPsp); break;
     case 0x52:
       SetSeg(UC_X86_REG_ES, kDosDataSegment);
       SetBX(kDosListOfLists);
       break;
-    case 0x54:
-      SetAL(0);
-      break;
+    case 0x54: SetAL(0); break;
     case 0x58:
       if (al == 0) {
         SetAX(0);

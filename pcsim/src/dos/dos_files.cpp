@@ -96,9 +96,7 @@ int Dos::NewHandle(uint16_t sft) {
   return -1;
 }
 
-const DosDrive* Dos::DriveOf(int drive) {
-  return drive == 0 ? &kDosDriveA : drive == 2 ? &kDosDriveC : nullptr;
-}
+const DosDrive* Dos::DriveOf(int drive) { return drive == 0 ? &kDosDriveA : drive == 2 ? &kDosDriveC : nullptr; }
 
 // A lookup in a drive's directory reads its directory sector; a change writes it back.
 bool Dos::DirectoryAccess(int drive, bool write) {
@@ -335,9 +333,7 @@ void Dos::CritResume() {
       DosFail(kErrFailOn24);
       FinishCall();
       return;
-    default:
-      Terminate(0, ExitType::CriticalError);
-      return;
+    default: Terminate(0, ExitType::CriticalError); return;
   }
 }
 
@@ -427,8 +423,8 @@ bool Dos::DosFileCall(uint8_t fn) {
       OpenFile& f = it->second;
       if (buf + cx > kRealModeEnd) {
         char text[96];
-        std::snprintf(text, sizeof text, "int 21h/%02Xh: %u bytes at %04X:%04X run past the end of memory",
-                      fn, cx, ds, dx);
+        std::snprintf(text, sizeof text, "int 21h/%02Xh: %u bytes at %04X:%04X run past the end of memory", fn, cx, ds,
+                      dx);
         Refuse(text);
         return false;
       }
@@ -594,9 +590,7 @@ bool Dos::DosFileCall(uint8_t fn) {
       Wb(Lin(ds, uint16_t(Reg(UC_X86_REG_ESI))), 0);
       DosOk();
       return true;
-    default:
-      SetAL(0);
-      return true;
+    default: SetAL(0); return true;
   }
 }
 

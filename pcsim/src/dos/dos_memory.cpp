@@ -32,8 +32,7 @@ std::vector<Mcb> Dos::ReadMcbs() const {
   return out;
 }
 
-static void WriteMcb(std::vector<uint8_t>& mem, uint16_t seg, char type, uint16_t owner,
-                     uint16_t size) {
+static void WriteMcb(std::vector<uint8_t>& mem, uint16_t seg, char type, uint16_t owner, uint16_t size) {
   uint32_t a = uint32_t(seg) << 4;
   mem[a] = uint8_t(type);
   mem[a + 1] = uint8_t(owner);

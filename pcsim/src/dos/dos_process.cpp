@@ -58,7 +58,7 @@ void Dos::Init() {
   Ww(p + 2, top);
   Ww(p + 0x16, shellPsp);
   Ww(p + 0x2C, env);
-  const uint8_t jft[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+  const uint8_t jft[20] = {1,    1,    1,    0,    2,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   std::memcpy(&mem[p + 0x18], jft, 20);
   Ww(p + 0x32, 20);
@@ -81,8 +81,7 @@ void Dos::Init() {
   SetIP(RomLabel(LABEL_SHELL));
 }
 
-bool Dos::FindProgram(const std::string& name, std::vector<uint8_t>& image,
-                                std::string& dosName) {
+bool Dos::FindProgram(const std::string& name, std::vector<uint8_t>& image, std::string& dosName) {
   std::string up = Upper(name);
   std::vector<std::string> candidates{up};
   if (up.find('.') == std::string::npos) candidates.push_back(up + ".COM");
@@ -179,7 +178,7 @@ bool Dos::Exec(const std::string& program, const std::string& tail, std::string&
   Ww(p + 0x12, crit.offset);
   Ww(p + 0x14, crit.segment);
   Ww(p + 0x16, parent);
-  const uint8_t jft[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+  const uint8_t jft[20] = {1,    1,    1,    0,    2,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   std::memcpy(&mem[p + 0x18], jft, 20);
   Ww(p + 0x2C, envSeg);
@@ -224,8 +223,8 @@ bool Dos::Exec(const std::string& program, const std::string& tail, std::string&
   SetReg(UC_X86_REG_EFLAGS, 0x0202);
   if (cfg.entryHighBits) {
     uint32_t high = uint32_t(cfg.entryHighBits) << 16;
-    for (int r : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
-                  UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP})
+    for (int r : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+                  UC_X86_REG_EBP, UC_X86_REG_ESP})
       SetReg(r, Reg(r) | high);
   }
   SetSeg(UC_X86_REG_CS, psp);
@@ -283,8 +282,6 @@ void Dos::DivideOverflow() {
 }
 
 // 27h: DX is the first byte not to keep, counted from the PSP.
-void Dos::KeepResident27() {
-  Terminate(0, ExitType::Resident, uint16_t((uint32_t(DX()) + 15) / 16));
-}
+void Dos::KeepResident27() { Terminate(0, ExitType::Resident, uint16_t((uint32_t(DX()) + 15) / 16)); }
 
 }  // namespace pcsim

@@ -13,9 +13,8 @@ void Shell::Prompt() {
 // Halted between two polls of its line's key wait, not inside the keyboard service (which a
 // hook may be passing the call through).
 bool Shell::Idle() const {
-  return atPrompt && dos.calls.size() == 1 && core.halted && core.pic.isr == 0 &&
-         core.slavePic.isr == 0 && core.pc == Lin(ROM_SEGMENT, RomLabel(LABEL_DOS_KEY_IDLE)) &&
-         Seg(UC_X86_REG_SS) == dos.shellPsp;
+  return atPrompt && dos.calls.size() == 1 && core.halted && core.pic.isr == 0 && core.slavePic.isr == 0 &&
+         core.pc == Lin(ROM_SEGMENT, RomLabel(LABEL_DOS_KEY_IDLE)) && Seg(UC_X86_REG_SS) == dos.shellPsp;
 }
 
 void Shell::Inject(const Command& c) {
@@ -56,8 +55,7 @@ void Shell::Next() {
   nextCommand = commandQueue.front();
   nextCommandQueued = true;
   commandQueue.pop_front();
-  dos.DosWriteString(nextCommand.program +
-                     (nextCommand.tail.empty() ? "" : " " + nextCommand.tail) + "\r\n");
+  dos.DosWriteString(nextCommand.program + (nextCommand.tail.empty() ? "" : " " + nextCommand.tail) + "\r\n");
   SetFlag(kFlagCarry, true);
 }
 

@@ -19,12 +19,14 @@ struct ShellWiring : CoreAccess {
 
 // The interpreter's state: plain values, which a snapshot copies.
 struct ShellState {
-  struct Command { std::string program, tail; };
+  struct Command {
+    std::string program, tail;
+  };
   std::deque<Command> commandQueue;
   Command nextCommand;  // echoed by Next or read by Line, run by Exec
   bool nextCommandQueued = false;
   bool programRunning = false;
-  bool startedFlag = false;    // set when a queued program's first instruction is reached
+  bool startedFlag = false;  // set when a queued program's first instruction is reached
   bool execFailed = false;
   uint16_t lastProgramPsp = 0;
   RunResult lastResult;
@@ -47,7 +49,7 @@ struct Shell : ShellWiring, ProcessEvents, ShellState {
   void Prompt();
 
   // ---- batch files and ECHO (batch.cpp) ----
-  bool Builtin();                          // ECHO
+  bool Builtin();  // ECHO
   bool OpenBatch(const std::string& name);
   bool NextBatchLine(std::string& line);
   bool AskTerminateBatch();

@@ -76,9 +76,9 @@ class Kbc {
   // (keyboard disabled) follows ADh and AEh, and command 60h writes the whole byte through
   // port 60h. Reading it back (20h) is not modelled.
   uint8_t commandByte = 0x45;
-  uint8_t leds = 0;          // the keyboard's LEDs, as the last EDh command set them
-  uint8_t dataFor = 0;       // what the next byte written to port 60h is: 60h command byte, EDh LEDs
-  uint64_t acks = 0;      // port 61h bit 7 pulses
+  uint8_t leds = 0;     // the keyboard's LEDs, as the last EDh command set them
+  uint8_t dataFor = 0;  // what the next byte written to port 60h is: 60h command byte, EDh LEDs
+  uint64_t acks = 0;    // port 61h bit 7 pulses
 
   // Presents the next byte when it is due; true when a byte was latched (raise IRQ 1).
   bool Tick(uint64_t now);

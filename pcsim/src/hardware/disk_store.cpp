@@ -5,9 +5,7 @@
 namespace pcsim {
 
 bool DiskStore::Lba(uint16_t cylinder, uint8_t head, uint8_t sector, uint32_t& lba) const {
-  if (cylinder >= geometry.cylinders || head >= geometry.heads || sector < 1 ||
-      sector > geometry.sectors)
-    return false;
+  if (cylinder >= geometry.cylinders || head >= geometry.heads || sector < 1 || sector > geometry.sectors) return false;
   lba = (uint32_t(cylinder) * geometry.heads + head) * geometry.sectors + (sector - 1u);
   return true;
 }

@@ -306,9 +306,7 @@ std::vector<uint8_t> Machine::ReadMem(uint32_t linear, size_t count) const {
   for (size_t i = 0; i < count; ++i) out[i] = c.Rb(uint32_t(linear + i));
   return out;
 }
-void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) {
-  impl_->core.LoadCode(linear, bytes);
-}
+void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) { impl_->core.LoadCode(linear, bytes); }
 void Machine::WriteByte(uint16_t s, uint16_t o, uint8_t v) { WriteMem(Core::Lin(s, o), {v}); }
 FarPtr Machine::Vector(uint8_t n) const { return impl_->core.GetVec(n); }
 FarPtr Machine::RomEntry(uint8_t n) const { return FarPtr{impl_->core.RomEntryOffset(n), ROM_SEGMENT}; }
@@ -374,9 +372,7 @@ bool Machine::SpeakerOn() const { return impl_->core.systemPort.SpeakerOn(); }
 uint32_t Machine::TimerDivisor() const { return impl_->core.pit.ch[0].divisor; }
 double Machine::TimerHz() const { return double(kPitHz) / impl_->core.pit.ch[0].divisor; }
 uint64_t Machine::IrqCount(int irq) const { return impl_->core.irqCount[irq & 15]; }
-uint8_t Machine::InService(int controller) const {
-  return controller ? impl_->core.slavePic.isr : impl_->core.pic.isr;
-}
+uint8_t Machine::InService(int controller) const { return controller ? impl_->core.slavePic.isr : impl_->core.pic.isr; }
 ChipState Machine::Chips() const {
   const Core& c = impl_->core;
   ChipState s;
@@ -391,9 +387,7 @@ ChipState Machine::Chips() const {
   return s;
 }
 uint64_t Machine::IntCount(uint8_t v) const { return impl_->core.intCount[v]; }
-void Machine::RaiseIrq(int irq) {
-  impl_->core.RaiseIrq(irq);
-}
+void Machine::RaiseIrq(int irq) { impl_->core.RaiseIrq(irq); }
 void Machine::OnIrq(std::function<void(int)> cb) { impl_->core.irqCallbacks.push_back(std::move(cb)); }
 
 // ---- instruction counts ----

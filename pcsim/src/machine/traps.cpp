@@ -5,8 +5,7 @@
 
 namespace pcsim {
 
-Machine::Impl::Impl(const Config& c)
-    : cfg(c), core(cfg, *this), bios(core), shell(core, dos), dos(core, shell) {
+Machine::Impl::Impl(const Config& c) : cfg(c), core(cfg, *this), bios(core), shell(core, dos), dos(core, shell) {
   bios.Init();
   dos.Init();
 }

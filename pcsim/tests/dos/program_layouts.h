@@ -4,10 +4,10 @@
 #pragma once
 
 // crit.S
-#define CRIT_ANSWER 0x103      // byte: the handler's answer; FFh keeps the interpreter's handler
-#define CRIT_RESULT_CF 0x104   // byte: CF after the open
-#define CRIT_RESULT_AX 0x105   // word: AX after the open
-#define CRIT_SEEN_AH 0x107     // byte: what DOS handed the handler
+#define CRIT_ANSWER 0x103     // byte: the handler's answer; FFh keeps the interpreter's handler
+#define CRIT_RESULT_CF 0x104  // byte: CF after the open
+#define CRIT_RESULT_AX 0x105  // word: AX after the open
+#define CRIT_SEEN_AH 0x107    // byte: what DOS handed the handler
 #define CRIT_SEEN_AL 0x108
 #define CRIT_SEEN_DI 0x109     // word
 #define CRIT_SEEN_INDOS 0x10B  // byte
@@ -35,8 +35,8 @@
 #define READKEY_KEY 0x103  // word: the key word 16h gave
 
 // intcall.S
-#define INTCALL_COUNT 0x103        // byte: calls in the sequence
-#define INTCALL_ENTRIES 0x104      // per call: vector and registers in, registers and flags out
+#define INTCALL_COUNT 0x103    // byte: calls in the sequence
+#define INTCALL_ENTRIES 0x104  // per call: vector and registers in, registers and flags out
 #define INTCALL_ENTRY_SIZE 36
-#define INTCALL_ENTRY_OUT 18       // from an entry's start to the registers it returned
-#define INTCALL_DATA 0x500         // 256 bytes free for the test's data
+#define INTCALL_ENTRY_OUT 18  // from an entry's start to the registers it returned
+#define INTCALL_DATA 0x500    // 256 bytes free for the test's data

@@ -4,8 +4,8 @@
 #pragma once
 
 // key_chord.S (KEYCHORD)
-#define KEYCHORD_COUNT 0x103     // byte: keys in the log
-#define KEYCHORD_LOG 0x104       // per key its key word, then the shift flags word it saw
+#define KEYCHORD_COUNT 0x103  // byte: keys in the log
+#define KEYCHORD_LOG 0x104    // per key its key word, then the shift flags word it saw
 #define KEYCHORD_ENTRY_SIZE 4
 
 // busy_keys.S (BUSYKEYS)

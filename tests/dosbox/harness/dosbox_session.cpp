@@ -66,8 +66,8 @@ bool DosboxSession::Run(const std::vector<std::string>& batchLines, int timeoutS
   std::string batch = "@echo off\r\n";
   for (const std::string& line : batchLines) batch += line + "\r\n";
   WriteFile("TEST.BAT", batch);
-  std::string command = std::string("'") + TALLEX_DOSBOX_RUNNER + "' '" + drive_.string() +
-                        "' TEST.BAT " + std::to_string(timeoutSeconds);
+  std::string command = std::string("'") + TALLEX_DOSBOX_RUNNER + "' '" + drive_.string() + "' TEST.BAT " +
+                        std::to_string(timeoutSeconds);
   return std::system(command.c_str()) == 0;
 }
 
@@ -110,8 +110,7 @@ std::vector<MemoryBlock> DosboxSession::ReadMemoryChain(const std::string& dosNa
     std::istringstream fields(line);
     std::string segment, owner, size, type, name;
     if (!(fields >> segment >> owner >> size >> type >> name)) continue;
-    blocks.push_back(MemoryBlock{uint16_t(std::stoul(segment, nullptr, 16)),
-                                 uint16_t(std::stoul(owner, nullptr, 16)),
+    blocks.push_back(MemoryBlock{uint16_t(std::stoul(segment, nullptr, 16)), uint16_t(std::stoul(owner, nullptr, 16)),
                                  uint16_t(std::stoul(size, nullptr, 16)), type[0], name});
   }
   return blocks;

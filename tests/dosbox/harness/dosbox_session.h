@@ -20,8 +20,8 @@ struct MemoryBlock {
   uint16_t Segment = 0;  // of the block's header
   uint16_t Owner = 0;    // PSP segment, 0 = free, 8 = DOS
   uint16_t Paragraphs = 0;
-  char Type = 0;         // 'M', or 'Z' for the last
-  std::string Name;      // "-" when the header holds none
+  char Type = 0;     // 'M', or 'Z' for the last
+  std::string Name;  // "-" when the header holds none
 };
 
 class DosboxSession {
@@ -47,7 +47,7 @@ class DosboxSession {
   std::filesystem::path Drive() const { return drive_; }
   bool Exists(const std::string& dosName) const;
   std::string ReadText(const std::string& dosName) const;  // "" when missing
-  int ExitCode(const std::string& tag) const;               // -1 when not recorded
+  int ExitCode(const std::string& tag) const;              // -1 when not recorded
   ScreenDump ReadScreen(const std::string& dosName) const;
   std::vector<MemoryBlock> ReadMemoryChain(const std::string& dosName) const;
 

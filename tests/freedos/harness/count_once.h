@@ -18,8 +18,9 @@ inline void CountOnceAndClose(FreedosMachine& pc, const TextScreen& before, cons
   ASSERT_TRUE(pc.WaitForText("The # of characters in the string is: " + std::to_string(text.size()), 30s))
       << pc.LastScreenText();
   pc.Type("n");
-  EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30s))
-      << "before:\n" << before.Text() << "after:\n" << pc.LastScreenText();
+  EXPECT_TRUE(pc.WaitUntil([&] { return pc.Screen().Cells == before.Cells; }, 30s)) << "before:\n"
+                                                                                    << before.Text() << "after:\n"
+                                                                                    << pc.LastScreenText();
   EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
 }
 

@@ -29,9 +29,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double PollSeconds = 0.01;
-constexpr double QmpSeconds = 30;      // one command's answer, under a heavily loaded host
-constexpr double BootSeconds = 20;     // from QEMU's start to the shell's banner
-constexpr double KeySeconds = 30;      // for the BIOS to take one key
+constexpr double QmpSeconds = 30;   // one command's answer, under a heavily loaded host
+constexpr double BootSeconds = 20;  // from QEMU's start to the shell's banner
+constexpr double KeySeconds = 30;   // for the BIOS to take one key
 // The hard disk's geometry as the BIOS will see it, and its one partition's first sector.
 constexpr int DiskHeads = 16, DiskSectors = 63;
 constexpr int PartitionStart = DiskSectors;
@@ -61,14 +61,14 @@ std::string Upper(std::string s) {
 // The QEMU key names that type a character on the US layout.
 std::vector<std::string> KeysFor(char c) {
   static const std::map<char, std::string> plain = {
-      {' ', "spc"}, {'\r', "ret"}, {'\n', "ret"}, {'\b', "backspace"}, {'\x1b', "esc"},
-      {'\t', "tab"}, {'.', "dot"}, {',', "comma"}, {'/', "slash"}, {'\\', "backslash"},
-      {'-', "minus"}, {'=', "equal"}, {';', "semicolon"}, {'\'', "apostrophe"},
-      {'[', "bracket_left"}, {']', "bracket_right"}, {'`', "grave_accent"}};
+      {' ', "spc"},           {'\r', "ret"},        {'\n', "ret"},      {'\b', "backspace"},  {'\x1b', "esc"},
+      {'\t', "tab"},          {'.', "dot"},         {',', "comma"},     {'/', "slash"},       {'\\', "backslash"},
+      {'-', "minus"},         {'=', "equal"},       {';', "semicolon"}, {'\'', "apostrophe"}, {'[', "bracket_left"},
+      {']', "bracket_right"}, {'`', "grave_accent"}};
   static const std::map<char, std::string> shifted = {
-      {':', "semicolon"}, {'>', "dot"}, {'<', "comma"}, {'?', "slash"}, {'_', "minus"},
-      {'+', "equal"}, {'"', "apostrophe"}, {'!', "1"}, {'@', "2"}, {'#', "3"}, {'$', "4"},
-      {'%', "5"}, {'^', "6"}, {'&', "7"}, {'*', "8"}, {'(', "9"}, {')', "0"}, {'|', "backslash"}};
+      {':', "semicolon"},  {'>', "dot"}, {'<', "comma"}, {'?', "slash"}, {'_', "minus"}, {'+', "equal"},
+      {'"', "apostrophe"}, {'!', "1"},   {'@', "2"},     {'#', "3"},     {'$', "4"},     {'%', "5"},
+      {'^', "6"},          {'&', "7"},   {'*', "8"},     {'(', "9"},     {')', "0"},     {'|', "backslash"}};
   if (c >= 'a' && c <= 'z') return {std::string(1, c)};
   if (c >= '0' && c <= '9') return {std::string(1, c)};
   if (c >= 'A' && c <= 'Z') return {"shift", std::string(1, char(c - 'A' + 'a'))};
@@ -105,8 +105,7 @@ std::string FreedosImageProblem() {
   static const std::string problem = [] {
     const std::string image = TALLEX_FREEDOS_IMAGE;
     if (!fs::exists(image))
-      return "FreeDOS floppy image not found at " + image +
-             " (tests/freedos/image/README.md says where it comes from)";
+      return "FreeDOS floppy image not found at " + image + " (tests/freedos/image/README.md says where it comes from)";
     std::string line = Quote(TALLEX_CMAKE) + " -E sha256sum " + Quote(image);
     std::string digest;
     if (FILE* pipe = popen(line.c_str(), "r")) {
@@ -201,16 +200,16 @@ void FreedosMachine::AddHardDisk(int megabytes) {
     out.write(reinterpret_cast<const char*>(mbr.data()), 512);
   }
   fs::resize_file(disk_, uintmax_t(total) * 512);
-  Mtools("mformat -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " -T " +
-         std::to_string(count) + " -h " + std::to_string(DiskHeads) + " -s " +
-         std::to_string(DiskSectors) + " -H " + std::to_string(PartitionStart) + " -v TESTDISK ::");
+  Mtools("mformat -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " -T " + std::to_string(count) +
+         " -h " + std::to_string(DiskHeads) + " -s " + std::to_string(DiskSectors) + " -H " +
+         std::to_string(PartitionStart) + " -v TESTDISK ::");
 }
 
 void FreedosMachine::WriteDiskFile(const std::string& dosName, const std::string& contents) {
   fs::path host = work_ / "upload";
   std::ofstream(host, std::ios::binary) << contents;
-  Mtools("mcopy -o -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " " +
-         Quote(host) + " ::" + Upper(dosName));
+  Mtools("mcopy -o -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " " + Quote(host) +
+         " ::" + Upper(dosName));
 }
 
 void FreedosMachine::AddDriveB() { driveB_ = true; }
@@ -219,9 +218,8 @@ void FreedosMachine::InsertDiskB(bool writeProtected) {
   const fs::path image = work_ / "b.img";
   fs::remove(image);
   Mtools("mformat -C -f 1440 -v DRIVEB -i " + Quote(image) + " ::");
-  Command(R"({"execute": "blockdev-change-medium", "arguments": {"device": "driveb", "filename": ")" +
-          image.string() + R"(", "format": "raw", "read-only-mode": ")" +
-          (writeProtected ? "read-only" : "read-write") + "\"}}");
+  Command(R"({"execute": "blockdev-change-medium", "arguments": {"device": "driveb", "filename": ")" + image.string() +
+          R"(", "format": "raw", "read-only-mode": ")" + (writeProtected ? "read-only" : "read-write") + "\"}}");
 }
 
 void FreedosMachine::EjectDiskB() {
@@ -230,14 +228,14 @@ void FreedosMachine::EjectDiskB() {
 
 void FreedosMachine::WriteDiskTree(const fs::path& hostFolder, const std::string& dosDir) {
   Mtools("mmd -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " ::" + Upper(dosDir));
-  Mtools("mcopy -s -o -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " " +
-         Quote(hostFolder) + "/* ::" + Upper(dosDir));
+  Mtools("mcopy -s -o -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " " + Quote(hostFolder) +
+         "/* ::" + Upper(dosDir));
 }
 
 void FreedosMachine::ReadDiskTree(const std::string& dosDir, const fs::path& hostFolder) const {
   fs::create_directories(hostFolder);
-  Mtools("mcopy -s -n -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " ::" +
-         Upper(dosDir) + "/* " + Quote(hostFolder));
+  Mtools("mcopy -s -n -i " + Quote(disk_) + "@@" + std::to_string(PartitionStart * 512) + " ::" + Upper(dosDir) +
+         "/* " + Quote(hostFolder));
 }
 
 void FreedosMachine::Boot(const std::vector<std::string>& batchLines) {
@@ -277,15 +275,14 @@ void FreedosMachine::Kill() {
 
 void FreedosMachine::Start() {
   fs::remove(socket_);
-  std::vector<std::string> args = {
-      "qemu-system-i386", "-accel", "tcg", "-m", "32", "-display", "none", "-nic", "none",
-      "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
-      // QEMU's keyboard controller as a user's QEMU has it: the next queued byte is in port
-      // 60h the moment one is read.
-      "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait",
-      // The BIOS's debug messages, kept beside the images.
-      "-chardev", "file,id=bioslog,path=" + (work_ / "bios.log").string(),
-      "-device", "isa-debugcon,iobase=0x402,chardev=bioslog"};
+  std::vector<std::string> args = {"qemu-system-i386", "-accel", "tcg", "-m", "32", "-display", "none", "-nic", "none",
+                                   "-drive", "file=" + floppy_.string() + ",if=floppy,format=raw,cache=writethrough",
+                                   // QEMU's keyboard controller as a user's QEMU has it: the next queued byte is in
+                                   // port 60h the moment one is read.
+                                   "-boot", "a", "-qmp", "unix:" + socket_.string() + ",server,nowait",
+                                   // The BIOS's debug messages, kept beside the images.
+                                   "-chardev", "file,id=bioslog,path=" + (work_ / "bios.log").string(), "-device",
+                                   "isa-debugcon,iobase=0x402,chardev=bioslog"};
   if (driveB_) {
     args.push_back("-drive");
     args.push_back("if=floppy,index=1,id=driveb");
@@ -387,8 +384,8 @@ std::string FreedosMachine::Command(const std::string& json) {
 }
 
 std::string FreedosMachine::Human(const std::string& command) {
-  return ReturnedString(Command(R"({"execute": "human-monitor-command", "arguments": {"command-line": ")" +
-                                command + "\"}}"));
+  return ReturnedString(
+      Command(R"({"execute": "human-monitor-command", "arguments": {"command-line": ")" + command + "\"}}"));
 }
 
 // QEMU's pmemsave reads physical memory, its memsave through the processor's paging.
@@ -426,8 +423,9 @@ PicState FreedosMachine::Pic() {
   std::istringstream lines(Human("info pic"));
   std::string line;
   while (std::getline(lines, line)) {
-    PicRegisters* pic = line.rfind("pic0:", 0) == 0 ? &state.Master
-                        : line.rfind("pic1:", 0) == 0 ? &state.Slave : nullptr;
+    PicRegisters* pic = line.rfind("pic0:", 0) == 0   ? &state.Master
+                        : line.rfind("pic1:", 0) == 0 ? &state.Slave
+                                                      : nullptr;
     if (!pic) continue;
     pic->Irr = HexField(line, "irr");
     pic->Imr = HexField(line, "imr");
@@ -565,8 +563,8 @@ void FreedosMachine::PressHotKey() {
     if (WaitUntil([&] { return (Bios().ShiftFlags() & 0x0F) == mask; }, Seconds(KeySeconds))) return;
     const PicState pic = Pic();
     char text[160];
-    std::snprintf(text, sizeof text, "the BIOS did not see %s (master 8259 isr=%02X irr=%02X, shift flags %02X)",
-                  what, pic.Master.Isr, pic.Master.Irr, Bios().ShiftFlags());
+    std::snprintf(text, sizeof text, "the BIOS did not see %s (master 8259 isr=%02X irr=%02X, shift flags %02X)", what,
+                  pic.Master.Isr, pic.Master.Irr, Bios().ShiftFlags());
     throw std::runtime_error(text);
   };
   KeyEvent("alt", true);
@@ -590,8 +588,8 @@ void FreedosMachine::WaitForKeys() {}
 std::string FreedosMachine::ReadFile(const std::string& dosName) const {
   fs::path host = work_ / "download";
   fs::remove(host);
-  std::string line = "mcopy -o -n -i " + Quote(floppy_) + " ::" + Upper(dosName) + " " + Quote(host) +
-                     " >/dev/null 2>&1";
+  std::string line =
+      "mcopy -o -n -i " + Quote(floppy_) + " ::" + Upper(dosName) + " " + Quote(host) + " >/dev/null 2>&1";
   if (std::system(line.c_str()) != 0) return "";
   return Slurp(host);
 }

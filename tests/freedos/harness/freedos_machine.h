@@ -15,7 +15,6 @@
 
 #include "text_screen.h"
 
-
 // One 8259 as QEMU's monitor reports it.
 struct PicRegisters {
   uint8_t Irr = 0, Imr = 0, Isr = 0;
@@ -123,7 +122,7 @@ class FreedosMachine {
   std::filesystem::path HardDiskImage() const { return disk_; }
   std::filesystem::path DiskBImage() const { return work_ / "b.img"; }  // as InsertDiskB left it
   static constexpr uint32_t HardDiskPartitionOffset = 63 * 512;
-  int ExitCode(const std::string& tag) const;                  // -1 when not recorded
+  int ExitCode(const std::string& tag) const;  // -1 when not recorded
 
   // The last screen read, for failure messages.
   std::string LastScreenText() const { return lastScreen_.Text(); }

@@ -12,8 +12,8 @@
 #include "freedos_machine.h"
 
 struct FreedosState {
-  std::vector<uint8_t> Low;          // 0000:0000 to 0050:0000: the vectors, then the BIOS data area
-  std::array<uint8_t, 6> Crtc{};     // CRTC registers 0Ah to 0Fh
+  std::vector<uint8_t> Low;           // 0000:0000 to 0050:0000: the vectors, then the BIOS data area
+  std::array<uint8_t, 6> Crtc{};      // CRTC registers 0Ah to 0Fh
   std::vector<uint16_t> WaitingKeys;  // the BIOS buffer's words from head to tail, oldest first
 };
 

@@ -27,7 +27,10 @@ namespace {
 uint8_t Stack[512], WaitStack[512];
 bool PopupRan;
 uint8_t WaitRuns, PlainRuns, DelRuns, F11Runs;
-ASM_LINKAGE void Popup(FarPtr) { PopupRan = true; ++PlainRuns; }
+ASM_LINKAGE void Popup(FarPtr) {
+  PopupRan = true;
+  ++PlainRuns;
+}
 ASM_LINKAGE void DelPopup(FarPtr) { ++DelRuns; }
 ASM_LINKAGE void F11Popup(FarPtr) { ++F11Runs; }
 ASM_LINKAGE void WaitingPopup(FarPtr) {

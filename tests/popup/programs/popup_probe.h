@@ -4,10 +4,10 @@
 #include <stdint.h>
 
 struct [[gnu::packed]] PopupProbe {
-  uint16_t Runs[9];        // by handle
-  uint8_t InDosAtEntry;    // of the last pop-up
+  uint16_t Runs[9];      // by handle
+  uint8_t InDosAtEntry;  // of the last pop-up
   uint8_t Reserved;
-  uint16_t Psp;            // current PSP inside the last DOS pop-up
+  uint16_t Psp;  // current PSP inside the last DOS pop-up
   uint32_t Dta;
   uint8_t BreakChecking;
   uint8_t Reserved2;
@@ -17,6 +17,6 @@ struct [[gnu::packed]] PopupProbe {
   uint32_t Eflags;
   int32_t FileResult;
   uint16_t IoResult1, IoResult2;
-  uint32_t Vector34, Vector3F;   // inside the last DOS pop-up
+  uint32_t Vector34, Vector3F;  // inside the last DOS pop-up
 };
 static_assert(sizeof(PopupProbe) == 70);

@@ -94,21 +94,24 @@ STARTUP_CODE void ProgramMain() {
   }
   if (n == 0) {
     const char* fallback = "POPTEST";
-    while (fallback[n]) { Name[1 + n] = uint8_t(fallback[n]); ++n; }
+    while (fallback[n]) {
+      Name[1 + n] = uint8_t(fallback[n]);
+      ++n;
+    }
   }
   Name[0] = n;
   RegisterModule(NearToFar(Name), NilPtr);
 
   FarPtr foreignStack = HeapAlloc(512);
   FarPtr foreignTop = MakeFar(foreignStack.Segment, uint16_t(foreignStack.Offset + 512));
-  DefinePopup(Key(AltLeftShift, 0x20), DosPopup, StackTopOf(0), true);    // D
-  DefinePopup(Key(AltLeftShift, 0x31), PlainPopup, StackTopOf(1), false); // N
-  DefinePopup(Key(AltLeftShift, 0x1E), AxPopup, StackTopOf(2), false);    // A
-  DefinePopup(Key(AltLeftShift, 0x21), FilePopup, StackTopOf(3), true);   // F
-  DefinePopup(Key(AltLeftShift, 0x12), HaltPopup, StackTopOf(4), true);   // E
+  DefinePopup(Key(AltLeftShift, 0x20), DosPopup, StackTopOf(0), true);            // D
+  DefinePopup(Key(AltLeftShift, 0x31), PlainPopup, StackTopOf(1), false);         // N
+  DefinePopup(Key(AltLeftShift, 0x1E), AxPopup, StackTopOf(2), false);            // A
+  DefinePopup(Key(AltLeftShift, 0x21), FilePopup, StackTopOf(3), true);           // F
+  DefinePopup(Key(AltLeftShift, 0x12), HaltPopup, StackTopOf(4), true);           // E
   DefinePopup(Key(AltLeftShift, 0x2D), ForeignStackHaltPopup, foreignTop, true);  // X
-  DefinePopup(Key(0x08, 0x57), PlainPopup, StackTopOf(5), false);         // Alt+F11: past 53h
-  DefinePopup(Key(0x00, 0x2C), PlainPopup, StackTopOf(5), false);         // Z, no shift mask
+  DefinePopup(Key(0x08, 0x57), PlainPopup, StackTopOf(5), false);                 // Alt+F11: past 53h
+  DefinePopup(Key(0x00, 0x2C), PlainPopup, StackTopOf(5), false);                 // Z, no shift mask
   PopupsOn();
   StayResident(uint16_t(ParagraphsInUse() + 16), 0);
   Halt(3);

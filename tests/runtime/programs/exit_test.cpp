@@ -17,9 +17,18 @@ void Say(const char* s) {
   for (; *s; ++s) DirectConsoleOut(*s);
 }
 
-void ExitA() { ExitChainHead = Saved[0]; Say("exit procedure A\r\n"); }
-void ExitB() { ExitChainHead = Saved[1]; Say("exit procedure B\r\n"); }
-void ExitC() { ExitChainHead = Saved[2]; Say("exit procedure C\r\n"); }
+void ExitA() {
+  ExitChainHead = Saved[0];
+  Say("exit procedure A\r\n");
+}
+void ExitB() {
+  ExitChainHead = Saved[1];
+  Say("exit procedure B\r\n");
+}
+void ExitC() {
+  ExitChainHead = Saved[2];
+  Say("exit procedure C\r\n");
+}
 
 }  // namespace
 
@@ -30,12 +39,8 @@ STARTUP_CODE void ProgramMain() {
   Saved[1] = LinkExitProc(ExitB);
   Saved[2] = LinkExitProc(ExitC);
   switch (CommandLetter()) {
-    case 'D':
-      FaultingDivide();
-      break;
-    case 'B':
-      asm volatile("int $0x23");
-      break;
+    case 'D': FaultingDivide(); break;
+    case 'B': asm volatile("int $0x23"); break;
   }
   Halt(7);
 }

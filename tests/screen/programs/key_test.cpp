@@ -19,7 +19,8 @@ void Say(const char* s) {
 void SayNumber(uint16_t v) {
   char digits[6];
   int n = 0;
-  do digits[n++] = char('0' + v % 10); while ((v /= 10) != 0);
+  do digits[n++] = char('0' + v % 10);
+  while ((v /= 10) != 0);
   while (n > 0) DirectConsoleOut(digits[--n]);
 }
 

@@ -81,9 +81,7 @@ STARTUP_CODE void ProgramMain() {
       StopTone();
       WriteChar('\a');
       break;
-    case 'H':
-      TimerBurn = 1500;
-      [[fallthrough]];
+    case 'H': TimerBurn = 1500; [[fallthrough]];
     case 'F':
       PreviousTimer = GetVector(0x08);
       DisableInterrupts();
@@ -151,9 +149,9 @@ STARTUP_CODE void ProgramMain() {
       const bool saved = SaveScreenRect(1, 1, 80, 10, true, &buffer);
       FarPtr nil = NilPtr;
       RestoreScreenRect(1, 1, 80, 10, true, &nil);
-      if (saved) Halt(1);             // the save found room that is not there
+      if (saved) Halt(1);                // the save found room that is not there
       if (!(buffer == marker)) Halt(2);  // the refused save changed the buffer pointer
-      if (!IsNil(nil)) Halt(3);       // restoring from no buffer changed the pointer
+      if (!IsNil(nil)) Halt(3);          // restoring from no buffer changed the pointer
       break;
     }
     case 'M': {

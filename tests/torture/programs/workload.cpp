@@ -42,9 +42,12 @@ uint32_t SeedFromTail() {
   uint32_t seed = 0;
   for (uint8_t i = 0; i < length; ++i) {
     uint8_t c = PeekB(MakeFar(PrefixSegment, uint16_t(0x81 + i)));
-    if (c >= '0' && c <= '9') seed = seed << 4 | uint32_t(c - '0');
-    else if (c >= 'A' && c <= 'F') seed = seed << 4 | uint32_t(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f') seed = seed << 4 | uint32_t(c - 'a' + 10);
+    if (c >= '0' && c <= '9')
+      seed = seed << 4 | uint32_t(c - '0');
+    else if (c >= 'A' && c <= 'F')
+      seed = seed << 4 | uint32_t(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f')
+      seed = seed << 4 | uint32_t(c - 'a' + 10);
   }
   return seed ? seed : 1;
 }
@@ -132,18 +135,14 @@ void Console() {
   for (int i = 0; i < 8; ++i) line[15 + i] = "0123456789ABCDEF"[(round >> (28 - 4 * i)) & 15];
   line[30] = char('0' + Shared().Phase);
   switch (Below(5)) {
-    case 0:
-      Dos(0x0900, 0, 0, uint16_t(uintptr_t(line)));
-      break;
+    case 0: Dos(0x0900, 0, 0, uint16_t(uintptr_t(line))); break;
     case 1:
       for (int i = 0; line[i] != '$'; ++i) Dos(0x0200, 0, 0, uint8_t(line[i]));
       break;
     case 2:
       for (int i = 0; line[i] != '$'; ++i) Dos(0x0600, 0, 0, uint8_t(line[i]));
       break;
-    case 3:
-      Dos(0x4000, 1, 31, uint16_t(uintptr_t(line)));
-      break;
+    case 3: Dos(0x4000, 1, 31, uint16_t(uintptr_t(line))); break;
     default:
       for (int i = 0; line[i] != '$'; ++i) {
         Regs r{};
@@ -168,8 +167,8 @@ uint8_t SectorsOut[4 * 512];
 uint8_t SectorsIn[4 * 512];
 
 // Up to three tries with a reset between them, as DOS and careful programs do.
-bool DiskCall(uint8_t function, uint8_t drive, uint8_t count, uint16_t cx, uint8_t head,
-              uint8_t* buffer, uint8_t& status) {
+bool DiskCall(uint8_t function, uint8_t drive, uint8_t count, uint16_t cx, uint8_t head, uint8_t* buffer,
+              uint8_t& status) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     Regs r{};
     r.ah = function;
@@ -228,15 +227,15 @@ void SectorRoundTrip(uint8_t drive) {
 // ---- keys ----
 
 enum KeyMethod : uint8_t {
-  BiosWait,          // 16h/00h
-  BiosWaitEnhanced,  // 16h/10h
-  BiosPollThenRead,  // 16h/01h until a key, then 00h
-  BiosPollEnhanced,  // 16h/11h, then 10h
-  DosEcho,           // 21h/01h
-  DosRaw,            // 21h/07h
-  DosNoEcho,         // 21h/08h
-  DosDirect,         // 21h/06h with DL = FFh until a key
-  DosStatusThenRead, // 21h/0Bh until a key, then 08h
+  BiosWait,           // 16h/00h
+  BiosWaitEnhanced,   // 16h/10h
+  BiosPollThenRead,   // 16h/01h until a key, then 00h
+  BiosPollEnhanced,   // 16h/11h, then 10h
+  DosEcho,            // 21h/01h
+  DosRaw,             // 21h/07h
+  DosNoEcho,          // 21h/08h
+  DosDirect,          // 21h/06h with DL = FFh until a key
+  DosStatusThenRead,  // 21h/0Bh until a key, then 08h
   KeyMethodCount,
 };
 
@@ -255,10 +254,12 @@ uint16_t ReadOneKey(uint8_t method) {
     case BiosWait: return Bios(0x00, zero);
     case BiosWaitEnhanced: return Bios(0x10, zero);
     case BiosPollThenRead:
-      do Bios(0x01, zero); while (zero);
+      do Bios(0x01, zero);
+      while (zero);
       return Bios(0x00, zero);
     case BiosPollEnhanced:
-      do Bios(0x11, zero); while (zero);
+      do Bios(0x11, zero);
+      while (zero);
       return Bios(0x10, zero);
     case DosEcho: return uint8_t(Dos(0x0100).al);
     case DosRaw: return uint8_t(Dos(0x0700).al);

@@ -24,14 +24,14 @@
 
 // Checks that can fail, reported in FailedCheck. The compute phase reports
 // FAIL_COMPUTE_FIRST + the index of the first value that differed between its two runs.
-#define FAIL_COMPUTE_FIRST 1   // EAX EBX ECX EDX ESI EDI EBP ESP DS ES FS GS EFLAGS memory
-#define FAIL_FILE_DATA 20      // a file read back differs from what was written
-#define FAIL_FILE_CALL 21      // a DOS file call failed on C:
+#define FAIL_COMPUTE_FIRST 1      // EAX EBX ECX EDX ESI EDI EBP ESP DS ES FS GS EFLAGS memory
+#define FAIL_FILE_DATA 20         // a file read back differs from what was written
+#define FAIL_FILE_CALL 21         // a DOS file call failed on C:
 #define FAIL_FLOPPY_FILE_CALL 22  // a DOS call on A: failed other than by the critical-error answer
-#define FAIL_DISK_DATA 23      // sectors read back differ from what was written
-#define FAIL_HARD_DISK_CALL 24  // a BIOS call on the hard disk failed
-#define FAIL_FLOPPY_CALL 25    // a BIOS call on A: failed while the drive was ready
-#define FAIL_KEY_READ 26       // a key read returned nothing, or a DOS call refused
+#define FAIL_DISK_DATA 23         // sectors read back differ from what was written
+#define FAIL_HARD_DISK_CALL 24    // a BIOS call on the hard disk failed
+#define FAIL_FLOPPY_CALL 25       // a BIOS call on A: failed while the drive was ready
+#define FAIL_KEY_READ 26          // a key read returned nothing, or a DOS call refused
 
 #ifndef __ASSEMBLER__
 #include <stddef.h>
@@ -57,12 +57,12 @@ struct [[gnu::packed]] WorkloadBoard {
   uint8_t KeyMethod;      // how it reads them (see workload.cpp)
   uint16_t KeysRead;      // keys received so far; the last ones in KeyLog[KeysRead % 64]
   uint16_t KeyLog[KEY_LOG_SIZE];
-  uint32_t Rounds;        // phases finished
-  uint16_t CritErrors;    // critical errors our handler answered (with fail)
+  uint32_t Rounds;           // phases finished
+  uint16_t CritErrors;       // critical errors our handler answered (with fail)
   uint16_t FailedFileCalls;  // DOS calls on A: failed by that answer
-  uint16_t DiskGiveUps;   // BIOS transfers on A: given up after three tries (drive not ready)
-  uint16_t DiskRetries;   // BIOS transfers tried again after an error
-  uint32_t FailDetail;    // what the failed check saw
+  uint16_t DiskGiveUps;      // BIOS transfers on A: given up after three tries (drive not ready)
+  uint16_t DiskRetries;      // BIOS transfers tried again after an error
+  uint32_t FailDetail;       // what the failed check saw
   uint32_t PhaseCounts[PHASE_COUNT];
 };
 static_assert(offsetof(WorkloadBoard, StopFlag) == BOARD_STOP_FLAG);
