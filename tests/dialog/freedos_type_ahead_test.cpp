@@ -1,9 +1,10 @@
 // The program's keys stay the program's. KEYFLAGS, ours, polls the shift flags as an IDE's
-// menu loop does and shows every key with the flags of its last poll: keys typed the moment
-// the dialog has closed reach it exactly, with the flags the user held (none), as in the
-// control without the dialog. Keys typed ahead while TYPE shows a long file, or while a batch
-// file runs, wait for the command line: the dialog that opens meanwhile starts without them,
-// and the command line gets them once the work is done.
+// menu loop does and shows every key with the flags of a poll made once the key waits, just
+// before its read: keys typed the moment the dialog has closed reach it exactly, with the
+// flags the user held (none), as in the control without the dialog. Keys typed ahead while
+// TYPE shows a long file, or while a batch file runs, wait for the command line: the dialog
+// that opens meanwhile starts without them, and the command line gets them once the work is
+// done.
 #include <chrono>
 #include <gtest/gtest.h>
 

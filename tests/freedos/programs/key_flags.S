@@ -1,7 +1,10 @@
 // KEYFLAGS: polls as an IDE's menu loop does, the shift flags (interrupt 16h function 02h)
 // between its looks for a key (function 01h); shows "ready", then for every key it reads
-// (function 00h) a line "key WWWW FF": the key word, and the flags of its last poll before
-// the read, where a held Alt would have made the key a menu chord. Esc ends it with "end".
+// (function 00h) a line "key WWWW FF": the key word, and the flags a last 02h gave once the
+// key waited, just before the read, where a held Alt would have made the key a menu chord.
+// That answer must be of its moment. An answer of the loop's earlier poll may rightly show
+// the hot key's shift keys held, when the pop-up came in the look for the key after it.
+// Esc ends it with "end".
 #include "com_program.inc"
     COM_START
 Begin:
@@ -13,6 +16,9 @@ Poll:
     mov ah, 0x01
     int 0x16
     jz Poll
+    mov ah, 0x02
+    int 0x16
+    mov [Flags], al
     mov ah, 0x00
     int 0x16
     cmp ax, 0x011B
