@@ -410,7 +410,10 @@ std::vector<Difference> Compare(const State& before, const State& after, const S
   // The keys: those that waited, in their order, then keys typed for the program.
   auto keyText = [](const std::vector<uint16_t>& keys) {
     std::string s = keys.empty() ? "none" : "";
-    for (uint16_t k : keys) s += (s.empty() ? "" : " ") + Byte(k, 4);
+    for (uint16_t k : keys) {
+      if (!s.empty()) s += ' ';
+      s += Byte(k, 4);
+    }
     return s;
   };
   bool keysOk = after.keys.size() >= before.keys.size() &&
