@@ -158,7 +158,7 @@ StartPopup:
     sub sp, TYPE_AHEAD_SIZE             // the keys typed for the program wait here
     mov di, dx                          // compiled code keeps DI and BP
     mov bp, cx
-    mov bx, offset SetTypeAheadAside
+    mov ax, offset SetTypeAheadAside
     call TypeAheadOnManagerStack
     mov dx, di
     mov cx, bp
@@ -187,7 +187,7 @@ PopupDone:
     pop bx
     mov byte ptr cs:[PopupPending + bx], 0
     or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
-    mov bx, offset PutTypeAheadBack
+    mov ax, offset PutTypeAheadBack
     call TypeAheadOnManagerStack
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     add sp, TYPE_AHEAD_SIZE
@@ -242,15 +242,14 @@ DosPopupDone:
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     jmp PopupDone
 
-// Calls the type-ahead routine whose address is in BX on the manager's stack, for the record
+// Calls the type-ahead routine whose address is in AX on the manager's stack, for the record
 // at SS:SP + 2. The stack is in use until it returns: a dispatch in the meantime must be held
 // off (PopupsEnabled 0, or the DOS-switch bit).
-// Takes BX, the routine; returns nothing; clobbers EAX, ECX, EDX and the flags; IF 1 on exit.
+// Takes AX, the routine; returns nothing; clobbers EAX, ECX, EDX and the flags; IF 1 on exit.
 TypeAheadOnManagerStack:
     mov word ptr cs:[TypeAheadRecord], sp
     add word ptr cs:[TypeAheadRecord], 2
     mov cs:[TypeAheadRecord + 2], ss
-    mov ax, bx
 // Calls the compiled function whose address is in AX on the manager's stack.
 // Takes AX, the function; returns nothing; clobbers EAX and what compiled code may (ECX, EDX,
 // the flags); IF 1 on exit.

@@ -288,12 +288,11 @@ KeyServiceHook:
 KeyServiceOnce:                     // entered with interrupts disabled
     cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je KeyServicePassOn
-    pushf                           // TryDispatch refuses while BusyFlags is not 0
-    push cs
-    call TryDispatch                // back with the flags pushed here: IF 0
-    sti                             // an interrupt held back meanwhile comes now, before our
-    nop                             // bit is set: a timer tick would else fall inside the call
-    cli                             // and count the request down as held back by a busy service
+    sti                             // the frame TryDispatch returns through has IF set, as an
+    pushf                           // interrupt's would: a timer tick held back while it ran
+    push cs                         // comes in before our bit is set, not inside the call,
+    call TryDispatch                // where it would count the request down as held back
+    cli
 KeyServicePassOn:
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook16
     PASS_ON Hook16
