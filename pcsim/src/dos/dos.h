@@ -230,6 +230,7 @@ struct Dos : DosWiring, DosState {
   std::string DosPath(uint16_t seg, uint16_t off, int& drive) const;
   uint32_t JftEntry(uint16_t handle) const;
   int HandleToSft(uint16_t handle) const;
+  int OpenHandleSft(uint16_t handle);  // HandleToSft, failing the call with "bad handle" at -1
   int NewHandle(uint16_t sft);
   int FreeSft() const;                  // the lowest unused entry of the file table, or -1
   void ReleaseHandle(uint16_t handle);  // its file table entry goes with its last handle

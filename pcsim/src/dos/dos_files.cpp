@@ -70,6 +70,12 @@ int Dos::HandleToSft(uint16_t handle) const {
   return Rb(e);
 }
 
+int Dos::OpenHandleSft(uint16_t handle) {
+  const int sft = HandleToSft(handle);
+  if (sft < 0) DosFail(kErrBadHandle);
+  return sft;
+}
+
 // Entries 0 to 4 are the devices; FFh in a job file table marks a free handle.
 int Dos::FreeSft() const {
   for (int sft = 5; sft < 0xFF; ++sft)
@@ -377,22 +383,16 @@ bool Dos::DosFileCall(uint8_t fn) {
       return true;
     }
     case 0x3E: {
-      int sft = HandleToSft(bx);
-      if (sft < 0) {
-        DosFail(kErrBadHandle);
-        return true;
-      }
+      int sft = OpenHandleSft(bx);
+      if (sft < 0) return true;
       ReleaseHandle(bx);
       DosOk();
       return true;
     }
     case 0x3F:
     case 0x40: {
-      int sft = HandleToSft(bx);
-      if (sft < 0) {
-        DosFail(kErrBadHandle);
-        return true;
-      }
+      int sft = OpenHandleSft(bx);
+      if (sft < 0) return true;
       uint32_t buf = Lin(ds, dx);
       if (fn == 0x3F && sft == 1) {  // the console: a line edited as 0Ah edits it, CR LF at its end
         if (!conLine.empty()) {
@@ -509,12 +509,9 @@ bool Dos::DosFileCall(uint8_t fn) {
       return true;
     }
     case 0x42: {
-      int sft = HandleToSft(bx);
+      int sft = OpenHandleSft(bx);
+      if (sft < 0) return true;
       auto it = openFiles.find(uint16_t(sft));
-      if (sft < 0) {
-        DosFail(kErrBadHandle);
-        return true;
-      }
       if (it == openFiles.end()) {
         SetAX(0);
         SetDX(0);
@@ -543,11 +540,8 @@ bool Dos::DosFileCall(uint8_t fn) {
     }
     case 0x44: {
       if (al == 0x00) {
-        int sft = HandleToSft(bx);
-        if (sft < 0) {
-          DosFail(kErrBadHandle);
-          return true;
-        }
+        int sft = OpenHandleSft(bx);
+        if (sft < 0) return true;
         uint16_t info = sft == 1 ? 0x80D3 : sft < 5 ? 0x80C0 : uint16_t(openFiles[uint16_t(sft)].name[0] - 'A');
         SetDX(info);
         SetAX(info);
@@ -561,11 +555,8 @@ bool Dos::DosFileCall(uint8_t fn) {
     }
     case 0x45:
     case 0x46: {
-      int sft = HandleToSft(bx);
-      if (sft < 0) {
-        DosFail(kErrBadHandle);
-        return true;
-      }
+      int sft = OpenHandleSft(bx);
+      if (sft < 0) return true;
       if (fn == 0x45) {
         int h = NewHandle(uint16_t(sft));
         if (h < 0) {
