@@ -1,51 +1,13 @@
 #include "freedos_state.h"
 
 #include <cstdio>
-#include <map>
+
+#include "bios_fields.h"
 
 namespace {
 
 constexpr uint32_t BiosData = 0x400, LowEnd = 0x500;
 constexpr uint8_t FirstCrtc = 0x0A;
-
-// The BIOS data area's fields a message names.
-const std::map<uint32_t, const char*> BiosFields = {{0x10, "equipment word"},
-                                                    {0x13, "memory size"},
-                                                    {0x17, "shift flags"},
-                                                    {0x18, "shift flags 2"},
-                                                    {0x19, "Alt keypad entry"},
-                                                    {0x1A, "key buffer head"},
-                                                    {0x1C, "key buffer tail"},
-                                                    {0x3E, "floppy recalibrate status"},
-                                                    {0x3F, "floppy motor status"},
-                                                    {0x40, "floppy motor count"},
-                                                    {0x41, "floppy status"},
-                                                    {0x49, "video mode"},
-                                                    {0x4A, "screen columns"},
-                                                    {0x4C, "page size"},
-                                                    {0x4E, "page offset"},
-                                                    {0x50, "cursor positions"},
-                                                    {0x60, "cursor shape"},
-                                                    {0x62, "active page"},
-                                                    {0x63, "CRTC port"},
-                                                    {0x65, "mode select register"},
-                                                    {0x66, "palette register"},
-                                                    {0x6C, "tick count"},
-                                                    {0x70, "midnight flag"},
-                                                    {0x71, "Ctrl-Break flag"},
-                                                    {0x72, "reset flag"},
-                                                    {0x74, "hard disk status"},
-                                                    {0x75, "hard disks"},
-                                                    {0x80, "key buffer start"},
-                                                    {0x82, "key buffer end"},
-                                                    {0x84, "screen rows"},
-                                                    {0x85, "character height"},
-                                                    {0x87, "video control"},
-                                                    {0x88, "video switches"},
-                                                    {0x89, "VGA control"},
-                                                    {0x8E, "hard disk interrupt flag"},
-                                                    {0x96, "keyboard status 3"},
-                                                    {0x97, "keyboard LEDs"}};
 
 const char* const CrtcNames[6] = {"cursor start",      "cursor end",           "start address high",
                                   "start address low", "cursor location high", "cursor location low"};
@@ -80,8 +42,7 @@ std::string Name(uint32_t linear) {
     return text;
   }
   const uint32_t at = linear - BiosData;
-  auto field = BiosFields.upper_bound(at);
-  const char* name = field == BiosFields.begin() ? nullptr : std::prev(field)->second;
+  const char* name = BiosFieldName(uint16_t(at));
   if (name)
     std::snprintf(text, sizeof text, "0040:%04X (%s)", at, name);
   else
