@@ -194,7 +194,7 @@ void Core::UseInstructionCounting() {
   blockCounting = false;
   uc_hook_del(uc, blockHook);
   uc_hook_add(uc, &codeHook, UC_HOOK_CODE, (void*)CodeHook, this, 1, 0);
-  uc_ctl_flush_tlb(uc);
+  FlushCode(0, kMemSize);  // translated with the block hook
 }
 
 void Core::OnIntr(uint32_t intno) {

@@ -48,7 +48,6 @@ void Machine::Restore(const Snapshot& s) {
   static_cast<BiosState&>(m.bios) = s.bios;
   static_cast<DosState&>(m.dos) = s.dos;
   static_cast<ShellState&>(m.shell) = s.shell;
-  uc_ctl_flush_tlb(m.core.uc);
   m.core.FlushCode(0, kMemSize);
 }
 
