@@ -13,7 +13,6 @@ STARTUP_CODE bool CaptureMachineState() {
   m.OwnPsp = PrefixSegment;
   if (PeekB(BiosKeyboardStatus) & BIOS_KEYBOARD_ENHANCED) m.EnhancedKeyboard = 1;
   m.SlavePic = HasSecondInterruptController();
-  PopupsEnabledPtr = NearToFar(&m.PopupsEnabled);
 
   m.RuntimeVectors[0] = GetVector(RuntimeVectorNumbers[0]);
   for (int i = 0; i < HookCount; ++i) m.PrevHandler[i] = GetVector(HookedVectorNumbers[i]);

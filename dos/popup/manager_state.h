@@ -132,8 +132,7 @@ static_assert(offsetof(PopupResumeRecord, Resume) == POPUP_RESUME_POINT);
 // State in the program's data; all the manager's but SidekickProblem, which the application
 // reads and popup_table.h declares with the rest of its interface.
 extern bool HooksInstalled;
-extern uint16_t DosVersion;      // major in the high byte
-extern FarPtr PopupsEnabledPtr;  // far address of the code-kept PopupsEnabled byte
+extern uint16_t DosVersion;  // major in the high byte
 extern bool OverlayVectorCaptured;
 extern bool IsResident;
 extern FarPtr HeapTopAtStart;

@@ -11,7 +11,6 @@ uint8_t PopupUsesDos[MaxPopups + 1];
 uint8_t HandleByScan[ScanTableSize];
 uint8_t ShiftByScan[ScanTableSize];
 
-FarPtr PopupsEnabledPtr;
 bool IsResident;
 // Only start-up reads and writes these: they go with its part.
 STARTUP_DATA bool OverlayVectorCaptured;
@@ -40,7 +39,7 @@ STARTUP_CODE bool DefinePopup(HotKey key, PopupProc proc, FarPtr stackTop, bool 
 // Out of line and under its own name, so that the going-resident scenarios can stop at its
 // first instruction.
 STARTUP_CODE [[gnu::noinline, gnu::externally_visible]] void PopupsOn() {
-  PokeB(PopupsEnabledPtr, 1);
+  ManagerState.PopupsEnabled = 1;
   if (!OverlayVectorCaptured) {
     // Taken while our own handler still holds 3Fh: going resident gives that vector back to
     // its earlier owner, and a pop-up needs ours in force again.
@@ -49,4 +48,8 @@ STARTUP_CODE [[gnu::noinline, gnu::externally_visible]] void PopupsOn() {
   }
 }
 
-void PopupsOff() { PokeB(PopupsEnabledPtr, 0); }
+void PopupsOff() {
+  ManagerState.PopupsEnabled = 0;
+  // Nothing that follows may be moved in front of it: the hooks read the byte at any moment.
+  __atomic_signal_fence(__ATOMIC_SEQ_CST);
+}

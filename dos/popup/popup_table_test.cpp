@@ -29,6 +29,7 @@ std::vector<KeepCall> keepCalls;
 
 uint16_t PrefixSegment;
 FarPtr HeapOrigin, HeapAllocPtr, FreeListPtr;
+ManagerCodeState ManagerState;
 void CaptureOverlayVector() { ++overlayCaptures; }
 void RestoreSavedVectors() { ++savedVectorRestores; }
 // DOS refusing: the state at the moment of the call is what a resident copy would keep.
@@ -48,7 +49,6 @@ class PopupTable : public ::testing::Test {
   void SetUp() override {
     ResetHostMemory();
     ClearPopupTable();
-    PopupsEnabledPtr = MakeFar(0x2000, 0x0123);
     OverlayVectorCaptured = false;
     overlayCaptures = 0;
   }
@@ -104,12 +104,12 @@ TEST_F(PopupTable, TheNinthDefinitionIsRefused) {
 
 TEST_F(PopupTable, PopupsOnCapturesTheOverlayVectorOnce) {
   PopupsOn();
-  EXPECT_EQ(PeekB(PopupsEnabledPtr), 1);
+  EXPECT_EQ(ManagerState.PopupsEnabled, 1);
   EXPECT_TRUE(OverlayVectorCaptured);
   PopupsOff();
-  EXPECT_EQ(PeekB(PopupsEnabledPtr), 0);
+  EXPECT_EQ(ManagerState.PopupsEnabled, 0);
   PopupsOn();
-  EXPECT_EQ(PeekB(PopupsEnabledPtr), 1);
+  EXPECT_EQ(ManagerState.PopupsEnabled, 1);
   EXPECT_EQ(overlayCaptures, 1);
 }
 

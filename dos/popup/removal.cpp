@@ -21,25 +21,34 @@ bool NewerSlotOnVector(VectorHandle handle) {
     if (VectorSlots[h].Captured && VectorSlots[h].IntNumber == VectorSlots[handle].IntNumber) return true;
   return false;
 }
-}  // namespace
 
-bool RemoveResident() {
-  bool ok = IsResident;
-  // Only the newest slot of a vector has to match: it holds the handler DOS sees.
+// Whether every captured vector still leads to us: only the newest slot of a vector has to
+// match, as it holds the handler DOS sees.
+bool StillOurs() {
   for (VectorHandle h = MaxVectorHandle; h >= 1; --h) {
     const VectorSlot& slot = VectorSlots[h];
     if (!slot.Captured) continue;
     uint8_t v = slot.IntNumber;
-    if (v != PrintScreenVector && !NewerSlotOnVector(h) && GetVector(v) != slot.Handler) ok = false;
+    if (v != PrintScreenVector && !NewerSlotOnVector(h) && GetVector(v) != slot.Handler) return false;
   }
-  if (!ok) return false;
-  PopupsOff();
+  return true;
+}
+
+// Pop-ups are off and the module is unregistered when this runs.
+void TakeOut() {
   HooksInstalled = false;
   RestoreAllVectors();
-  UnregisterModule();
   for (uint16_t handle = 0; handle < HandlesToClose; ++handle) CloseHandle(handle);
   FreeMemoryBlock(PeekW(MakeFar(PrefixSegment, EnvironmentSegmentOffset)));
   FreeMemoryBlock(PrefixSegment);
+}
+}  // namespace
+
+bool RemoveResident() {
+  if (!IsResident || !StillOurs()) return false;
+  PopupsOff();
+  UnregisterModule();
+  TakeOut();
   return true;
 }
 
@@ -48,7 +57,8 @@ void ManagerExit() {
   UnregisterModule();
   PopupsOff();
   if (!IsResident) return;
-  bool removed = RemoveResident();
+  bool removed = StillOurs();
+  if (removed) TakeOut();
   // Ending inside one of our pop-ups, whatever stack it runs on, must give control back to
   // the code it interrupted: terminating through DOS from here would end the resident image's
   // long-gone process with our PSP current and lose the interrupted program. A copy that

@@ -25,8 +25,8 @@ std::vector<uint16_t> Closed, Freed;
 int VectorWrites;
 bool Running;
 struct Abandoned {};
-uint8_t EnabledByte;
 }  // namespace
+ManagerCodeState ManagerState;
 FarPtr GetVector(uint8_t v) { return PeekFar(InterruptTableEntry(v)); }
 void SetVector(uint8_t v, FarPtr p) {
   ++VectorWrites;
@@ -53,8 +53,7 @@ class Removal : public ::testing::Test {
     Running = false;
     IsResident = true;
     IsRegistered = true;
-    EnabledByte = 1;
-    PopupsEnabledPtr = NearToFar(&EnabledByte);
+    ManagerState.PopupsEnabled = 1;
     PokeW(MakeFar(PrefixSegment, 0x2C), 0x0F00);  // environment segment
   }
   void Take(uint8_t handle, uint8_t vector, uint16_t handler) {
@@ -70,7 +69,7 @@ TEST_F(Removal, NotResidentChangesNothing) {
   EXPECT_FALSE(RemoveResident());
   EXPECT_EQ(VectorWrites, 0);
   EXPECT_TRUE(Closed.empty());
-  EXPECT_EQ(EnabledByte, 1);
+  EXPECT_EQ(ManagerState.PopupsEnabled, 1);
 }
 
 TEST_F(Removal, AVectorTakenOverSinceBlocksItExceptPrintScreen) {
@@ -90,11 +89,11 @@ TEST_F(Removal, AVectorTakenOverSinceBlocksItExceptPrintScreen) {
     if (!c.removed) {
       EXPECT_EQ(VectorWrites, 0);
       EXPECT_EQ(GetVector(0x09), Theirs);
-      EXPECT_EQ(EnabledByte, 1);
+      EXPECT_EQ(ManagerState.PopupsEnabled, 1);
       EXPECT_TRUE(IsRegistered);
       continue;
     }
-    EXPECT_EQ(EnabledByte, 0);
+    EXPECT_EQ(ManagerState.PopupsEnabled, 0);
     EXPECT_FALSE(HooksInstalled);
     EXPECT_FALSE(IsRegistered);
     EXPECT_EQ(GetVector(0x05), NilPtr) << "print screen gets its old value, whoever holds it";
@@ -124,7 +123,7 @@ TEST_F(Removal, ExitProcedureAbandonsARunningPopupEvenWhenRemovalIsRefused) {
   Running = true;
   EXPECT_THROW(ManagerExit(), Abandoned);
   EXPECT_FALSE(IsRegistered);
-  EXPECT_EQ(EnabledByte, 0);
+  EXPECT_EQ(ManagerState.PopupsEnabled, 0);
   EXPECT_EQ(GetVector(0x09), Theirs);
 }
 
@@ -137,7 +136,7 @@ TEST_F(Removal, ExitProcedureWithoutARunningPopupLetsTheEndGoOn) {
     EXPECT_NO_THROW(ManagerExit());
     EXPECT_EQ(ExitChainHead, PreviousExitProc);
     EXPECT_FALSE(IsRegistered);
-    EXPECT_EQ(EnabledByte, 0);
+    EXPECT_EQ(ManagerState.PopupsEnabled, 0);
     EXPECT_EQ(VectorSlots[2].Captured, !resident) << "removed only when resident";
   }
 }
