@@ -3,7 +3,6 @@
 #include "lineinput/line_editor.h"
 #include "lineinput/screen_place.h"
 #include "screen/screen.h"
-#include "runtime/pstring.h"
 
 namespace {
 // Choice codes: an extended key's scan code with bit 7 set, so none collides with Enter,
@@ -12,18 +11,23 @@ uint8_t ChoiceCodeOf(uint16_t key) {
   uint8_t c = uint8_t(key);
   return c == 0 ? uint8_t((key >> 8) | 0x80) : UpcaseIntl(c);
 }
-}  // namespace
 
-void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, const ChoiceSet& accept, uint8_t& ch) {
-  const ChoiceSet& set = accept;
+constexpr uint8_t OneSpace[] = {1, ' '};
+
+// GetChoice with the text behind the prompt given apart: `tail` (at least one character) is
+// written right behind it, and the answer column is the tail's last cell. The yes/no
+// question so shows its default without joining it to the prompt in a copy.
+uint8_t ChoiceBehind(const uint8_t* prompt, const uint8_t* tail, uint8_t col, uint8_t row, uint8_t attr,
+                     const ChoiceSet& set) {
   uint16_t cursorPos, cursorShape;
   ReadCursorState(&cursorPos, &cursorShape);
   bool savedBreakCheck = BreakCheck;
   BreakCheck = false;
 
   PlaceText(prompt, col, row, attr);
-  uint8_t answerCol = uint8_t(col + prompt[0]);
-  PlaceChar(' ', answerCol, row, attr);
+  uint8_t tailCol = uint8_t(col + prompt[0]);
+  PlaceText(tail, tailCol, row, attr);
+  uint8_t answerCol = uint8_t(tailCol + tail[0] - 1);
   if (EditOptions.HideChoiceCursor) {
     CursorHidden();
   } else {
@@ -32,20 +36,25 @@ void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, co
   }
 
   uint8_t c;
-  do {
+  for (;;) {
     LastEditKey = GetKeyHook();
     c = ChoiceCodeOf(LastEditKey);
-    if (uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice && set.Has(c)) PlaceChar(c, answerCol, row, attr);
-  } while (!set.Has(c));
-  ch = c;
+    if (!set.Has(c)) continue;
+    if (uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice) PlaceChar(c, answerCol, row, attr);
+    break;
+  }
 
   BreakCheck = savedBreakCheck;
   PutCursorState(cursorPos, cursorShape);
+  return c;
+}
+}  // namespace
+
+void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, const ChoiceSet& accept, uint8_t& ch) {
+  ch = ChoiceBehind(prompt, OneSpace, col, row, attr, accept);
 }
 
 bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uint8_t deflt) {
-  PString<255> p;
-  PStrCopy(p.Bytes(), prompt);
   uint8_t savedEcho = EditOptions.EchoChoice;
   EditOptions.EchoChoice = 0;
 
@@ -54,16 +63,21 @@ bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uin
   accept.Add('Y');
   uint8_t d = UpcaseIntl(deflt);
   bool hasDefault = d == 'Y' || d == 'N';
+  // The question is followed by " [D] " and the inner prompt's own space.
+  uint8_t tail[7] = {1, ' '};
   if (hasDefault) {
-    const uint8_t shown[6] = {5, ' ', '[', d, ']', ' '};
-    PStrAppend(p.Bytes(), shown);
+    tail[0] = 6;
+    tail[2] = '[';
+    tail[3] = d;
+    tail[4] = ']';
+    tail[5] = ' ';
+    tail[6] = ' ';
     accept.Add(0x0D);
   }
-  uint8_t ch;
-  GetChoice(p.Bytes(), col, row, attr, accept, ch);
+  uint8_t ch = ChoiceBehind(prompt, tail, col, row, attr, accept);
   if (hasDefault && ch == 0x0D) ch = d;
 
   EditOptions.EchoChoice = savedEcho;
-  if (savedEcho) PlaceChar(ch, uint8_t(col + p.Len), row, attr);
+  if (savedEcho) PlaceChar(ch, uint8_t(col + prompt[0] + tail[0] - 1), row, attr);
   return ch == 'Y';
 }
