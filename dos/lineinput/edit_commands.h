@@ -42,78 +42,96 @@ void EnterChar(EditSession& e, uint8_t c) {
   e.Pos = uint8_t(pos + 1);
 }
 
-void WordLeft(EditSession& e) {
-  int p = e.Pos;
-  if (p <= 1) return;
-  --p;
-  while (p >= 1 && (p > e.Work[0] || IsSpace(e, p))) --p;
-  while (p >= 1 && !IsSpace(e, p)) --p;
-  e.Pos = uint8_t(p + 1);
-}
+// The cursor commands and the deletions are one table: each names the place a cursor motion
+// leads to from Pos, and a deletion removes what lies between Pos and that place. Pos stays
+// between 1 and length + 1 throughout, so every place does too.
+enum Motion : uint8_t {
+  ToStart,    // position 1
+  ToEnd,      // behind the last character
+  CharLeft,   // one to the left, if there is one
+  CharRight,  // one to the right, if the cursor is on a character
+  WordLeft,   // the first character of the word left of the cursor
+  WordRight,  // the rest of the word under the cursor and the spaces behind it skipped
+  MotionBits = 0x07,
+  Deletes = 0x08,    // remove the characters between Pos and the place
+  FromStart = 0x10,  // the motion starts at position 1
+};
 
-// Only the rest of a word the cursor stands on is skipped: stepping off a space first would
-// jump over the very word that follows it when the space is the last of its run.
-void WordRight(EditSession& e) {
+// From CmdHome to CmdDeleteWord, in command order.
+constexpr uint8_t CursorCommands[] = {
+    ToStart,
+    ToEnd,
+    CharLeft,
+    CharRight,
+    WordLeft,
+    WordRight,
+    CharLeft | Deletes,           // CmdDeleteLeft
+    CharRight | Deletes,          // CmdDeleteChar
+    ToEnd | Deletes,              // CmdDeleteToEnd
+    ToStart | Deletes,            // CmdDeleteToStart
+    ToEnd | Deletes | FromStart,  // CmdDeleteLine
+    WordRight | Deletes,          // CmdDeleteWord
+};
+static_assert(sizeof CursorCommands == CmdDeleteWord - CmdHome + 1);
+
+uint8_t PlaceOf(const EditSession& e, uint8_t motion) {
   int p = e.Pos;
   int length = e.Work[0];
-  while (p <= length && !IsSpace(e, p)) ++p;
-  while (p <= length && IsSpace(e, p)) ++p;
-  e.Pos = uint8_t(p);
+  switch (motion) {
+    case ToStart: return 1;
+    case ToEnd: return uint8_t(length + 1);
+    case CharLeft: return uint8_t(p > 1 ? p - 1 : p);
+    case CharRight: return uint8_t(p <= length ? p + 1 : p);
+    case WordLeft:
+      if (p <= 1) return uint8_t(p);
+      --p;
+      while (p >= 1 && (p > length || IsSpace(e, p))) --p;
+      while (p >= 1 && !IsSpace(e, p)) --p;
+      return uint8_t(p + 1);
+    default:
+      // Only the rest of a word the cursor stands on is skipped: stepping off a space first
+      // would jump over the very word that follows it when the space is the last of its run.
+      while (p <= length && !IsSpace(e, p)) ++p;
+      while (p <= length && IsSpace(e, p)) ++p;
+      return uint8_t(p);
+  }
 }
 
-void DeleteLeft(EditSession& e) {
-  if (e.Pos <= 1) return;
-  --e.Pos;
-  DeleteAt(e, e.Pos, 1);
-  // Pull the text back into view from the left while its end is inside the field.
-  if (e.FieldOffset > 0 && e.FieldOffset + e.FieldWidth >= e.Work[0]) --e.FieldOffset;
-}
-
-void DeleteWord(EditSession& e) {
-  int length = e.Work[0];
-  int p = e.Pos;
-  if (p > length) return;
-  int end = p;
-  if (!IsSpace(e, end))
-    while (end <= length && !IsSpace(e, end)) ++end;
-  while (end <= length && IsSpace(e, end)) ++end;
-  DeleteAt(e, uint8_t(p), uint8_t(end - p));
+void MoveOrDelete(EditSession& e, uint8_t kind) {
+  if (kind & FromStart) e.Pos = 1;
+  uint8_t to = PlaceOf(e, kind & MotionBits);
+  uint8_t pos = e.Pos;
+  if (!(kind & Deletes)) {
+    e.Pos = to;
+    return;
+  }
+  bool left = to < pos;
+  uint8_t from = left ? to : pos;
+  uint8_t count = uint8_t(left ? pos - to : to - pos);
+  if (count == 0) return;
+  DeleteAt(e, from, count);
+  if (left) {
+    e.Pos = to;
+    // Pull the text back into view from the left while its end is inside the field. (Only
+    // Backspace needs it: after a deletion to the start the scroll step shows position 1 in
+    // the first cell whatever the offset was.)
+    if (e.FieldOffset > 0 && e.FieldOffset + e.FieldWidth >= e.Work[0]) --e.FieldOffset;
+  }
 }
 
 // Applies one command to the working copy alone; `key` is the key word a CmdChar enters and
 // `start` the string the edit began with. Everything outside the session is left to the loop.
 [[gnu::always_inline]] inline EditStep ApplyEditCommand(EditSession& e, EditCommand command, uint16_t key,
                                                         const uint8_t* start) {
-  uint8_t length = e.Work[0];
+  if (uint8_t(command - CmdHome) < sizeof CursorCommands) {
+    MoveOrDelete(e, CursorCommands[command - CmdHome]);
+    return EditStep::Continue;
+  }
   switch (command) {
     case CmdChar: EnterChar(e, uint8_t(key)); break;
     case CmdAccept: return EditStep::Accept;
     case CmdCancel: TakeStartingString(e, start); return EditStep::Cancel;
     case CmdRestore: TakeStartingString(e, start); break;
-    case CmdHome: e.Pos = 1; break;
-    case CmdEnd: e.Pos = uint8_t(length + 1); break;
-    case CmdLeft:
-      if (e.Pos > 1) --e.Pos;
-      break;
-    case CmdRight:
-      if (e.Pos <= length) ++e.Pos;
-      break;
-    case CmdWordLeft: WordLeft(e); break;
-    case CmdWordRight: WordRight(e); break;
-    case CmdDeleteLeft: DeleteLeft(e); break;
-    case CmdDeleteChar:
-      if (e.Pos <= length) DeleteAt(e, e.Pos, 1);
-      break;
-    case CmdDeleteToEnd: e.Work[0] = uint8_t(e.Pos - 1); break;
-    case CmdDeleteToStart:
-      DeleteAt(e, 1, uint8_t(e.Pos - 1));
-      e.Pos = 1;
-      break;
-    case CmdDeleteLine:
-      e.Work[0] = 0;
-      e.Pos = 1;
-      break;
-    case CmdDeleteWord: DeleteWord(e); break;
     case CmdToggleInsert: return EditStep::ToggleInsert;
     case CmdHelp: return EditStep::Help;
     default:
