@@ -24,7 +24,23 @@ constexpr uint8_t TextColumn = 3;
 constexpr uint8_t MaxTextLength = 254;
 constexpr uint8_t VisibleFieldCells = 70;
 
-constexpr PLiteral HeaderSpace{" "};
+// Texts joined at compile time: the characters of each, one terminating zero at the end.
+template <size_t N>
+struct Chars {
+  char Text[N];
+};
+template <size_t... N>
+constexpr Chars<(N + ...) - sizeof...(N) + 1> Joined(const char (&... parts)[N]) {
+  Chars<(N + ...) - sizeof...(N) + 1> r{};
+  size_t at = 0;
+  auto put = [&](const char* part, size_t n) {
+    for (size_t i = 0; i + 1 < n; ++i) r.Text[at++] = part[i];
+  };
+  (put(parts, N), ...);
+  return r;
+}
+constexpr auto HeaderChars = Joined(" ", NameChars, TitleChars, " ");
+constexpr PLiteral Header{HeaderChars.Text};
 constexpr PLiteral MaxLengthNote{"Maximum string length is 254 characters..."};
 constexpr uint8_t MaxLengthNoteWidth = 76;
 constexpr PLiteral EnterNote{"Enter below the string to find a character count of:"};
@@ -68,12 +84,7 @@ void ResetDialogState(bool* firstTime) {
 
 namespace {
 void DrawDialogFrame() {
-  uint8_t header[1 + sizeof HeaderSpace.Text * 2 + sizeof ProgramName.Text + sizeof TitleText.Text];
-  PStrCopy(header, HeaderSpace.Bytes());
-  PStrAppend(header, ProgramName.Bytes());
-  PStrAppend(header, TitleText.Bytes());
-  PStrAppend(header, HeaderSpace.Bytes());
-  DrawFramedBox(DialogLeft, DialogTop, DialogRight, DialogBottom, BoxAttr, FieldAttr, header);
+  DrawFramedBox(DialogLeft, DialogTop, DialogRight, DialogBottom, BoxAttr, FieldAttr, Header.Bytes());
 }
 
 void BlankField(uint8_t column, uint8_t row, uint8_t width, uint8_t attr) {

@@ -1,4 +1,5 @@
-// Initialised data of the main body: resident what the pop-up shows too, the rest start-up data.
+// Initialised data of the main body: the name resident (the registry and the run time use it),
+// the rest start-up data.
 #include "app/program_texts.h"
 #include "platform/startup.h"
 
@@ -10,10 +11,10 @@ constexpr auto Notice = PackTexts(
 static_assert(sizeof Notice == NoticeBytes, "NoticeBytes must follow the notice wording");
 }  // namespace
 
-constinit PLiteral<7> ProgramName{"TALLEX"};
+constinit PLiteral<sizeof NameChars> ProgramName{NameChars};
 STARTUP_DATA constinit HotKey ProgramHotKey = 0x0A26;
 STARTUP_DATA constinit PLiteral<4> BannerIndent{"   "};
-constinit PLiteral<35> TitleText{": Quick String length counting TSR"};
+STARTUP_DATA constinit PLiteral<sizeof TitleChars> TitleText{TitleChars};
 STARTUP_DATA constinit PLiteral<9> VersionText{"v. 1.10a"};
 STARTUP_DATA constinit PLiteral<59> RightsLine{"Copyright (C) the TALLEX project. Free to use and to copy."};
 STARTUP_DATA constinit PackedTexts<NoticeBytes> NoticeLines = Notice;
