@@ -18,7 +18,7 @@ struct DosSwitchSave {
   uint8_t BiosBreakFlag;
   uint16_t Psp;
   FarPtr Dta;
-  FarPtr Vectors[SwitchedVectorCount];
+  uint32_t Vectors[SwitchedVectorCount];  // far pointers as dwords: each is stored in one move
 } Saved;
 
 FarPtr CodeAddress(const uint8_t* entry) { return NearToFar(entry); }
@@ -32,7 +32,7 @@ void SetDos2CritErr(uint8_t value) {
 void SwitchToPopupContext() {
   Saved.BreakCheck = GetBreakCheck();
   SetBreakCheck(false);
-  for (int i = 0; i < SwitchedVectorCount; ++i) Saved.Vectors[i] = GetVector(SwitchedVectorNumbers[i]);
+  for (int i = 0; i < SwitchedVectorCount; ++i) Saved.Vectors[i] = AsDword(GetVector(SwitchedVectorNumbers[i]));
   SetVector(0x1B, CodeAddress(IgnoreInterrupt));
   // The BIOS raises its Ctrl-Break flag before it issues 1Bh, and DOS acts on the flag at its
   // next break check. Taken once 1Bh is ours, so that a Ctrl-Break the program's own handler
@@ -57,7 +57,7 @@ void SwitchBackContext() {
   // A Ctrl-Break typed in the pop-up was the pop-up's: DOS finds the flag as it was. One
   // byte written whole, so no interrupt can fall between reading and writing it.
   PokeB(BiosBreakFlag, Saved.BiosBreakFlag);
-  for (int i = 0; i < SwitchedVectorCount; ++i) SetVector(SwitchedVectorNumbers[i], Saved.Vectors[i]);
+  for (int i = 0; i < SwitchedVectorCount; ++i) SetVector(SwitchedVectorNumbers[i], FromDword(Saved.Vectors[i]));
   SetBreakCheck(Saved.BreakCheck);
 }
 
