@@ -68,15 +68,13 @@ TimerPending:
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
     jc TimerReentered
     PASS_ON Hook08
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
     cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je TimerDone
-    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
     cmp word ptr STATE(MANAGER_BUSY_FLAGS), 0
     je TryDispatch
     call CountDownRequest
-    iret
 TimerDone:
-    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook08
     iret
 TimerReentered:
     pushf
@@ -273,9 +271,9 @@ HotKeyCheck:
 KeyServiceHook:
     sti
     cmp ax, MODULE_QUERY_FIRST
-    je QueryFirst
+    je Query
     cmp ax, MODULE_QUERY_SECOND
-    je QuerySecond
+    je Query
     cli
     test word ptr STATE(MANAGER_BUSY_FLAGS), 1 << Hook16
     jnz KeyServiceDirect
@@ -339,25 +337,25 @@ KeyReady:
     pop ax
     jmp KeyServicePassOn
 
-QueryFirst:
+// Either form of the registry's query, once we are registered: ours is the newest record.
+Query:
     cmp byte ptr cs:[IsRegistered], 0
     je KeyServiceDirect
+    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
+    cmp ax, MODULE_QUERY_FIRST
+    jne QuerySecond
     mov ax, MODULE_ANSWER_FIRST
     push cs
     pop es
     mov di, offset OwnModule
-    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
     iret
 QuerySecond:
-    cmp byte ptr cs:[IsRegistered], 0
-    je KeyServiceDirect
     mov ax, MODULE_ANSWER_SECOND
     push ds
     mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
     mov word ptr ds:[BIOS_DATA_COMM_AREA], offset OwnModule
     mov ds:[BIOS_DATA_COMM_AREA + 2], cs
     pop ds
-    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
     iret
 
 // DOS idle (28h): while DOS waits at its prompt, InDOS is 1 and the dispatcher's own test
@@ -391,17 +389,16 @@ IdleHook:
     cli
     bts word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     PASS_ON Hook28
+    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     cmp word ptr STATE(MANAGER_PENDING_TICKS), 0
     je IdleDone
     call InterruptInService
     jnz IdleHeld
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 0
-    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     jmp StartPopup
 IdleHeld:                           // a handler below has not ended its interrupt: see TryDispatch
     call CountDownRequest
 IdleDone:
-    btr word ptr STATE(MANAGER_BUSY_FLAGS), Hook28
     iret
 IdleRefused:
     pop bx
