@@ -1,6 +1,7 @@
 // What the pop-up manager's hooks cost, counted by the emulated PC on the resident TALLEX:
 // instructions per interrupt on the paths that run all the time, and emulated microseconds
 // from the hot key's keystroke to the first instruction of the pop-up procedure.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -81,6 +82,46 @@ Latency HotKeyToPopup(Tallex& t) {
 void LatencyRow(const char* what, Latency l) {
   printf("  %-70s %10.2f us (%llu of our instructions)\n", what, l.Microseconds, (unsigned long long)l.OwnInstructions);
 }
+
+// How deep TALLEX's pop-up stack gets below the top DefinePopup was given, in one pop-up at
+// the DOS prompt (the DOS context switched): the dispatcher's frame at CounterPopup's first
+// instruction; the deepest before it, where the type-ahead is set aside and the DOS context
+// switched below that frame; and the deepest of the whole pop-up, a string counted and N.
+void PopupStackRows() {
+  Tallex t;
+  t.pc.RunFor(50);
+  LinkMap map("TALLEX");
+  const uint32_t stackTop = t.pc.ReadDword(t.psp, uint16_t(map.Require("PopupStacks") + 4));
+  const uint16_t segment = uint16_t(stackTop >> 16), top = uint16_t(stackTop);
+  const uint32_t proc = t.At("CounterPopup(FarPtr)");
+  int frame = -1, beforeProc = 0, whole = 0;
+  t.pc.Trace([&](uint32_t at) {
+    const pcsim::Registers r = t.pc.Regs();
+    if (r.ss != segment || uint16_t(r.esp) > top) return;
+    const int depth = top - uint16_t(r.esp);
+    if (at == proc && frame < 0) frame = depth;
+    if (frame < 0) beforeProc = std::max(beforeProc, depth);
+    whole = std::max(whole, depth);
+  });
+  t.pc.PressHotKey(pcsim::kAlt | pcsim::kLeftShift, 0x26);
+  bool asked = false;
+  if (t.pc.WaitForText("Enter below the string")) {
+    t.pc.TypeText("a string to count\r");
+    asked = t.pc.WaitForText("Do Another?");
+  }
+  t.pc.TypeText("n");
+  t.pc.RunFor(50);
+  t.pc.Trace(nullptr);
+  if (!asked || frame < 0) {
+    fprintf(stderr, "the pop-up did not run its course\n");
+    exit(1);
+  }
+  const int size = top - map.Require("StackBottom");
+  const auto bytes = [&](const char* what, int n) { printf("  %-70s %10d of %d bytes\n", what, n, size); };
+  bytes("pop-up stack: the dispatcher's frame at CounterPopup's entry", frame);
+  bytes("  deepest before it (type-ahead set aside, DOS context switched)", beforeProc);
+  bytes("  deepest in the whole pop-up (a string counted, N)", whole);
+}
 }  // namespace
 
 int main() {
@@ -138,12 +179,6 @@ int main() {
     Tallex t;
     t.pc.RunFor(50);
     LatencyRow("at the DOS prompt (InDOS 1, started by IdleHook)", HotKeyToPopup(t));
-    // The manager's own stack starts zeroed; the switch into the DOS context has now run on it.
-    uint32_t top = t.At("ManagerStackTop");
-    auto bytes = t.pc.ReadMem(top - MANAGER_STACK_SIZE, MANAGER_STACK_SIZE);
-    size_t used = MANAGER_STACK_SIZE;
-    for (size_t i = 0; i < bytes.size() && bytes[i] == 0; ++i) --used;
-    printf("  %-70s %10zu of %d bytes\n", "manager stack used by the DOS context switch", used, MANAGER_STACK_SIZE);
   }
   {
     Tallex t;
@@ -157,6 +192,7 @@ int main() {
     t.pc.RunFor(50);
     LatencyRow("over a program computing (started by TimerHook)", HotKeyToPopup(t));
   }
+  PopupStackRows();
   printf("\nOne pop-up over a computing program, the test program's pop-ups (no DOS, uses DOS)\n");
   for (uint8_t scan : {uint8_t(0x31), uint8_t(0x20)}) {
     pcsim::Machine pc;

@@ -22,8 +22,9 @@
     .section .text.popup_dispatch, "ax"
 
 #define STATE(field) cs:[ManagerState + field]
-// Held while the manager's stack is in use at task level: the DOS context switch and putting
-// the type-ahead back, which run while another pop-up could be dispatched.
+// Held while the DOS context is switched either way and while the type-ahead is put back: each
+// works on state there is one of (the switch's save area, TypeAheadRecord), which a pop-up
+// dispatched meanwhile would take over.
 #define DOS_SWITCH_MASK (1 << BusyBitDosSwitch)
 #define SAVED_ESP_HIGH 40    // from SP once EFLAGS, GS, FS and the registers are pushed
 
@@ -159,7 +160,7 @@ StartPopup:
     mov di, dx                          // compiled code keeps DI and BP
     mov bp, cx
     mov ax, offset SetTypeAheadAside
-    call TypeAheadOnManagerStack
+    call TypeAheadAtSp
     mov dx, di
     mov cx, bp
     mov bx, si
@@ -188,7 +189,7 @@ PopupDone:
     mov byte ptr cs:[PopupPending + bx], 0
     or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
     mov ax, offset PutTypeAheadBack
-    call TypeAheadOnManagerStack
+    call TypeAheadAtSp
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     add sp, TYPE_AHEAD_SIZE
     popfd
@@ -219,14 +220,13 @@ PopupDone:
 IretToNext:
     iret
 
-// The DOS context switch runs in compiled code on the manager's own stack, so that it works
-// whatever stack the pop-up was given; there is one switch at a time, so one stack is enough.
+// The DOS context switch is compiled code and runs on the pop-up's stack, below the frame
+// above; the procedure's frames later take the same place.
 RunInDosContext:
     or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
     mov byte ptr cs:[DosContextActive], 1
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
-    mov ax, offset SwitchToPopupContext
-    call OnManagerStack
+    data32 call SwitchToPopupContext
     mov cs:[PopupResume + POPUP_RESUME_SS], ss
     mov cs:[PopupResume + POPUP_RESUME_SP], sp
     mov word ptr cs:[PopupResume + POPUP_RESUME_POINT], offset DosPopupDone
@@ -235,42 +235,23 @@ RunInDosContext:
     call eax
 DosPopupDone:
     or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
-    mov ax, offset SwitchBackContext
-    call OnManagerStack
+    data32 call SwitchBackContext
     mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 0
     mov byte ptr cs:[DosContextActive], 0
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     jmp PopupDone
 
-// Calls the type-ahead routine whose address is in AX on the manager's stack, for the record
-// at SS:SP + 2. The stack is in use until it returns: a dispatch in the meantime must be held
-// off (PopupsEnabled 0, or the DOS-switch bit).
+// Calls the type-ahead routine whose address is in AX for the record at SS:SP + 2, on the
+// pop-up's stack below it. A dispatch in the meantime must be held off (PopupsEnabled 0, or
+// the DOS-switch bit): it would point TypeAheadRecord at its own record.
 // Takes AX, the routine; returns nothing; clobbers EAX, ECX, EDX and the flags; IF 1 on exit.
-TypeAheadOnManagerStack:
+TypeAheadAtSp:
     mov word ptr cs:[TypeAheadRecord], sp
     add word ptr cs:[TypeAheadRecord], 2
     mov cs:[TypeAheadRecord + 2], ss
-// Calls the compiled function whose address is in AX on the manager's stack.
-// Takes AX, the function; returns nothing; clobbers EAX and what compiled code may (ECX, EDX,
-// the flags); IF 1 on exit.
-OnManagerStack:
-    mov cs:[CallerSs], ss
-    mov cs:[CallerSp], sp
-    cli
-    mov ss, STATE(MANAGER_DATA_SEGMENT)
-    mov esp, offset ManagerStackTop
-    sti
     movzx eax, ax
     call eax
-    cli
-    mov ss, cs:[CallerSs]
-    mov sp, cs:[CallerSp]
-    sti
     ret
-    .balign 2
-    .globl CallerSs, CallerSp  // the tests leave these two words to the pop-up
-CallerSs: .word 0
-CallerSp: .word 0
 
 // Carries on as if the innermost running PopupProc had just returned.
 // Takes nothing; does not return; IF 1 on the dispatcher's side it jumps to.
@@ -306,9 +287,3 @@ IgnoreInterrupt:
     iret
     .globl DispatchEnd
 DispatchEnd:
-
-    .section .bss.popup_stack, "aw", @nobits
-    .balign 4
-    .space MANAGER_STACK_SIZE
-    .globl ManagerStackTop
-ManagerStackTop:

@@ -33,7 +33,7 @@ extern const uint8_t TryDispatch[], StartPopup[], PopupCritErrHandler[], IgnoreI
 // Continues the dispatcher as if the innermost running PopupProc had returned: the
 // interrupted code gets its state back and resumes. Only the manager's exit procedure calls it.
 [[noreturn]] void AbandonPopup();
-// Called on the manager's stack around a DOS-context pop-up.
+// Called on the pop-up's stack around a DOS-context pop-up.
 void SwitchToPopupContext();
 void SwitchBackContext();
 }

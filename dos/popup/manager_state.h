@@ -40,9 +40,6 @@
 // whatever rate the timer runs at.
 #define MANAGER_DEFAULT_REQUEST_TIMEOUT 36
 
-// The stack the DOS context switch runs on, whatever stack the pop-up was given.
-#define MANAGER_STACK_SIZE 512
-
 // PopupResume field offsets.
 #define POPUP_RESUME_SS 0
 #define POPUP_RESUME_SP 2

@@ -23,8 +23,8 @@ static_assert(offsetof(TypeAhead, Count) == TYPE_AHEAD_COUNT && offsetof(TypeAhe
               sizeof(TypeAhead) == TYPE_AHEAD_SIZE);
 
 extern "C" {
-// The record the next call works on, which the dispatcher sets just before it: a pop-up's
-// stack may lie outside our segment, so the two run on the manager's stack.
+// The record the next call works on, which the dispatcher sets just before it: the record
+// lies on the pop-up's stack, below the dispatcher's frame.
 extern FarPtr TypeAheadRecord;
 // Moves the waiting keys, oldest first, into the record and empties the buffer. A buffer that
 // a utility has made longer than the record keeps the keys beyond the record's.

@@ -150,6 +150,29 @@ TEST(TallexResident, SamplerRunsBeneathTheManagerAt1024ASecond) {
   EXPECT_NEAR(double(pc.InstructionCount(entries)), kPitHz / double(SampleDivisor), 2.0);
 }
 
+// Inside a pop-up TALLEX runs on its own stack segment, so the sampler takes the pop-up's depth
+// too: the dispatcher's frame, the type-ahead moves and the DOS context switch below it and the
+// dialog, all on the run time's stack below the main body's frame, never below its bottom.
+TEST(TallexResident, PopupsAreSampledOnTheRunTimesStack) {
+  Machine pc;
+  const auto r = pc.Run("TALLEX.COM");
+  ASSERT_EQ(r.type, ExitType::Resident);
+  const LinkMap map("TALLEX");
+  const uint16_t low = uint16_t(map.Require("Monitor") + MONITOR_STACK_LOW);
+  const uint16_t residentLow = pc.ReadWord(r.psp, low);
+  for (int i = 0; i < 20; ++i) {
+    pc.PressHotKey(0x0A, 0x26);
+    ASSERT_TRUE(pc.WaitForText("Enter below the string")) << pc.ScreenDump();
+    pc.TypeText("x\r");
+    ASSERT_TRUE(pc.WaitForText("Do Another?")) << pc.ScreenDump();
+    pc.TypeText("n");
+    pc.RunFor(20);
+  }
+  const uint16_t popupLow = pc.ReadWord(r.psp, low);
+  EXPECT_LT(popupLow, residentLow);
+  EXPECT_GE(popupLow, map.Require("StackBottom"));
+}
+
 // ---- TALLEX's own ends -------------------------------------------------------------------
 // The report comes last: after the refusal's message and its empty line, before the prompt.
 void ExpectReportAfter(const std::string& screen, const std::string& message) {

@@ -30,8 +30,7 @@ const std::vector<MayChangeEntry> kMayChange = {
      "the keys typed for the dialog went through it, so the pointers moved and the words keep "
      "the keys read; what waits in it is compared key by key instead: the keys that waited "
      "before, in their order, then only keys typed for the program meanwhile"},
-    {"TALLEX's ManagerState and the dispatcher's CallerSs and CallerSp (kept in its code "
-     "segment), and its data and the heap behind it "
+    {"TALLEX's ManagerState (kept in its code segment), and its data and the heap behind it "
      "(its .data and .bss to the end of its block), but not HeapAllocPtr",
      "TALLEX's own resident state moves with every pop-up: the request's countdown and tick, "
      "the dialog's last text (offered at the next pass), the editor's buffers, its stacks; its "
@@ -77,8 +76,6 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
     const uint32_t heapPtr = base + scene.tallexHeapAllocPtr;
     const uint32_t manager = base + scene.tallexManagerState;
     r.push_back({manager, manager + MANAGER_STATE_SIZE});
-    const uint32_t caller = base + scene.tallexCallerSs;
-    r.push_back({caller, caller + 4});
     r.push_back({data, heapPtr});
     r.push_back({heapPtr + 4, BlockEnd(before, scene.tallexPsp)});
   }

@@ -52,7 +52,7 @@ struct Scene {
   uint16_t tallexPsp = 0;
   std::shared_ptr<const LinkMap> tallexMap;
   // Its state's places in its segment, read from the map once (TallexResident::Scene).
-  uint16_t tallexData = 0, tallexHeapAllocPtr = 0, tallexManagerState = 0, tallexCallerSs = 0;
+  uint16_t tallexData = 0, tallexHeapAllocPtr = 0, tallexManagerState = 0;
   // Resident programs that count interrupts as they pass (CNTTSR, CALLTSR): their blocks.
   std::vector<uint16_t> counters;
   // A program that ran between the moments (not just sat interrupted): its block is its own.

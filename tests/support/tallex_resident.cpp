@@ -16,8 +16,7 @@ TallexResident::TallexResident(const pcsim::Machine& pc, uint16_t psp)
       managerState_(map_->Require("ManagerState")),
       popupPending_(map_->Require("PopupPending")),
       data_(map_->SectionAddress(".data").value_or(0)),
-      heapAllocPtr_(map_->Require("HeapAllocPtr")),
-      callerSs_(map_->Require("CallerSs")) {}
+      heapAllocPtr_(map_->Require("HeapAllocPtr")) {}
 
 TallexResident::TallexResident(const pcsim::Machine& pc, const TallexResident& other)
     : pc_(pc),
@@ -26,8 +25,7 @@ TallexResident::TallexResident(const pcsim::Machine& pc, const TallexResident& o
       managerState_(other.managerState_),
       popupPending_(other.popupPending_),
       data_(other.data_),
-      heapAllocPtr_(other.heapAllocPtr_),
-      callerSs_(other.callerSs_) {}
+      heapAllocPtr_(other.heapAllocPtr_) {}
 
 uint32_t TallexResident::Linear(const std::string& symbol) const {
   std::optional<uint16_t> at = map_->Symbol(symbol);
@@ -65,6 +63,5 @@ machine_state::Scene TallexResident::Scene() const {
   s.tallexData = data_;
   s.tallexHeapAllocPtr = heapAllocPtr_;
   s.tallexManagerState = managerState_;
-  s.tallexCallerSs = callerSs_;
   return s;
 }

@@ -42,5 +42,5 @@ class TallexResident {
   uint16_t psp_;
   std::shared_ptr<const LinkMap> map_;
   uint16_t managerState_, popupPending_;
-  uint16_t data_, heapAllocPtr_, callerSs_;
+  uint16_t data_, heapAllocPtr_;
 };

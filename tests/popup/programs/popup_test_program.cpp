@@ -18,7 +18,7 @@ constexpr uint8_t AltLeftShift = 0x0A;
 constexpr uint16_t Key(uint8_t shifts, uint8_t scan) { return uint16_t(shifts << 8 | scan); }
 
 uint8_t Name[16];
-uint8_t Stacks[6][768];
+uint8_t Stacks[7][768];
 FarPtr StackTopOf(int i) { return NearToFar(Stacks[i] + sizeof Stacks[i]); }
 
 void RecordMachine() {
@@ -78,8 +78,11 @@ ASM_LINKAGE void HaltPopup(FarPtr) {
 }
 }  // namespace
 
-// Ends the program from a stack in another segment, through the run time's Ctrl-Break entry.
+// Ends the program from a stack in another segment, through the run time's Ctrl-Break entry:
+// it moves from the stack it was given onto the one at ForeignStackTop.
 extern "C" ASM_LINKAGE void ForeignStackHaltPopup(FarPtr);
+extern "C" FarPtr ForeignStackTop;
+FarPtr ForeignStackTop;
 
 RUNTIME_PROGRAM_NAME("POPTEST");
 // The foreign stack's 512 bytes and the 16 paragraphs kept above the paragraphs in use.
@@ -103,15 +106,15 @@ STARTUP_CODE void ProgramMain() {
   RegisterModule(NearToFar(Name), NilPtr);
 
   FarPtr foreignStack = HeapAlloc(512);
-  FarPtr foreignTop = MakeFar(foreignStack.Segment, uint16_t(foreignStack.Offset + 512));
-  DefinePopup(Key(AltLeftShift, 0x20), DosPopup, StackTopOf(0), true);            // D
-  DefinePopup(Key(AltLeftShift, 0x31), PlainPopup, StackTopOf(1), false);         // N
-  DefinePopup(Key(AltLeftShift, 0x1E), AxPopup, StackTopOf(2), false);            // A
-  DefinePopup(Key(AltLeftShift, 0x21), FilePopup, StackTopOf(3), true);           // F
-  DefinePopup(Key(AltLeftShift, 0x12), HaltPopup, StackTopOf(4), true);           // E
-  DefinePopup(Key(AltLeftShift, 0x2D), ForeignStackHaltPopup, foreignTop, true);  // X
-  DefinePopup(Key(0x08, 0x57), PlainPopup, StackTopOf(5), false);                 // Alt+F11: past 53h
-  DefinePopup(Key(0x00, 0x2C), PlainPopup, StackTopOf(5), false);                 // Z, no shift mask
+  ForeignStackTop = MakeFar(foreignStack.Segment, uint16_t(foreignStack.Offset + 512));
+  DefinePopup(Key(AltLeftShift, 0x20), DosPopup, StackTopOf(0), true);               // D
+  DefinePopup(Key(AltLeftShift, 0x31), PlainPopup, StackTopOf(1), false);            // N
+  DefinePopup(Key(AltLeftShift, 0x1E), AxPopup, StackTopOf(2), false);               // A
+  DefinePopup(Key(AltLeftShift, 0x21), FilePopup, StackTopOf(3), true);              // F
+  DefinePopup(Key(AltLeftShift, 0x12), HaltPopup, StackTopOf(4), true);              // E
+  DefinePopup(Key(AltLeftShift, 0x2D), ForeignStackHaltPopup, StackTopOf(6), true);  // X
+  DefinePopup(Key(0x08, 0x57), PlainPopup, StackTopOf(5), false);                    // Alt+F11: past 53h
+  DefinePopup(Key(0x00, 0x2C), PlainPopup, StackTopOf(5), false);                    // Z, no shift mask
   PopupsOn();
   StayResident(uint16_t(ParagraphsInUse() + 16), 0);
   Halt(3);
