@@ -11,19 +11,26 @@ namespace {
 constexpr uint16_t BellHertz = 800;
 constexpr uint16_t BellMs = 200;
 
+// The BIOS's scroll (10h function 06h) moves the window's rows of the active page, the page
+// VideoSegment shows, and blanks its last row in the attribute given.
 void ScrollWindowUp() {
-  uint16_t width = uint16_t(WindowRight - WindowLeft + 1);
-  for (uint8_t y = WindowTop; y < WindowBottom; ++y)
-    FarMove(CellAt(WindowLeft, y), CellAt(WindowLeft, uint8_t(y + 1)), uint16_t(width * 2));
-  FillCells(CellAt(WindowLeft, WindowBottom), Cell(' ', TextAttribute), width);
+  Regs r{};
+  r.ax = 0x0601;
+  r.bh = TextAttribute;
+  r.cl = WindowLeft;
+  r.ch = WindowTop;
+  r.dl = WindowRight;
+  r.dh = WindowBottom;
+  IntCall(0x10, r);
 }
 
-// Outside the text modes video memory is not character cells: let the BIOS draw.
+// Outside the text modes video memory is not character cells: let the BIOS draw. Teletype
+// output keeps the registers it is given, so one set serves every character.
 void BiosTeletype(const char* s, uint16_t n) {
-  for (uint16_t i = 0; i < n; ++i) {
-    Regs r{};
+  Regs r{};
+  for (; n != 0; --n) {
     r.ah = 0x0E;
-    r.al = uint8_t(s[i]);
+    r.al = uint8_t(*s++);
     r.bh = ActivePage;
     r.bl = TextAttribute;
     IntCall(0x10, r);
@@ -48,30 +55,32 @@ void Emit(const char* s, uint16_t n) {
   }
   uint16_t cursor = HardwareCursor();
   uint8_t x = uint8_t(cursor), y = uint8_t(cursor >> 8);
-  for (uint16_t i = 0; i < n; ++i) {
-    bool newLine = false;
-    switch (uint8_t c = uint8_t(s[i])) {
-      case '\r': x = WindowLeft; break;
-      case '\n': newLine = true; break;
-      case '\b':
-        if (x > WindowLeft) --x;
-        break;
-      case '\a': Tone(BellHertz, BellMs); break;
-      default:
-        PokeW(CellAt(x, y), Cell(c, TextAttribute));
-        if (x < WindowRight) {
-          ++x;
-        } else {
-          x = WindowLeft;
-          newLine = true;
-        }
+  for (; n != 0; --n) {
+    const uint8_t c = uint8_t(*s++);
+    if (c == '\r') {
+      x = WindowLeft;
+      continue;
     }
-    if (newLine) {
-      if (y < WindowBottom)
-        ++y;
-      else
-        ScrollWindowUp();
+    if (c == '\b') {
+      if (x > WindowLeft) --x;
+      continue;
     }
+    if (c == '\a') {
+      Tone(BellHertz, BellMs);
+      continue;
+    }
+    if (c != '\n') {
+      PokeW(CellAt(x, y), Cell(c, TextAttribute));
+      if (x < WindowRight) {
+        ++x;
+        continue;
+      }
+      x = WindowLeft;
+    }
+    if (y < WindowBottom)
+      ++y;
+    else
+      ScrollWindowUp();
   }
   SetHardwareCursor(x, y);
 }
