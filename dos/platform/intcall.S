@@ -12,10 +12,9 @@
 // half of ESP clear; clobbers EAX, ECX, EDX; IF as the handler returns it.
 //
 // The frame while the handler's results are stored, from BP up:
-//   +0  EDI  +4 ESI  +8 EBP  +12 ESP  +16 EBX  +20 EDX  +24 ECX  +28 EAX   (PUSHAD)
-//   +32 DS   +34 ES  +36 the handler's flags
-//   +38 our ES, DS, EDI, ESI, EBX, EBP  +58 our return address
-//   +62 vector  +66 in  +70 out
+//   +0  the handler's EBP  +4 its DS  +6 its flags
+//   +8  our ES, DS, EDI, ESI, EBX, EBP  +28 our return address
+//   +32 vector  +36 in  +40 out
     .globl IntCall
 IntCall:
     push ebp
@@ -50,35 +49,24 @@ IntCall:
 
 IntCallReturn:
     pushf
-    push es
     push ds
-    pushad                      // EDI ESI EBP ESP EBX EDX ECX EAX from bp+0 up
+    push ebp
     mov bp, sp
     push ss
     pop ds
     cld
-    mov di, [bp + 70]           // out
-    mov eax, [bp + 28]
+    push edi
+    mov di, [bp + 40]           // out
     mov [di + REGS_EAX], eax
-    mov eax, [bp + 16]
-    mov [di + REGS_EBX], eax
-    mov eax, [bp + 24]
-    mov [di + REGS_ECX], eax
-    mov eax, [bp + 20]
-    mov [di + REGS_EDX], eax
-    mov eax, [bp + 4]
-    mov [di + REGS_ESI], eax
-    mov eax, [bp + 0]
-    mov [di + REGS_EDI], eax
-    mov eax, [bp + 8]
-    mov [di + REGS_EBP], eax
-    mov ax, [bp + 32]
-    mov [di + REGS_DS], ax
-    mov ax, [bp + 34]
-    mov [di + REGS_ES], ax
-    mov ax, [bp + 36]
-    mov [di + REGS_FLAGS], ax
-    add sp, 38
+    mov [di + REGS_EBX], ebx
+    mov [di + REGS_ECX], ecx
+    mov [di + REGS_EDX], edx
+    mov [di + REGS_ESI], esi
+    mov [di + REGS_ES], es
+    pop dword ptr [di + REGS_EDI]
+    pop dword ptr [di + REGS_EBP]
+    pop word ptr [di + REGS_DS]
+    pop word ptr [di + REGS_FLAGS]
     pop es
     pop ds
     pop edi
