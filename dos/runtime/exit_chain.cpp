@@ -18,18 +18,14 @@ STARTUP_CODE FarPtr LinkExitProc(ExitProc proc) {
 
 namespace {
 
-void WriteDosText(const char* s) {
-  for (; *s; ++s) DirectConsoleOut(*s);
-}
+// Written once, as the program ends: the figures go into their places in the text itself,
+// over zeros that stand for their leading ones.
+char RunErrorText[] = "Runtime error 000 at 0000:0000.\r\n";
+constexpr uint8_t RunErrorCodeEnd = sizeof "Runtime error 000" - 1;
+constexpr uint8_t RunErrorSegmentEnd = sizeof "Runtime error 000 at 0000" - 1;
+constexpr uint8_t RunErrorOffsetEnd = sizeof "Runtime error 000 at 0000:0000" - 1;
 
-// value's digits from the place of `unit` (100 for three decimal digits, 1000h for four hex
-// ones) down, leading zeros included.
-void WriteDigits(uint16_t value, uint16_t unit, uint8_t base) {
-  for (; unit != 0; unit = uint16_t(unit / base)) {
-    const uint8_t digit = uint8_t(value / unit % base);
-    DirectConsoleOut(char(digit < 10 ? '0' + digit : 'A' + digit - 10));
-  }
-}
+uint8_t* RunErrorAt(uint8_t place) { return reinterpret_cast<uint8_t*>(RunErrorText + place); }
 
 [[noreturn]] void Terminate() {
   RunExitChain();
@@ -37,13 +33,10 @@ void WriteDigits(uint16_t value, uint16_t unit, uint8_t base) {
   if (ErrorCode != 0) {
     // Through DOS rather than the screen library: the message must reach a redirected
     // standard output and must not depend on the state the error left the screen in.
-    WriteDosText("Runtime error ");
-    WriteDigits(ErrorCode, 100, 10);
-    WriteDosText(" at ");
-    WriteDigits(ErrorAddr.Segment, 0x1000, 16);
-    DirectConsoleOut(':');
-    WriteDigits(ErrorAddr.Offset, 0x1000, 16);
-    WriteDosText(".\r\n");
+    DigitsBefore(RunErrorAt(RunErrorCodeEnd), ErrorCode, 10);
+    DigitsBefore(RunErrorAt(RunErrorSegmentEnd), ErrorAddr.Segment, 16);
+    DigitsBefore(RunErrorAt(RunErrorOffsetEnd), ErrorAddr.Offset, 16);
+    for (const char* c = RunErrorText; *c != 0; ++c) DirectConsoleOut(*c);
   }
   TerminateProcess(ExitCode);
 }

@@ -34,19 +34,26 @@ void RepeatChar(uint8_t* dst, char c, uint8_t count) {
   dst[0] = count;
 }
 
-void NumberToText(uint8_t* dst, int32_t value) {
-  // The magnitude is taken unsigned so that the most negative value keeps its digits.
-  uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  char digits[10];
-  uint8_t n = 0;
+uint8_t* DigitsBefore(uint8_t* end, uint32_t value, uint32_t base) {
   do {
-    digits[n++] = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  uint8_t len = 0;
-  if (value < 0) dst[++len] = '-';
-  while (n > 0) dst[++len] = uint8_t(digits[--n]);
-  dst[0] = len;
+    const uint8_t digit = uint8_t(value % base);
+    *--end = uint8_t(digit < 10 ? '0' + digit : 'A' - 10 + digit);
+    value /= base;
+  } while (value != 0);
+  return end;
+}
+
+void NumberToText(uint8_t* dst, int32_t value) {
+  // The magnitude is taken unsigned so that the most negative value keeps its digits. The
+  // text is built backward, its length byte last, and copied out whole.
+  uint8_t text[12];
+  uint8_t* const end = text + sizeof text;
+  const uint32_t sign = uint32_t(value >> 31);  // all ones for a negative value
+  uint8_t* first = DigitsBefore(end, (uint32_t(value) ^ sign) - sign, 10);
+  if (sign != 0) *--first = '-';
+  --first;
+  *first = uint8_t(end - first - 1);
+  PStrCopy(dst, first);
 }
 
 bool PStrEqual(const uint8_t* a, const uint8_t* b) {

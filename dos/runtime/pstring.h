@@ -34,6 +34,9 @@ void PStrAppend(uint8_t* dst, const uint8_t* src);
 // when already that long or longer.
 void CentreText(uint8_t* dst, const uint8_t* src, uint8_t width);
 void RepeatChar(uint8_t* dst, char c, uint8_t count);
+// The digits of `value` in `base` (2 to 16, upper-case letters), no leading zeros, stored
+// backward so that the last one lies just before `end`; returns where the first one went.
+uint8_t* DigitsBefore(uint8_t* end, uint32_t value, uint32_t base);
 // Decimal digits, no leading blanks or zeros; a minus sign for negative values.
 void NumberToText(uint8_t* dst, int32_t value);
 bool PStrEqual(const uint8_t* a, const uint8_t* b);

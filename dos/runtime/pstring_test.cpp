@@ -76,6 +76,27 @@ TEST(NumberToText, DecimalWithoutPaddingOrPlusSign) {
   }
 }
 
+// The run-time error message writes its figures over the zeros of its text this way.
+TEST(DigitsBefore, UpperCaseDigitsEndingAtTheGivenPlace) {
+  const struct {
+    uint32_t v;
+    uint8_t base;
+    const char* out;
+  } cases[] = {{0, 10, "00000000000000000000000000000000"},
+               {200, 10, "00000000000000000000000000000200"},
+               {0xFFFF, 16, "0000000000000000000000000000FFFF"},
+               {0x0A2B, 16, "00000000000000000000000000000A2B"},
+               {0xFFFFFFFF, 2, "11111111111111111111111111111111"}};
+  for (const auto& c : cases) {
+    char text[33] = "00000000000000000000000000000000";
+    uint8_t* end = reinterpret_cast<uint8_t*>(text + 32);
+    const uint8_t* first = DigitsBefore(end, c.v, c.base);
+    EXPECT_EQ(std::string(text), c.out);
+    const size_t written = std::string(c.out).find_first_not_of('0');
+    EXPECT_EQ(end - first, c.v == 0 ? 1 : ptrdiff_t(32 - written)) << c.v;
+  }
+}
+
 TEST(PStrAppend, CutsAt255) {
   Buf a = Make("ab"), b = Make("cde");
   PStrAppend(a.b, b.b);
