@@ -58,8 +58,9 @@ STARTUP_CODE void RegisterModule(FarPtr name, FarPtr serviceEntry) {
 
 void UnregisterModule() {
   if (!IsRegistered) return;
-  if (!IsNil(OwnModule.Next)) PokeLink(OwnModule.Next, offsetof(ModuleRecord, Prev), OwnModule.Prev);
-  if (!IsNil(OwnModule.Prev)) PokeLink(OwnModule.Prev, offsetof(ModuleRecord, Next), OwnModule.Next);
+  const FarPtr next = OwnModule.Next, prev = OwnModule.Prev;
+  if (!IsNil(next)) PokeLink(next, offsetof(ModuleRecord, Prev), prev);
+  if (!IsNil(prev)) PokeLink(prev, offsetof(ModuleRecord, Next), next);
   IsRegistered = false;
 }
 

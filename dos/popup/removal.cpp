@@ -14,22 +14,21 @@ constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
 }  // namespace
 
 namespace {
-// Whether a captured slot above `handle` holds the same vector: the newer slot is then the one
+// Whether a captured slot above `slot` holds the same vector: the newer slot is then the one
 // whose handler DOS sees.
-bool NewerSlotOnVector(VectorHandle handle) {
-  for (VectorHandle h = uint8_t(handle + 1); h <= MaxVectorHandle; ++h)
-    if (VectorSlots[h].Captured && VectorSlots[h].IntNumber == VectorSlots[handle].IntNumber) return true;
+bool NewerSlotOnVector(const VectorSlot& slot) {
+  for (const VectorSlot* newer = &slot + 1; newer <= &VectorSlots[MaxVectorHandle]; ++newer)
+    if (newer->Captured && newer->IntNumber == slot.IntNumber) return true;
   return false;
 }
 
 // Whether every captured vector still leads to us: only the newest slot of a vector has to
 // match, as it holds the handler DOS sees.
 bool StillOurs() {
-  for (VectorHandle h = MaxVectorHandle; h >= 1; --h) {
-    const VectorSlot& slot = VectorSlots[h];
+  for (const VectorSlot& slot : VectorSlots) {
     if (!slot.Captured) continue;
     uint8_t v = slot.IntNumber;
-    if (v != PrintScreenVector && !NewerSlotOnVector(h) && GetVector(v) != slot.Handler) return false;
+    if (v != PrintScreenVector && !NewerSlotOnVector(slot) && GetVector(v) != slot.Handler) return false;
   }
   return true;
 }
