@@ -15,8 +15,16 @@
 namespace pcsim {
 
 // Fixed places in the emulated memory.
-inline constexpr uint16_t kFirstMcb = 0x0100;     // after DOS's data segment
-inline constexpr uint16_t kShellPspParas = 0x40;  // the interpreter's PSP, buffers and stack
+inline constexpr uint16_t kFirstMcb = 0x0100;  // after DOS's data segment
+// The interpreter's block (its PSP, buffers and stack) and its environment behind it, sized so
+// that the first program starts on a 4 KB page of its own. Unicorn takes a slow path for every
+// write the emulated processor makes, and a slower one the more translated blocks the written
+// page holds: with a program's code on the page of the interpreter's stack, every interrupt at
+// the prompt paid for that program's translations.
+inline constexpr uint16_t kShellPspParas = 0xEE;
+inline constexpr uint16_t kShellEnvParas = 0x10;
+static_assert((kFirstMcb + 1 + kShellPspParas + 1 + kShellEnvParas) % 0x100 == 0,
+              "the first free block starts a 4 KB page");
 inline constexpr uint16_t kShellStackTop = 0x3FE;
 inline constexpr uint16_t kShellLineBuffer = 0x180;
 inline constexpr uint16_t kDosListOfLists = 0x0026;  // 21h/52h: ES:BX, first MCB at BX-2

@@ -37,7 +37,7 @@ void Dos::Init() {
   shellPsp = uint16_t(kFirstMcb + 1);
   uint16_t envMcb = uint16_t(shellPsp + kShellPspParas);
   uint16_t env = uint16_t(envMcb + 1);
-  uint16_t envParas = 0x10;
+  uint16_t envParas = kShellEnvParas;
   uint16_t freeMcb = uint16_t(env + envParas);
   auto mcb = [&](uint16_t seg, char type, uint16_t owner, uint16_t size) {
     Wb(Lin(seg, 0), uint8_t(type));
