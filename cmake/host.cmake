@@ -10,13 +10,11 @@ function(host_library name)
 endfunction()
 
 # host_test(NAME sources... LIBS libs...): a GoogleTest program registered with CTest under the
-# label `host`.
-# CTest takes each test's name as GoogleTest gives it (NO_PRETTY_VALUES here and in the other
-# rings): a parameterised case is named by the suite's name generator, not by its printed value.
+# label `host`, one test per suite (gtest_suites.cmake).
 function(host_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${HOST_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS host)
+  gtest_suites(${name} LABELS host)
 endfunction()

@@ -1,8 +1,8 @@
 # pcsim_test(NAME sources... [LIBS libs...] [COMS com...] [LABEL label]): a GoogleTest scenario
 # program that runs DOS programs on pcsim. COMS names dos_com programs (TALLEX, ...) the test
 # loads; they are built first. Programs are found by name in ${DOS_OUTPUT_DIR}
-# (pcsim::kDosBinDir). Its tests carry the label `pcsim`, or LABEL for one too slow for the
-# quick loop.
+# (pcsim::kDosBinDir). Its tests, one per suite (gtest_suites.cmake), carry the label `pcsim`,
+# or LABEL for one too slow for the quick loop.
 function(pcsim_test name)
   cmake_parse_arguments(ARG "" "LABEL" "LIBS;COMS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -14,5 +14,5 @@ function(pcsim_test name)
   foreach(com ${ARG_COMS})
     add_dependencies(${name} ${com}_com)
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
+  gtest_suites(${name} LABELS ${ARG_LABEL})
 endfunction()
