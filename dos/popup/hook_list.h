@@ -55,9 +55,5 @@ enum HookIndex : uint8_t {
 };
 static_assert(HookCount == MANAGER_HOOK_COUNT);
 inline constexpr int BusyBitDosSwitch = HookCount;
-// PrevHandler: which vector each entry holds.
-inline constexpr uint8_t HookedVectorNumbers[HookCount] = {
-#define MANAGER_HOOK_VECTOR(name, vector, ...) vector,
-    MANAGER_HOOKS(MANAGER_HOOK_VECTOR)};
 #endif
     // clang-format on

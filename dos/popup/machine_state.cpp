@@ -6,6 +6,12 @@
 #include "runtime/runtime.h"
 #include "platform/startup.h"
 
+namespace {
+// PrevHandler: which vector each entry holds. Only start-up reads it.
+#define MANAGER_HOOK_VECTOR(name, vector, ...) vector,
+STARTUP_DATA constexpr uint8_t HookedVectorNumbers[HookCount] = {MANAGER_HOOKS(MANAGER_HOOK_VECTOR)};
+}  // namespace
+
 STARTUP_CODE bool CaptureMachineState() {
   ManagerCodeState& m = ManagerState;
   DosContextActive = false;
