@@ -26,22 +26,19 @@ void Scroll() {
 void DrawField(uint8_t stringAttr, uint8_t ctrlAttr) {
   const EditOptionBytes& o = EditOptions;
   uint8_t length = Edit.Work[0];
-  for (uint16_t p = uint16_t(length + 1); p <= Edit.FieldLimit; ++p) Edit.Work[p] = o.PadChar;
   for (uint8_t i = 1; i <= Edit.FieldWidth; ++i) {
     uint16_t col = uint16_t(Edit.FieldCol + i - 1);
     if (col > Edit.LastCol) break;
-    uint8_t c;
+    // A cell behind the end shows PadChar, as a character of the string would; a mask for each
+    // character, counted in string positions: once the field has scrolled, cells behind the
+    // end must not pretend to hold characters.
+    uint8_t p = uint8_t(Edit.FieldOffset + i);
+    uint8_t c = o.PadChar;
     uint8_t attr = stringAttr;
-    if (o.MaskInput) {
-      // A mask for each character the cell shows, counted in string positions: once the
-      // field has scrolled, cells behind the end must not pretend to hold characters.
-      c = Edit.FieldOffset + i <= length ? o.MaskChar : o.PadChar;
-    } else {
-      c = Edit.Work[Edit.FieldOffset + i];
-      if (c < 0x20) {
-        attr = ctrlAttr;
-        if (o.ShowControlLetters) c = uint8_t(c + 0x40);
-      }
+    if (p <= length) c = o.MaskInput ? o.MaskChar : Edit.Work[p];
+    if (!o.MaskInput && c < 0x20) {
+      attr = ctrlAttr;
+      if (o.ShowControlLetters) c = uint8_t(c + 0x40);
     }
     PlaceChar(c, uint8_t(col), Edit.Row, attr);
   }

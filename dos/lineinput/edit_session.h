@@ -5,7 +5,7 @@
 #include "lineinput/key_table.h"
 
 struct EditSession {
-  // Length-prefixed working copy. Behind its end, up to FieldLimit, DrawField keeps PadChar.
+  // Length-prefixed working copy; what lies behind its end is never read.
   uint8_t Work[256];
   uint8_t MaxLen;       // 0 to 254
   uint8_t FieldLimit;   // the highest cursor position: MaxLen + 1 with CursorPastEnd
