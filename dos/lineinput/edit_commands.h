@@ -18,9 +18,9 @@ void TakeStartingString(EditSession& e, const uint8_t* start) {
 // Removes count characters from position `at` on and closes the gap.
 void DeleteAt(EditSession& e, uint8_t at, uint8_t count) {
   uint8_t* w = e.Work;
-  uint8_t length = w[0];
-  for (uint16_t i = at; i + count <= length; ++i) w[i] = w[i + count];
-  w[0] = uint8_t(length - count);
+  uint8_t last = uint8_t(w[0] - count);  // the new length
+  for (uint8_t i = at; i <= last; ++i) w[i] = w[i + count];
+  w[0] = last;
 }
 
 bool IsSpace(const EditSession& e, int p) { return e.Work[p] == ' '; }
