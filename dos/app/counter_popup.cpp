@@ -23,6 +23,7 @@ constexpr uint8_t DialogLeft = 1, DialogTop = 1, DialogRight = 80, DialogBottom 
 constexpr uint8_t TextColumn = 3;
 constexpr uint8_t MaxTextLength = 254;
 constexpr uint8_t VisibleFieldCells = 70;
+constexpr uint8_t ResultWidth = 78;  // rows 6 to 8 are blanked from column 2 to 79
 
 // Texts joined at compile time: the characters of each, one terminating zero at the end.
 template <size_t N>
@@ -87,9 +88,8 @@ void DrawDialogFrame() {
   DrawFramedBox(DialogLeft, DialogTop, DialogRight, DialogBottom, BoxAttr, FieldAttr, Header.Bytes());
 }
 
-void BlankField(uint8_t column, uint8_t row, uint8_t width, uint8_t attr) {
-  uint8_t spaces[256];
-  RepeatChar(spaces, ' ', width);
+// The spaces of a blanked field are the caller's, made once for all its fields.
+void BlankField(const uint8_t* spaces, uint8_t column, uint8_t row, uint8_t attr) {
   MoveCursor(column, row);
   WriteAt(spaces, column, row, attr);
 }
@@ -104,10 +104,12 @@ void AskForText() {
              InputText.Bytes());
 }
 
-// Out of line, so that the row buffer is off the stack again before the prompt runs below
-// the dialog's frame.
-[[gnu::noinline]] void ClearResultRows() {
-  for (uint8_t row = 6; row <= 8; ++row) BlankField(2, row, 78, NoteAttr);
+// The 79 bytes of spaces share the dialog's frame with the other passing buffers: the compiler
+// gives variables whose lifetimes do not meet the same stack slots.
+void ClearResultRows() {
+  uint8_t spaces[1 + ResultWidth];
+  RepeatChar(spaces, ' ', ResultWidth);
+  for (uint8_t row = 6; row <= 8; ++row) BlankField(spaces, 2, row, NoteAttr);
 }
 
 void ShowCount() {
