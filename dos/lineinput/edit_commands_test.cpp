@@ -8,8 +8,10 @@
 #include <string>
 
 namespace {
+uint8_t WorkArea[256];  // the working copy of the session under test
 EditSession SessionWith(const char* text, uint8_t pos) {
   EditSession s{};
+  s.Work = WorkArea;
   s.MaxLen = 20;
   s.Work[0] = uint8_t(strlen(text));
   memcpy(s.Work + 1, text, s.Work[0]);

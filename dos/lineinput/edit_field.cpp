@@ -25,7 +25,8 @@ void Scroll() {
 
 void DrawField(uint8_t stringAttr, uint8_t ctrlAttr) {
   const EditOptionBytes& o = EditOptions;
-  uint8_t length = Edit.Work[0];
+  const uint8_t* w = Edit.Work;
+  uint8_t length = w[0];
   for (uint8_t i = 1; i <= Edit.FieldWidth; ++i) {
     uint16_t col = uint16_t(Edit.FieldCol + i - 1);
     if (col > Edit.LastCol) break;
@@ -35,7 +36,7 @@ void DrawField(uint8_t stringAttr, uint8_t ctrlAttr) {
     uint8_t p = uint8_t(Edit.FieldOffset + i);
     uint8_t c = o.PadChar;
     uint8_t attr = stringAttr;
-    if (p <= length) c = o.MaskInput ? o.MaskChar : Edit.Work[p];
+    if (p <= length) c = o.MaskInput ? o.MaskChar : w[p];
     if (!o.MaskInput && c < 0x20) {
       attr = ctrlAttr;
       if (o.ShowControlLetters) c = uint8_t(c + 0x40);

@@ -1,12 +1,16 @@
-// The working state of one EditString call, shared by the editor's pieces. It lives in
-// static storage rather than on the caller's stack: a pop-up's stack is small.
+// The working state of one EditString call, shared by the editor's pieces. The fields live in
+// static storage, where the code reaches each by its address alone; the 256-byte working
+// copy is EditString's own, on the caller's stack for the length of the call, so that it
+// takes no resident memory between edits: the stack of a pop-up that edits must have room for
+// it (`cmake --build build --target stack-use` measures TALLEX's).
 #pragma once
 #include <stdint.h>
 #include "lineinput/key_table.h"
 
 struct EditSession {
-  // Length-prefixed working copy; what lies behind its end is never read.
-  uint8_t Work[256];
+  // Length-prefixed working copy, 256 bytes; what lies behind its end is never read. Set by
+  // EditString, and valid only while it runs.
+  uint8_t* Work;
   uint8_t MaxLen;       // 0 to 254
   uint8_t FieldLimit;   // the highest cursor position: MaxLen + 1 with CursorPastEnd
   uint8_t FieldWidth;   // cells shown

@@ -68,6 +68,8 @@ void StoreResult(uint8_t* s) {
 
 void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen, uint8_t promptAttr, uint8_t stringAttr,
                 uint8_t ctrlAttr, bool& escaped, uint8_t* s) {
+  uint8_t work[256];  // see edit_session.h
+  Edit.Work = work;
   StartSession(row, uint16_t(col + prompt[0]), maxLen);
 
   uint16_t cursorPos, cursorShape;
