@@ -300,6 +300,27 @@ KeyServiceDirect:
     cli
     jmp dword ptr PREV(Hook16)
 
+// Either form of the registry's query, once we are registered: ours is the newest record.
+Query:
+    cmp byte ptr cs:[IsRegistered], 0
+    je KeyServiceDirect
+    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
+    cmp ax, MODULE_QUERY_FIRST
+    jne QuerySecond
+    mov ax, MODULE_ANSWER_FIRST
+    push cs
+    pop es
+    mov di, offset OwnModule
+    iret
+QuerySecond:
+    mov ax, MODULE_ANSWER_SECOND
+    push ds
+    mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
+    mov word ptr ds:[BIOS_DATA_COMM_AREA], offset OwnModule
+    mov ds:[BIOS_DATA_COMM_AREA + 2], cs
+    pop ds
+    iret
+
 // The read function stays on the stack, so a pop-up that itself waits for a key from inside
 // this loop gets a loop of its own. Each poll hands the handler below a copy of the caller's
 // own flags word, as the caller's interrupt would have: a handler there may look at it (at
@@ -336,27 +357,6 @@ KeyPoll:
 KeyReady:
     pop ax
     jmp KeyServicePassOn
-
-// Either form of the registry's query, once we are registered: ours is the newest record.
-Query:
-    cmp byte ptr cs:[IsRegistered], 0
-    je KeyServiceDirect
-    mov dword ptr cs:[OwnModule + MODULE_RECORD_PREV], 0
-    cmp ax, MODULE_QUERY_FIRST
-    jne QuerySecond
-    mov ax, MODULE_ANSWER_FIRST
-    push cs
-    pop es
-    mov di, offset OwnModule
-    iret
-QuerySecond:
-    mov ax, MODULE_ANSWER_SECOND
-    push ds
-    mov ds, STATE(MANAGER_BIOS_DATA_SEGMENT)
-    mov word ptr ds:[BIOS_DATA_COMM_AREA], offset OwnModule
-    mov ds:[BIOS_DATA_COMM_AREA + 2], cs
-    pop ds
-    iret
 
 // DOS idle (28h): while DOS waits at its prompt, InDOS is 1 and the dispatcher's own test
 // would refuse, so a pending pop-up is started from here, once the chain below has run. Some
