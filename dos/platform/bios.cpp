@@ -33,12 +33,3 @@ uint16_t BiosReadKey() {
   IntCall(0x16, r);
   return r.ax;
 }
-
-bool BiosKeyAvailable(uint16_t* key) {
-  Regs r{};
-  r.ah = 0x01;
-  IntCall(0x16, r);
-  if (r.flags & FlagZero) return false;
-  *key = r.ax;
-  return true;
-}

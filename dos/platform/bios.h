@@ -54,5 +54,4 @@ bool HasSecondInterruptController();
 bool BiosCallsKeyIntercept();
 
 // Interrupt 16h keyboard service.
-uint16_t BiosReadKey();                // AH=00h, waits
-bool BiosKeyAvailable(uint16_t* key);  // AH=01h; true and *key when one is waiting
+uint16_t BiosReadKey();  // AH=00h, waits

@@ -7,12 +7,9 @@ void PStrCopy(uint8_t* dst, const uint8_t* src) {
 }
 
 void PStrAppend(uint8_t* dst, const uint8_t* src) {
-  uint16_t have = dst[0];
-  uint16_t add = src[0];
-  if (have + add > 255) add = uint16_t(255 - have);
+  const uint8_t add = src[0];
   // Reads stay below the bytes written even when dst and src are the same string.
-  for (uint16_t i = 1; i <= add; ++i) dst[have + i] = src[i];
-  dst[0] = uint8_t(have + add);
+  for (uint8_t i = 1; i <= add && dst[0] != 255; ++i) dst[++dst[0]] = src[i];
 }
 
 void CentreText(uint8_t* dst, const uint8_t* src, uint8_t width) {
