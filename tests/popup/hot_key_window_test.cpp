@@ -156,6 +156,9 @@ TEST(HotKeyWindow, AnInterruptThatNeverEndsLetsTheRequestLapse) {
     run.Start("STUCKIRQ", c.tail);
     pcsim::Machine& pc = run.Pc();
     const uint16_t psp = pc.CurrentPsp();
+    // The look may fall inside a timer interrupt, which nests above the stuck one: it ends
+    // within microseconds.
+    ASSERT_TRUE(pc.RunUntil([&] { return (pc.InService(0) & 0x01) == 0; }, 1, 0.001));
     ASSERT_EQ(pc.InService(0), c.master);
     ASSERT_EQ(pc.InService(1), c.slave);
     const std::vector<uint8_t> hotKey = {kScanAlt,      kScanLeftShift,        kScanL,
