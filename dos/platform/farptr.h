@@ -41,7 +41,7 @@ void PokeD(FarPtr p, uint32_t v);
 #endif
 // Always inline: a copy out of line would stay resident for the start-up code's calls alone.
 [[gnu::always_inline]] inline FarPtr PeekFar(FarPtr p) { return FromDword(PeekD(p)); }
-inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
+[[gnu::always_inline]] inline void PokeFar(FarPtr p, FarPtr v) { PokeD(p, AsDword(v)); }
 
 void FarRead(void* dst, FarPtr src, uint16_t n);         // far -> near
 void FarWrite(FarPtr dst, const void* src, uint16_t n);  // near -> far
