@@ -59,15 +59,15 @@ void SetCursorShape(uint16_t shape) {
 }
 
 void MoveCursor(uint8_t x, uint8_t y) {
-  unsigned ax = WindowLeft + x - 1u, ay = WindowTop + y - 1u;
-  if (x < 1 || y < 1 || ax > WindowRight || ay > WindowBottom) return;
+  unsigned ax = Window.Left + x - 1u, ay = Window.Top + y - 1u;
+  if (x < 1 || y < 1 || ax > Window.Right || ay > Window.Bottom) return;
   SetHardwareCursor(uint8_t(ax), uint8_t(ay));
 }
 
 void MoveCursorAbs(uint8_t x, uint8_t y) { SetHardwareCursor(uint8_t(x - 1), uint8_t(y - 1)); }
 
-uint8_t CursorX() { return uint8_t((HardwareCursor() & 0xFF) - WindowLeft + 1); }
-uint8_t CursorY() { return uint8_t((HardwareCursor() >> 8) - WindowTop + 1); }
+uint8_t CursorX() { return uint8_t((HardwareCursor() & 0xFF) - Window.Left + 1); }
+uint8_t CursorY() { return uint8_t((HardwareCursor() >> 8) - Window.Top + 1); }
 
 void ReadCursorState(uint16_t* position, uint16_t* shape) {
   Regs r{};

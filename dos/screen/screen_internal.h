@@ -7,7 +7,12 @@
 #include "platform/farptr.h"
 #include "screen/screen.h"
 
-extern uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;  // inclusive
+// The text window, inclusive. Each corner is a column and row side by side, as the BIOS's
+// scroll (10h function 06h) takes them in CX and DX.
+struct TextWindow {
+  uint8_t Left, Top, Right, Bottom;
+};
+extern TextWindow Window;
 extern uint8_t ActivePage;
 
 inline FarPtr CellAt(uint8_t x, uint8_t y) {

@@ -17,10 +17,8 @@ void ScrollWindowUp() {
   Regs r{};
   r.ax = 0x0601;
   r.bh = TextAttribute;
-  r.cl = WindowLeft;
-  r.ch = WindowTop;
-  r.dl = WindowRight;
-  r.dh = WindowBottom;
+  r.cx = uint16_t(Window.Left | Window.Top << 8);
+  r.dx = uint16_t(Window.Right | Window.Bottom << 8);
   IntCall(0x10, r);
 }
 
@@ -58,11 +56,11 @@ void Emit(const char* s, uint16_t n) {
   for (; n != 0; --n) {
     const uint8_t c = uint8_t(*s++);
     if (c == '\r') {
-      x = WindowLeft;
+      x = Window.Left;
       continue;
     }
     if (c == '\b') {
-      if (x > WindowLeft) --x;
+      if (x > Window.Left) --x;
       continue;
     }
     if (c == '\a') {
@@ -71,13 +69,13 @@ void Emit(const char* s, uint16_t n) {
     }
     if (c != '\n') {
       PokeW(CellAt(x, y), Cell(c, TextAttribute));
-      if (x < WindowRight) {
+      if (x < Window.Right) {
         ++x;
         continue;
       }
-      x = WindowLeft;
+      x = Window.Left;
     }
-    if (y < WindowBottom)
+    if (y < Window.Bottom)
       ++y;
     else
       ScrollWindowUp();

@@ -14,24 +14,30 @@ uint16_t VideoSegment;
 uint8_t TextAttribute;
 bool BreakCheck;
 
-uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;
+TextWindow Window;
 uint8_t ActivePage;
 
 void RedetectVideo() {
   Regs r{};
   r.ah = 0x0F;
   IntCall(0x10, r);
-  VideoMode = r.al & 0x7F;
-  ScreenColumns = r.ah;
-  ActivePage = r.bh;
+  const uint8_t mode = r.al & 0x7F;
+  const uint8_t columns = r.ah;
   uint8_t lastRow = PeekB(BiosRowsMinusOne);
-  ScreenRows = lastRow != 0 ? uint8_t(lastRow + 1) : 25;
-  InTextMode = VideoMode <= 3 || VideoMode == 7;
-  VideoSegment = VideoMode == 7 ? MonoTextSegment : uint16_t(ColourTextSegment + PeekW(BiosPageStart) / 16);
-  WindowLeft = 0;
-  WindowTop = 0;
-  WindowRight = uint8_t(ScreenColumns - 1);
-  WindowBottom = uint8_t(ScreenRows - 1);
+  if (lastRow == 0) lastRow = 24;
+  VideoMode = mode;
+  ScreenColumns = columns;
+  ActivePage = r.bh;
+  ScreenRows = uint8_t(lastRow + 1);
+  uint16_t segment = MonoTextSegment;
+  bool text = true;
+  if (mode != 7) {
+    segment = uint16_t(ColourTextSegment + PeekW(BiosPageStart) / 16);
+    text = mode <= 3;
+  }
+  VideoSegment = segment;
+  InTextMode = text;
+  Window = TextWindow{0, 0, uint8_t(columns - 1), lastRow};
 }
 
 // After the usage monitor and before everything that writes to the screen or reads keys.
@@ -52,11 +58,11 @@ STARTUP_CODE void ScreenInit() {
 
 void SetTextWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > ScreenColumns || y2 > ScreenRows) return;
-  WindowLeft = uint8_t(x1 - 1);
-  WindowTop = uint8_t(y1 - 1);
-  WindowRight = uint8_t(x2 - 1);
-  WindowBottom = uint8_t(y2 - 1);
-  SetHardwareCursor(WindowLeft, WindowTop);
+  Window.Left = uint8_t(x1 - 1);
+  Window.Top = uint8_t(y1 - 1);
+  Window.Right = uint8_t(x2 - 1);
+  Window.Bottom = uint8_t(y2 - 1);
+  SetHardwareCursor(Window.Left, Window.Top);
 }
 
 void SetHighIntensity() { TextAttribute |= 0x08; }

@@ -34,9 +34,10 @@ void StoreCells(FarPtr at, const uint8_t* chars, uint16_t count, uint8_t attr) {
 }
 
 void ClearWindow() {
-  uint16_t width = uint16_t(WindowRight - WindowLeft + 1);
-  for (uint8_t y = WindowTop; y <= WindowBottom; ++y) FillCells(CellAt(WindowLeft, y), Cell(' ', TextAttribute), width);
-  SetHardwareCursor(WindowLeft, WindowTop);
+  uint16_t width = uint16_t(Window.Right - Window.Left + 1);
+  for (uint8_t y = Window.Top; y <= Window.Bottom; ++y)
+    FillCells(CellAt(Window.Left, y), Cell(' ', TextAttribute), width);
+  SetHardwareCursor(Window.Left, Window.Top);
 }
 
 namespace {
@@ -78,9 +79,9 @@ void WriteAt(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
 
 // Clipped at the window's right edge: a window write never reaches outside the window.
 void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
-  unsigned ax = WindowLeft + x - 1u, ay = WindowTop + y - 1u;
-  if (x < 1 || y < 1 || ax > WindowRight || ay > WindowBottom) return;
-  StoreText(s, uint8_t(ax), uint8_t(ay), MonoAttribute(attr), uint16_t(WindowRight - ax + 1));
+  unsigned ax = Window.Left + x - 1u, ay = Window.Top + y - 1u;
+  if (x < 1 || y < 1 || ax > Window.Right || ay > Window.Bottom) return;
+  StoreText(s, uint8_t(ax), uint8_t(ay), MonoAttribute(attr), uint16_t(Window.Right - ax + 1));
 }
 
 namespace {
