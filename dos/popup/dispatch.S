@@ -7,10 +7,10 @@
 // the pop-up's stack; the ten-word PopupRegisters block on the interrupted stack keeps only
 // the 16-bit halves, and its first nine words are what the interrupted code resumes with.
 //
-// Pop-up stack, from its top down: interrupted SS, interrupted SP (at the PopupProc address,
-// PopupRegisters above it), interrupted ESP upper half, the eight 32-bit registers, FS, GS,
-// EFLAGS, the interrupted program's type-ahead (popup/type_ahead.h), the handle, the
-// enclosing PopupResume (SS, SP, resume point) and the argument.
+// Pop-up stack, from its top down: the way back as one far pointer for LSS, interrupted SS
+// above the interrupted ESP with its own upper half and SP at PopupRegisters; the eight 32-bit
+// registers, FS, GS, EFLAGS, the interrupted program's type-ahead (popup/type_ahead.h), the
+// handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
 #include "popup/manager_state.h"
 #include "popup/dispatch.h"
 #include "popup/popup_table.h"
@@ -26,7 +26,6 @@
 // works on state there is one of (the switch's save area, TypeAheadRecord), which a pop-up
 // dispatched meanwhile would take over.
 #define DOS_SWITCH_MASK (1 << BusyBitDosSwitch)
-#define SAVED_ESP_HIGH 40    // from SP once EFLAGS, GS, FS and the registers are pushed
 
 // Entered by a jump, or by a call made to look like an interrupt, with the interrupted
 // caller's interrupt-return frame on top of the stack; keeps every register; ends with IRET
@@ -135,23 +134,20 @@ StartPopup:
     sub bl, cs:[DosContextActive]
     mov STATE(MANAGER_DISPATCH_MODE), bl
     shl si, 2
-    push dword ptr cs:[PopupProcs + si]
     mov dx, ss
-    mov cx, sp
+    mov cx, sp                          // at PopupRegisters
+    push dword ptr cs:[PopupProcs + si]
     cli
     lss sp, cs:[PopupStacks + si]
     sti
-    push dx                             // the way back
-    push cx
-    sub sp, 2
+    push dx                             // the way back: SS, then ESP, whose upper half is
+    push esp                            // still the interrupted code's, with SP put right
+    mov bp, sp
+    mov [bp], cx
     pushad
     push fs
     push gs
     pushfd
-    mov eax, esp
-    shr eax, 16
-    mov bp, sp
-    mov ss:[bp + SAVED_ESP_HIGH], ax
     movzx esp, sp                       // compiled code addresses the stack through ESP
     mov ds, STATE(MANAGER_DATA_SEGMENT)
     mov es, STATE(MANAGER_DATA_SEGMENT)
@@ -170,7 +166,6 @@ StartPopup:
     push word ptr cs:[PopupResume + POPUP_RESUME_SP]
     push word ptr cs:[PopupResume + POPUP_RESUME_POINT]
     push dx                             // the argument: far address of PopupRegisters
-    add cx, 4
     push cx
     cmp byte ptr STATE(MANAGER_DISPATCH_MODE), 1
     je RunInDosContext
@@ -197,14 +192,7 @@ PopupDone:
     pop gs
     pop fs
     popad
-    pop bx                              // interrupted ESP upper half
-    pop cx
-    pop dx
-    add cx, 4                           // drop the PopupProc address
-    mov STATE(MANAGER_SCRATCH_ESP), cx
-    mov STATE(MANAGER_SCRATCH_ESP + 2), bx
-    mov ss, dx
-    mov esp, STATE(MANAGER_SCRATCH_ESP)
+    lss esp, [esp]                      // the PopupProc address stays below SP
     pop ax
     pop bx
     pop cx
