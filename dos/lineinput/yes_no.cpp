@@ -16,9 +16,11 @@ constexpr uint8_t OneSpace[] = {1, ' '};
 
 // GetChoice with the text behind the prompt given apart: `tail` (at least one character) is
 // written right behind it, and the answer column is the tail's last cell. The yes/no
-// question so shows its default without joining it to the prompt in a copy.
+// question so shows its default without joining it to the prompt in a copy. `set` is
+// anything with Has(code): the question tests its three codes without a 32-byte set.
+template <typename Set>
 uint8_t ChoiceBehind(const uint8_t* prompt, const uint8_t* tail, uint8_t col, uint8_t row, uint8_t attr,
-                     const ChoiceSet& set) {
+                     const Set& set) {
   uint16_t cursorPos, cursorShape;
   ReadCursorState(&cursorPos, &cursorShape);
   bool savedBreakCheck = BreakCheck;
@@ -54,13 +56,16 @@ void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, co
   ch = ChoiceBehind(prompt, OneSpace, col, row, attr, accept);
 }
 
+// The yes/no question's choices: N and Y, and Enter where there is a default.
+struct YesNoSet {
+  bool WithEnter;
+  bool Has(uint8_t c) const { return c == 'N' || c == 'Y' || (WithEnter && c == 0x0D); }
+};
+
 bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uint8_t deflt) {
   uint8_t savedEcho = EditOptions.EchoChoice;
   EditOptions.EchoChoice = 0;
 
-  ChoiceSet accept{};
-  accept.Add('N');
-  accept.Add('Y');
   uint8_t d = UpcaseIntl(deflt);
   bool hasDefault = d == 'Y' || d == 'N';
   // The question is followed by " [D] " and the inner prompt's own space.
@@ -72,9 +77,8 @@ bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uin
     tail[4] = ']';
     tail[5] = ' ';
     tail[6] = ' ';
-    accept.Add(0x0D);
   }
-  uint8_t ch = ChoiceBehind(prompt, tail, col, row, attr, accept);
+  uint8_t ch = ChoiceBehind(prompt, tail, col, row, attr, YesNoSet{hasDefault});
   if (hasDefault && ch == 0x0D) ch = d;
 
   EditOptions.EchoChoice = savedEcho;
