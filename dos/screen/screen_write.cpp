@@ -42,10 +42,9 @@ void ClearWindow() {
 
 namespace {
 
-// Cells run on from the end of one row into the next, as video memory does; nothing is
-// written past the last cell of the screen.
-void StoreText(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr, uint16_t limit) {
-  StoreCells(CellAt(x, y), s + 1, s[0] < limit ? s[0] : limit, attr);
+// At most `limit` of the text's characters from the cell `at` on.
+void StoreText(const uint8_t* s, FarPtr at, uint8_t attr, uint16_t limit) {
+  StoreCells(at, s + 1, s[0] < limit ? s[0] : limit, attr);
 }
 
 // The black-and-white modes show colours as shades that can be unreadable: keep blink and
@@ -70,18 +69,20 @@ void MoveRectRows(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, FarPtr buffer,
 
 }  // namespace
 
+// Cells run on from the end of one row into the next, as video memory does; nothing is
+// written past the last cell of the screen.
 void WriteAt(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
   uint16_t cells = uint16_t(ScreenColumns * ScreenRows);
   uint16_t first = uint16_t((y - 1) * ScreenColumns + (x - 1));
   if (x < 1 || y < 1 || first >= cells) return;
-  StoreText(s, uint8_t(x - 1), uint8_t(y - 1), attr, uint16_t(cells - first));
+  StoreText(s, MakeFar(VideoSegment, uint16_t(first * 2)), attr, uint16_t(cells - first));
 }
 
 // Clipped at the window's right edge: a window write never reaches outside the window.
 void WriteAtInWindow(const uint8_t* s, uint8_t x, uint8_t y, uint8_t attr) {
   unsigned ax = Window.Left + x - 1u, ay = Window.Top + y - 1u;
   if (x < 1 || y < 1 || ax > Window.Right || ay > Window.Bottom) return;
-  StoreText(s, uint8_t(ax), uint8_t(ay), MonoAttribute(attr), uint16_t(Window.Right - ax + 1));
+  StoreText(s, CellAt(uint8_t(ax), uint8_t(ay)), MonoAttribute(attr), uint16_t(Window.Right - ax + 1));
 }
 
 namespace {
