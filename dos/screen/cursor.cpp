@@ -74,7 +74,7 @@ void ReadCursorState(uint16_t* position, uint16_t* shape) {
   r.ah = 0x03;
   r.bh = ActivePage;
   IntCall(0x10, r);
-  *position = uint16_t((r.dl + 1) | (r.dh + 1) << 8);
+  *position = uint16_t(r.dx + 0x0101);  // from 0-based to 1-based, both bytes at once
   *shape = r.cx;
 }
 
