@@ -4,11 +4,11 @@
 
 void FarMove(FarPtr dst, FarPtr src, uint16_t n) {
   if (n == 0) return;
-  src = Normalised(src);
-  dst = Normalised(dst);
-  uint32_t si = src.Offset, di = dst.Offset, count = n;
+  // Both addresses normalised, from their linear form: offsets 0 to 15.
+  const uint32_t from = LinearOf(src), to = LinearOf(dst);
+  uint32_t si = from & 15, di = to & 15, count = n;
   // Copy from the top down when the destination overlaps the source from above.
-  bool downward = LinearOf(dst) > LinearOf(src);
+  bool downward = to > from;
   if (downward) {
     si += n - 1u;
     di += n - 1u;
@@ -26,7 +26,7 @@ void FarMove(FarPtr dst, FarPtr src, uint16_t n) {
       "popw %%es\n\t"
       "popw %%ds"
       : "+S"(si), "+D"(di), "+c"(count)
-      : "r"(src.Segment), "r"(dst.Segment), "q"(downward)
+      : "r"(uint16_t(from >> 4)), "r"(uint16_t(to >> 4)), "q"(downward)
       : "memory", "cc");
 }
 
