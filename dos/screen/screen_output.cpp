@@ -11,10 +11,12 @@ namespace {
 constexpr uint16_t BellHertz = 800;
 constexpr uint16_t BellMs = 200;
 
+// The BIOS calls below take the registers they are given and keep the others: one set, zero
+// at first, serves all of one output's calls.
+
 // The BIOS's scroll (10h function 06h) moves the window's rows of the active page, the page
 // VideoSegment shows, and blanks its last row in the attribute given.
-void ScrollWindowUp() {
-  Regs r{};
+void ScrollWindowUp(Regs& r) {
   r.ax = 0x0601;
   r.bh = TextAttribute;
   r.cx = uint16_t(Window.Left | Window.Top << 8);
@@ -22,10 +24,8 @@ void ScrollWindowUp() {
   IntCall(0x10, r);
 }
 
-// Outside the text modes video memory is not character cells: let the BIOS draw. Teletype
-// output keeps the registers it is given, so one set serves every character.
-void BiosTeletype(const char* s, uint16_t n) {
-  Regs r{};
+// Outside the text modes video memory is not character cells: let the BIOS draw.
+void BiosTeletype(Regs& r, const char* s, uint16_t n) {
   for (; n != 0; --n) {
     r.ah = 0x0E;
     r.al = uint8_t(*s++);
@@ -37,18 +37,18 @@ void BiosTeletype(const char* s, uint16_t n) {
 
 void Emit(const char* s, uint16_t n);
 
-void TakePendingBreak() {
+void TakePendingBreak(Regs& r) {
   if (!BreakPending) return;
   BreakPending = false;
   Emit("^C\r\n", 4);
-  Regs r{};
   IntCall(0x23, r);
 }
 
 void Emit(const char* s, uint16_t n) {
-  TakePendingBreak();
+  Regs r{};
+  TakePendingBreak(r);
   if (!InTextMode) {
-    BiosTeletype(s, n);
+    BiosTeletype(r, s, n);
     return;
   }
   uint16_t cursor = HardwareCursor();
@@ -78,7 +78,7 @@ void Emit(const char* s, uint16_t n) {
     if (y < Window.Bottom)
       ++y;
     else
-      ScrollWindowUp();
+      ScrollWindowUp(r);
   }
   SetHardwareCursor(x, y);
 }
