@@ -321,9 +321,17 @@ void Core::RunSlice(uint64_t limitCycle) {
   if (Rb(pc - 1) == 0xF4) halted = true;
 }
 
+void Core::DropOldTranslations() {
+  // A restored snapshot may have taken time back.
+  if (cycles >= translationsSince && cycles - translationsSince < MsToCycles(kTranslationLifetimeMs)) return;
+  FlushCode(0, kConventionalEnd);
+  translationsSince = cycles;
+}
+
 void Core::RunUntilCycle(uint64_t target) {
   stopRequested = false;
   while (cycles < target && fault.empty()) {
+    DropOldTranslations();
     ProcessEvents();
     TryDeliverIrq();
     uint64_t next = std::min(target, NextEventCycle());

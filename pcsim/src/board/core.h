@@ -33,6 +33,15 @@ inline constexpr uint16_t kFlagInterrupt = 0x0200;
 inline constexpr int kIrqTimer = 0, kIrqKeyboard = 1, kIrqCascade = 2, kIrqFloppy = 6, kIrqFixedDisk = 14;
 // One past the highest address a real-mode segment and offset reach (FFFF:FFFF).
 inline constexpr uint32_t kRealModeEnd = 0x10FFF0;
+// The end of conventional memory, where the video memory begins.
+inline constexpr uint32_t kConventionalEnd = 0xA0000;
+// Unicorn keeps every block it has translated on a list per 4 KB page and walks that list at
+// every write the emulated processor makes to the page. Code that ran once (a program's
+// start-up, the screen it painted first) would stay on the list of the page that its stack or
+// data share for the rest of the run; dropping the translations of conventional memory every
+// quarter of an emulated second keeps each list to the code that runs now. Translations are
+// Unicorn's cache alone: what the machine does and when stays the same.
+inline constexpr double kTranslationLifetimeMs = 250;
 
 struct RangeCounter {
   uint32_t begin, end;
@@ -109,6 +118,8 @@ struct Core : CoreWiring, CoreState {
     uint32_t icount = 0;
   };
   bool blockCounting = false;
+  uint64_t translationsSince = 0;  // when conventional memory's translations were last dropped
+  void DropOldTranslations();
   std::vector<BlockCount> blockCache;
   bool blockMiss = false;
   uint32_t missAddr = 0, missSize = 0;
