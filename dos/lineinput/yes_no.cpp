@@ -17,8 +17,10 @@ constexpr uint8_t OneSpace[] = {1, ' '};
 // GetChoice with the text behind the prompt given apart: `tail` (at least one character) is
 // written right behind it, and the answer column is the tail's last cell. The yes/no
 // question so shows its default without joining it to the prompt in a copy. `set` is
-// anything with Has(code): the question tests its three codes without a 32-byte set.
-template <typename Set>
+// anything with Has(code): the question tests its three codes without a 32-byte set. The
+// question never echoes from here (it switches EchoChoice off around the wait and writes the
+// answer itself), so its wait is made without the echo.
+template <bool MayEcho, typename Set>
 uint8_t ChoiceBehind(const uint8_t* prompt, const uint8_t* tail, uint8_t col, uint8_t row, uint8_t attr,
                      const Set& set) {
   uint16_t cursorPos, cursorShape;
@@ -42,7 +44,7 @@ uint8_t ChoiceBehind(const uint8_t* prompt, const uint8_t* tail, uint8_t col, ui
     LastEditKey = GetKeyHook();
     c = ChoiceCodeOf(LastEditKey);
     if (!set.Has(c)) continue;
-    if (uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice) PlaceChar(c, answerCol, row, attr);
+    if (MayEcho && uint8_t(LastEditKey) != 0 && EditOptions.EchoChoice) PlaceChar(c, answerCol, row, attr);
     break;
   }
 
@@ -53,7 +55,7 @@ uint8_t ChoiceBehind(const uint8_t* prompt, const uint8_t* tail, uint8_t col, ui
 }  // namespace
 
 void GetChoice(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, const ChoiceSet& accept, uint8_t& ch) {
-  ch = ChoiceBehind(prompt, OneSpace, col, row, attr, accept);
+  ch = ChoiceBehind<true>(prompt, OneSpace, col, row, attr, accept);
 }
 
 // The yes/no question's choices: N and Y, and Enter where there is a default.
@@ -78,7 +80,7 @@ bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uin
     tail[5] = ' ';
     tail[6] = ' ';
   }
-  uint8_t ch = ChoiceBehind(prompt, tail, col, row, attr, YesNoSet{hasDefault});
+  uint8_t ch = ChoiceBehind<false>(prompt, tail, col, row, attr, YesNoSet{hasDefault});
   if (hasDefault && ch == 0x0D) ch = d;
 
   EditOptions.EchoChoice = savedEcho;
