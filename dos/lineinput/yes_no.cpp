@@ -68,7 +68,9 @@ bool AskYesNo(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t attr, uin
   uint8_t savedEcho = EditOptions.EchoChoice;
   EditOptions.EchoChoice = 0;
 
-  uint8_t d = UpcaseIntl(deflt);
+  // Y and N are their own upper case: a caller that names one of them as a constant has its
+  // question settled at compile time.
+  uint8_t d = deflt == 'Y' || deflt == 'N' ? deflt : UpcaseIntl(deflt);
   bool hasDefault = d == 'Y' || d == 'N';
   // The question is followed by " [D] " and the inner prompt's own space.
   uint8_t tail[7] = {1, ' '};
