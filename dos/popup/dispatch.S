@@ -161,15 +161,23 @@ StartPopup:
     mov cx, bp
     mov bx, si
     shr bx, 2
-    push bx                             // the handle
+    mov bh, STATE(MANAGER_DISPATCH_MODE)
+    push bx                             // the handle, the dispatch mode above it
     push word ptr cs:[PopupResume + POPUP_RESUME_SS]
     push word ptr cs:[PopupResume + POPUP_RESUME_SP]
     push word ptr cs:[PopupResume + POPUP_RESUME_POINT]
     push dx                             // the argument: far address of PopupRegisters
     push cx
-    cmp byte ptr STATE(MANAGER_DISPATCH_MODE), 1
-    je RunInDosContext
-    mov cs:[PopupResume + POPUP_RESUME_SS], ss
+    cmp bh, 1
+    jne 1f
+// The DOS context switch is compiled code and runs on the pop-up's stack, below the frame
+// above; the procedure's frames later take the same place.
+    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
+    mov byte ptr cs:[DosContextActive], 1
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
+    data32 call SwitchToPopupContext
+    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
+1:  mov cs:[PopupResume + POPUP_RESUME_SS], ss
     mov cs:[PopupResume + POPUP_RESUME_SP], sp
     mov word ptr cs:[PopupResume + POPUP_RESUME_POINT], offset PopupDone
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
@@ -177,12 +185,19 @@ StartPopup:
     call eax                     // a compiled void Proc(FarPtr); we drop the argument
 PopupDone:
     add sp, 4
-    pop word ptr cs:[PopupResume + POPUP_RESUME_POINT]
+    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
+    mov bp, sp
+    cmp byte ptr [bp + 7], 1            // the dispatch mode
+    jne 2f
+    data32 call SwitchBackContext
+    mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 0
+    mov byte ptr cs:[DosContextActive], 0
+2:  pop word ptr cs:[PopupResume + POPUP_RESUME_POINT]
     pop word ptr cs:[PopupResume + POPUP_RESUME_SP]
     pop word ptr cs:[PopupResume + POPUP_RESUME_SS]
     pop bx
+    mov bh, 0
     mov byte ptr cs:[PopupPending + bx], 0
-    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
     mov ax, offset PutTypeAheadBack
     call TypeAheadAtSp
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
@@ -207,27 +222,6 @@ PopupDone:
     iret                                // interrupt in with the wrong flags
 IretToNext:
     iret
-
-// The DOS context switch is compiled code and runs on the pop-up's stack, below the frame
-// above; the procedure's frames later take the same place.
-RunInDosContext:
-    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
-    mov byte ptr cs:[DosContextActive], 1
-    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
-    data32 call SwitchToPopupContext
-    mov cs:[PopupResume + POPUP_RESUME_SS], ss
-    mov cs:[PopupResume + POPUP_RESUME_SP], sp
-    mov word ptr cs:[PopupResume + POPUP_RESUME_POINT], offset DosPopupDone
-    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
-    movzx eax, word ptr cs:[PopupProcs + si]
-    call eax
-DosPopupDone:
-    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
-    data32 call SwitchBackContext
-    mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 0
-    mov byte ptr cs:[DosContextActive], 0
-    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
-    jmp PopupDone
 
 // Calls the type-ahead routine whose address is in AX for the record at SS:SP + 2, on the
 // pop-up's stack below it. A dispatch in the meantime must be held off (PopupsEnabled 0, or
