@@ -5,23 +5,20 @@
 
 namespace {
 
-// One copy of the call for every wrapper: AX, BX and DX as given, DS and ES as given (ours
-// unless the function takes a far pointer in them), every other register zero.
-[[gnu::noinline]] const Regs& DosCallIn(Regs& r, uint16_t ax, uint16_t bx, uint16_t dx, uint16_t ds, uint16_t es) {
+// One copy of the call for every wrapper: AX as given, BX from the high word of the same
+// argument (so that all three travel in registers), DX as given, DS and ES ours, every other
+// register zero.
+[[gnu::noinline]] const Regs& DosCall(Regs& r, uint32_t bxAx, uint16_t dx = 0) {
   r = Regs{};
-  r.ax = ax;
-  r.bx = bx;
+  r.ax = uint16_t(bxAx);
+  r.bx = uint16_t(bxAx >> 16);
   r.dx = dx;
-  r.ds = ds;
-  r.es = es;
+  r.ds = r.es = OwnSegment();
   IntCall(0x21, r);
   return r;
 }
 
-const Regs& DosCall(Regs& r, uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
-  const uint16_t own = OwnSegment();
-  return DosCallIn(r, ax, bx, dx, own, own);
-}
+constexpr uint32_t WithBx(uint16_t ax, uint16_t bx) { return uint32_t(bx) << 16 | ax; }
 
 int32_t ResultOrError(const Regs& r) { return (r.flags & FlagCarry) ? -int32_t(r.ax) : int32_t(r.ax); }
 
@@ -32,11 +29,16 @@ FarPtr FarResult(uint16_t ax) {
   return MakeFar(r.es, r.bx);
 }
 
-// The functions that take a far pointer in DS:DX. Out of line, like the setters below that the
-// DOS context switch calls twice: one copy of the call is smaller than one at every use.
-[[gnu::noinline]] void CallWithFar(uint16_t ax, FarPtr p) {
-  Regs r;
-  DosCallIn(r, ax, 0, p.Offset, p.Segment, OwnSegment());
+// The functions that take a far pointer in DS:DX, and ES where one takes a segment there (ours
+// elsewhere). Out of line, like the setters below that the DOS context switch calls twice: one
+// copy of the call is smaller than one at every use.
+[[gnu::noinline]] void CallWithFar(uint16_t ax, FarPtr p, uint16_t es = OwnSegment()) {
+  Regs r{};
+  r.ax = ax;
+  r.dx = p.Offset;
+  r.ds = p.Segment;
+  r.es = es;
+  IntCall(0x21, r);
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ bool GetBreakCheck() {
 
 [[gnu::noinline]] void SetBreakCheck(bool on) {
   Regs r;
-  DosCall(r, 0x3301, 0, on);
+  DosCall(r, 0x3301, on);
 }
 
 uint16_t GetCurrentPsp() {
@@ -71,17 +73,17 @@ uint16_t GetCurrentPsp() {
 
 [[gnu::noinline]] void SetCurrentPsp(uint16_t psp) {
   Regs r;
-  DosCall(r, 0x5000, psp);
+  DosCall(r, WithBx(0x5000, psp));
 }
 
 void DirectConsoleOut(char c) {
   Regs r;
-  DosCall(r, 0x0600, 0, uint8_t(c));
+  DosCall(r, 0x0600, uint8_t(c));
 }
 
 STARTUP_CODE void KeepResident(uint8_t exitCode, uint16_t paragraphs) {
   Regs r;
-  DosCall(r, uint16_t(0x3100 | exitCode), 0, paragraphs);
+  DosCall(r, uint16_t(0x3100 | exitCode), paragraphs);
 }
 
 void TerminateProcess(uint8_t exitCode) {
@@ -92,13 +94,10 @@ void TerminateProcess(uint8_t exitCode) {
 
 void CloseHandle(uint16_t handle) {
   Regs r;
-  DosCall(r, 0x3E00, handle);
+  DosCall(r, WithBx(0x3E00, handle));
 }
 
-void FreeMemoryBlock(uint16_t segment) {
-  Regs r;
-  DosCallIn(r, 0x4900, 0, 0, OwnSegment(), segment);
-}
+void FreeMemoryBlock(uint16_t segment) { CallWithFar(0x4900, MakeFar(OwnSegment(), 0), segment); }
 
 // These two take CX as well.
 int32_t CreateFile(const char* asciizName, uint16_t attributes) {
