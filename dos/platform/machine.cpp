@@ -14,12 +14,6 @@ void IoDelay() { asm volatile("outb %%al, %0" : : "N"(IO_DELAY_PORT) : "eax"); }
 void DisableInterrupts() { asm volatile("cli" : : : "memory"); }
 void EnableInterrupts() { asm volatile("sti" : : : "memory"); }
 
-uint16_t SaveFlagsAndDisable() {
-  uint16_t flags;
-  asm volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");
-  return flags;
-}
-
 void RestoreFlags(uint16_t flags) { asm volatile("pushw %0\n\tpopfw" : : "r"(flags) : "memory", "cc"); }
 
 uint16_t CurrentStackSegment() {

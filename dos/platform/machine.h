@@ -8,8 +8,19 @@ void OutPort(uint16_t port, uint8_t value);
 void IoDelay();  // a short delay between two accesses to the same device
 void DisableInterrupts();
 void EnableInterrupts();
-uint16_t SaveFlagsAndDisable();  // returns the flags word as it was
 void RestoreFlags(uint16_t flags);
+
+// Returns the flags word as it was. On DOS three bytes inline, against six for each call of a
+// copy out of line.
+#if defined(TALLEX_DOS)
+[[gnu::always_inline]] inline uint16_t SaveFlagsAndDisable() {
+  uint16_t flags;
+  asm volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");
+  return flags;
+}
+#else
+uint16_t SaveFlagsAndDisable();
+#endif
 
 // Channel 0's current count, latched so that its two bytes belong together.
 inline uint16_t ReadTimerChannel0() {
