@@ -24,17 +24,6 @@ void ScrollWindowUp(Regs& r) {
   IntCall(0x10, r);
 }
 
-// Outside the text modes video memory is not character cells: let the BIOS draw.
-void BiosTeletype(Regs& r, const char* s, uint16_t n) {
-  for (; n != 0; --n) {
-    r.ah = 0x0E;
-    r.al = uint8_t(*s++);
-    r.bh = ActivePage;
-    r.bl = TextAttribute;
-    IntCall(0x10, r);
-  }
-}
-
 void Emit(const char* s, uint16_t n);
 
 void TakePendingBreak(Regs& r) {
@@ -47,14 +36,20 @@ void TakePendingBreak(Regs& r) {
 void Emit(const char* s, uint16_t n) {
   Regs r{};
   TakePendingBreak(r);
-  if (!InTextMode) {
-    BiosTeletype(r, s, n);
-    return;
-  }
   uint16_t cursor = HardwareCursor();
   uint8_t x = uint8_t(cursor), y = uint8_t(cursor >> 8);
   for (; n != 0; --n) {
     const uint8_t c = uint8_t(*s++);
+    // Outside the text modes video memory is not character cells: the BIOS draws, and moves
+    // the cursor itself.
+    if (!InTextMode) {
+      r.ah = 0x0E;
+      r.al = c;
+      r.bh = ActivePage;
+      r.bl = TextAttribute;
+      IntCall(0x10, r);
+      continue;
+    }
     if (c == '\r') {
       x = Window.Left;
       continue;
@@ -80,7 +75,7 @@ void Emit(const char* s, uint16_t n) {
     else
       ScrollWindowUp(r);
   }
-  SetHardwareCursor(x, y);
+  if (InTextMode) SetHardwareCursor(x, y);
 }
 
 }  // namespace

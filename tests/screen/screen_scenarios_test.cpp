@@ -58,6 +58,13 @@ TEST(PlatformScenario, WaitKeepsTimeWithTheTimerRaisedAndTheProcessorBusy) {
   }
 }
 
+// In a graphics mode the BIOS draws standard output and moves the cursor: the library's own
+// cell writes and cursor placing stay out of it.
+TEST(PlatformScenario, OutputInAGraphicsModeGoesThroughTheBios) {
+  Machine pc;
+  RunProbe(pc, "G", {"cursor moved back over the teletype's", "cells stored into graphics memory"});
+}
+
 struct ShapeCase {
   uint8_t videoMode;
   const char* shapes;     // Normal, Tall, Block, Hidden in 25 rows, then in 50

@@ -13,7 +13,8 @@
 //   S  SaveScreenRect with the heap used up, then RestoreScreenRect of a nil buffer
 //   M  FarMove over overlapping areas both ways, the two addressed through different segments
 //   R  the run time's memmove (both directions), memcmp (sign, length 0), memset and memcpy
-// S, M and R exit with the number of the first check that failed (see the comments at each),
+//   G  standard output in the CGA's 320 x 200 graphics mode, back in mode 3 afterwards
+// S, M, R and G exit with the number of the first check that failed (see the comments at each),
 // or 0.
 //   0, I, W, P  for the benchmark: nothing, then 1000 times IntCall (16h/01h), WriteChar in
 //      a window, PeekW
@@ -183,6 +184,24 @@ STARTUP_CODE void ProgramMain() {
       if (!(memcpy(b, a, 8) == b && b[7] == a[7] && b[8] == 0x80)) Halt(4);
       if (!(memcmp(a, b, 8) == 0 && memcmp(a, b, 0) == 0)) Halt(5);
       if (!(memcmp(a, b, 9) < 0 && memcmp(b, a, 9) > 0)) Halt(6);  // 0x80 sorts above 08h, unsigned
+      break;
+    }
+    case 'G': {
+      Regs r{};
+      r.ax = 0x0004;
+      IntCall(0x10, r);
+      RedetectVideo();
+      const uint16_t firstPixels = PeekW(MakeFar(ColourTextSegment, 0));
+      WriteCStr("AB\r\nCDE");
+      uint16_t position, shape;
+      ReadCursorState(&position, &shape);
+      const uint16_t pixels = PeekW(MakeFar(ColourTextSegment, 0));
+      r = Regs{};
+      r.ax = 0x0003;
+      IntCall(0x10, r);
+      RedetectVideo();
+      if (position != 0x0204) Halt(1);     // the cursor is not where the BIOS's teletype took it
+      if (pixels != firstPixels) Halt(2);  // characters were stored into video memory as cells
       break;
     }
     case 'K':
