@@ -63,25 +63,21 @@ TryDispatch:
 // into StartPopup, so nothing can come in below the pop-up after the answer.
 1:  cli
     call InterruptInService
-    jnz InterruptBelow
     pop bx
     pop ds
-    jmp StartPopup
+    jz StartPopup
+// A handler below us has not ended its interrupt. Normally it will within the next moments,
+// but one that never does (a driver that forgets its end of interrupt on a line it alone uses)
+// would hold the request, and every later hot key, for good: so this wait counts down like a
+// busy service, and the request runs out if it lasts.
+    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
+    call CountDownRequest
+    iret
 DosBusy:
     pop bx
     pop ds
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
 NotNow:
-    iret
-// A handler below us has not ended its interrupt. Normally it will within the next moments,
-// but one that never does (a driver that forgets its end of interrupt on a line it alone uses)
-// would hold the request, and every later hot key, for good: so this wait counts down like a
-// busy service, and the request runs out if it lasts.
-InterruptBelow:
-    pop bx
-    pop ds
-    mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
-    call CountDownRequest
     iret
 
 // ZF clear while an interrupt controller has a hardware interrupt in service: a handler
@@ -129,10 +125,11 @@ StartPopup:
     push cx
     push bx
     push ax
-    movzx si, byte ptr STATE(MANAGER_REQUESTED_POPUP)
-    mov bl, cs:[PopupUsesDos + si]      // 1 only where the program's context is not in yet
-    sub bl, cs:[DosContextActive]
-    mov STATE(MANAGER_DISPATCH_MODE), bl
+    movzx bx, byte ptr STATE(MANAGER_REQUESTED_POPUP)
+    mov bh, cs:[PopupUsesDos + bx]      // 1 only where the program's context is not in yet
+    sub bh, cs:[DosContextActive]
+    mov STATE(MANAGER_DISPATCH_MODE), bh
+    movzx si, bl                        // BX, the handle and the mode, stays to the call
     shl si, 2
     mov dx, ss
     mov cx, sp                          // at PopupRegisters
@@ -149,19 +146,19 @@ StartPopup:
     push gs
     pushfd
     movzx esp, sp                       // compiled code addresses the stack through ESP
-    mov ds, STATE(MANAGER_DATA_SEGMENT)
-    mov es, STATE(MANAGER_DATA_SEGMENT)
+    push cs                             // the tiny model's one segment
+    pop ds
+    push cs
+    pop es
     cld
     sub sp, TYPE_AHEAD_SIZE             // the keys typed for the program wait here
-    mov di, dx                          // compiled code keeps DI and BP
+    mov di, dx                          // compiled code keeps EBX, DI and BP
     mov bp, cx
-    mov ax, offset SetTypeAheadAside
-    call TypeAheadAtSp
+    mov cs:[TypeAheadRecord], sp        // PopupsEnabled 0 holds other dispatches off
+    mov cs:[TypeAheadRecord + 2], ss
+    data32 call SetTypeAheadAside
     mov dx, di
     mov cx, bp
-    mov bx, si
-    shr bx, 2
-    mov bh, STATE(MANAGER_DISPATCH_MODE)
     push bx                             // the handle, the dispatch mode above it
     push word ptr cs:[PopupResume + POPUP_RESUME_SS]
     push word ptr cs:[PopupResume + POPUP_RESUME_SP]
@@ -198,8 +195,9 @@ PopupDone:
     pop bx
     mov bh, 0
     mov byte ptr cs:[PopupPending + bx], 0
-    mov ax, offset PutTypeAheadBack
-    call TypeAheadAtSp
+    mov cs:[TypeAheadRecord], sp
+    mov cs:[TypeAheadRecord + 2], ss
+    data32 call PutTypeAheadBack
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     add sp, TYPE_AHEAD_SIZE
     popfd
@@ -223,18 +221,6 @@ PopupDone:
 IretToNext:
     iret
 
-// Calls the type-ahead routine whose address is in AX for the record at SS:SP + 2, on the
-// pop-up's stack below it. A dispatch in the meantime must be held off (PopupsEnabled 0, or
-// the DOS-switch bit): it would point TypeAheadRecord at its own record.
-// Takes AX, the routine; returns nothing; clobbers EAX, ECX, EDX and the flags; IF 1 on exit.
-TypeAheadAtSp:
-    mov word ptr cs:[TypeAheadRecord], sp
-    add word ptr cs:[TypeAheadRecord], 2
-    mov cs:[TypeAheadRecord + 2], ss
-    movzx eax, ax
-    call eax
-    ret
-
 // Carries on as if the innermost running PopupProc had just returned.
 // Takes nothing; does not return; IF 1 on the dispatcher's side it jumps to.
     .globl AbandonPopup
@@ -249,18 +235,19 @@ AbandonPopup:
 // later) or ignore it (DOS 2, which knows no fail answer).
 // Takes DOS's critical-error registers; returns AL, the action; keeps every other register;
 // IRET with DOS's flags.
+#if CRIT_ERR_IGNORE != 0
+#error "the answer under DOS 2 is what is left of CRIT_ERR_FAIL once masked with 0"
+#endif
     .globl PopupCritErrHandler
 PopupCritErrHandler:
     mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 1
-    push ax
-    mov ax, di
+    xchg ax, di
     mov STATE(MANAGER_CRIT_ERROR_CODE), al
-    pop ax
-    mov al, CRIT_ERR_FAIL
-    cmp byte ptr STATE(MANAGER_DOS3_OR_LATER), 0
-    jne 1f
-    mov al, CRIT_ERR_IGNORE
-1:  iret
+    xchg ax, di
+    mov al, STATE(MANAGER_DOS3_OR_LATER)  // 1 or 0: the answer is fail or ignore
+    neg al
+    and al, CRIT_ERR_FAIL
+    iret
 
 // Ctrl-Break and Ctrl-C do nothing inside a DOS-context pop-up.
 // Interrupt 1Bh and 23h entry: keeps every register; IRET with the caller's flags.
