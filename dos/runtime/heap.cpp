@@ -23,10 +23,10 @@ namespace {
 FarPtr FromLinear(uint32_t linear) { return MakeFar(uint16_t(linear >> 4), uint16_t(linear & 15)); }
 
 uint32_t HeapTopLinear() { return uint32_t(uint16_t(FreeListPtr.Segment + 0x1000)) << 4; }
-uint16_t FreeRecordCount() {
-  return FreeListPtr.Offset == 0 ? 0 : uint16_t((0x10000 - FreeListPtr.Offset) / sizeof(FreeBlock));
-}
-uint32_t FreeListBase() { return HeapTopLinear() - uint32_t(FreeRecordCount()) * sizeof(FreeBlock); }
+// The list's bytes run from its offset up to the top, 10000h; an empty list's offset, 0, gives 0.
+uint16_t FreeListBytes() { return uint16_t(0 - FreeListPtr.Offset); }
+uint16_t FreeRecordCount() { return uint16_t(FreeListBytes() / sizeof(FreeBlock)); }
+uint32_t FreeListBase() { return HeapTopLinear() - FreeListBytes(); }
 FarPtr RecordAt(uint16_t i) { return FromLinear(FreeListBase() + uint32_t(i) * sizeof(FreeBlock)); }
 
 FreeBlock ReadRecord(uint16_t i) {
