@@ -15,13 +15,14 @@ namespace {
 FarPtr KeyOfRecord(uint16_t i) { return FarAdd(TypeAheadRecord, uint16_t(TYPE_AHEAD_LIST + 2 * i)); }
 
 // Each pair of words in one access: the head with the tail behind it, the buffer's start
-// with its end behind it.
+// with its end behind it. Always inline: out of line, its four calls took the BIOS addresses
+// from read-only data.
 static_assert(BIOS_DATA_KEY_TAIL == BIOS_DATA_KEY_HEAD + 2 &&
               BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
 struct WordPair {
   uint16_t Low, High;
 };
-WordPair PeekPair(FarPtr at) {
+[[gnu::always_inline]] inline WordPair PeekPair(FarPtr at) {
   const uint32_t d = PeekD(at);
   return {uint16_t(d), uint16_t(d >> 16)};
 }
