@@ -40,14 +40,29 @@ constexpr Chars<(N + ...) - sizeof...(N) + 1> Joined(const char (&... parts)[N])
   (put(parts, N), ...);
   return r;
 }
+// The prompts of the editor and the question: one byte array each, length byte first. The
+// compiler reads a prompt's length at compile time through the pointer the dialog passes
+// (which it does not for a PLiteral's), so the columns the editor and the question compute
+// from it are constants in their copies for these calls.
+template <size_t N>
+struct Prompt {
+  uint8_t Bytes[N];
+};
+template <size_t N>
+constexpr Prompt<N> PromptText(const char (&s)[N]) {
+  Prompt<N> r{};
+  r.Bytes[0] = uint8_t(N - 1);
+  for (size_t i = 0; i + 1 < N; ++i) r.Bytes[1 + i] = uint8_t(s[i]);
+  return r;
+}
 constexpr auto HeaderChars = Joined(" ", NameChars, TitleChars, " ");
 constexpr PLiteral Header{HeaderChars.Text};
 constexpr PLiteral MaxLengthNote{"Maximum string length is 254 characters..."};
 constexpr uint8_t MaxLengthNoteWidth = 76;
 constexpr PLiteral EnterNote{"Enter below the string to find a character count of:"};
-constexpr PLiteral EmptyPrompt{""};
+constexpr auto EmptyPrompt = PromptText("");
 constexpr PLiteral CountText{"The # of characters in the string is: "};
-constexpr PLiteral AnotherQuestion{"Do Another?"};
+constexpr auto AnotherQuestion = PromptText("Do Another?");
 
 constexpr uint16_t BeepHertz = 300;
 constexpr uint16_t BeepMs = 400;
@@ -100,7 +115,7 @@ void AskForText() {
   static_assert(MaxLengthNote.Len <= MaxLengthNoteWidth);
   WriteAt(MaxLengthNote.Bytes(), TextColumn + (MaxLengthNoteWidth - MaxLengthNote.Len) / 2, 3, BoxAttr);
   WriteAt(EnterNote.Bytes(), TextColumn, 4, NoteAttr);
-  EditString(EmptyPrompt.Bytes(), TextColumn, 5, MaxTextLength, BoxAttr, FieldAttr, FieldAttr, EditCancelled,
+  EditString(EmptyPrompt.Bytes, TextColumn, 5, MaxTextLength, BoxAttr, FieldAttr, FieldAttr, EditCancelled,
              InputText.Bytes());
 }
 
@@ -134,7 +149,7 @@ void CountingDialog() {
     CharCount = InputText.Len;
     ClearResultRows();
     ShowCount();
-    DoAnother = AskYesNo(AnotherQuestion.Bytes(), TextColumn, 9, FieldAttr, 'N');
+    DoAnother = AskYesNo(AnotherQuestion.Bytes, TextColumn, 9, FieldAttr, 'N');
   } while (DoAnother);
   CursorNormal();
 }

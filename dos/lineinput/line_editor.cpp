@@ -79,7 +79,7 @@ void EditString(const uint8_t* prompt, uint8_t col, uint8_t row, uint8_t maxLen,
   BreakCheck = false;
 
   escaped = false;
-  PlaceText(prompt, col, row, promptAttr);
+  if (prompt[0] != 0) PlaceText(prompt, col, row, promptAttr);  // an empty prompt writes nothing
 
   TakeStartingString(Edit, s);
   Edit.FirstKey = true;
