@@ -7,12 +7,13 @@
 #include "lineinput/line_editor.h"
 #include "lineinput/yes_no.h"
 #include "platform/bios.h"
+#include "platform/startup.h"
 #include "screen/screen.h"
 
 PString<255> InputText;
 uint16_t CharCount;
 bool DoAnother;
-bool FirstTime = true;
+STARTUP_DATA bool FirstTime = true;
 bool EditCancelled;
 uint8_t BoxAttr, NoteAttr, FieldAttr;
 FarPtr SaveBuffer;
@@ -83,18 +84,26 @@ void ChooseColours() {
 }
 }  // namespace
 
-void ResetDialogState(bool* firstTime) {
-  if (*firstTime) {
-    uint8_t* bytes = InputText.Bytes();
-    for (uint16_t i = 0; i < sizeof InputText; ++i) bytes[i] = 0;
-  }
+namespace {
+// What every pass starts with. The options are shared with the rest of line input, so they are
+// set again before every edit rather than once at start-up.
+void ResetPass() {
   CharCount = 0;
-  // The options are shared with the rest of line input, so they are set again before every
-  // edit rather than once at start-up.
   EditOptions.FieldWidthLimit = VisibleFieldCells;
   EditOptions.CursorPastEnd = 0;
   EditOptions.WindowRelative = 1;
   EditCancelled = false;
+}
+}  // namespace
+
+// Only the main body calls it: FirstTime is false from its call on, so the passes of every
+// pop-up take ResetPass alone.
+STARTUP_CODE void ResetDialogState(bool* firstTime) {
+  if (*firstTime) {
+    uint8_t* bytes = InputText.Bytes();
+    for (uint16_t i = 0; i < sizeof InputText; ++i) bytes[i] = 0;
+  }
+  ResetPass();
   *firstTime = false;
 }
 
@@ -143,7 +152,7 @@ void CountingDialog() {
   ClearWindow();
   DrawDialogFrame();
   do {
-    ResetDialogState(&FirstTime);
+    ResetPass();
     AskForText();
     // Esc gives back the pass's starting text; that is counted just like an accepted edit.
     CharCount = InputText.Len;
