@@ -323,9 +323,10 @@ void Core::RunSlice(uint64_t limitCycle) {
 
 void Core::DropOldTranslations() {
   // A restored snapshot may have taken time back.
-  if (cycles >= translationsSince && cycles - translationsSince < MsToCycles(kTranslationLifetimeMs)) return;
+  if (cycles >= translationsSince && cycles - translationsSince < MsToCycles(translationLifetimeMs)) return;
   FlushCode(0, kConventionalEnd);
   translationsSince = cycles;
+  translationLifetimeMs = std::min(2 * translationLifetimeMs, kLongestTranslationLifetimeMs);
 }
 
 void Core::RunUntilCycle(uint64_t target) {

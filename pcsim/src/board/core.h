@@ -38,10 +38,14 @@ inline constexpr uint32_t kConventionalEnd = 0xA0000;
 // Unicorn keeps every block it has translated on a list per 4 KB page and walks that list at
 // every write the emulated processor makes to the page. Code that ran once (a program's
 // start-up, the screen it painted first) would stay on the list of the page that its stack or
-// data share for the rest of the run; dropping the translations of conventional memory every
-// quarter of an emulated second keeps each list to the code that runs now. Translations are
+// data share for the rest of the run; dropping the translations of conventional memory from
+// time to time keeps each list to the code that runs now. The space of a dropped translation
+// is not given back (only a whole flush would, and that touches all of Unicorn's 1 GB code
+// buffer), so the drops come a quarter of an emulated second after the machine starts, then
+// at twice the interval each time, up to one every four emulated seconds. Translations are
 // Unicorn's cache alone: what the machine does and when stays the same.
-inline constexpr double kTranslationLifetimeMs = 250;
+inline constexpr double kFirstTranslationDropMs = 250;
+inline constexpr double kLongestTranslationLifetimeMs = 4000;
 
 struct RangeCounter {
   uint32_t begin, end;
@@ -119,6 +123,7 @@ struct Core : CoreWiring, CoreState {
   };
   bool blockCounting = false;
   uint64_t translationsSince = 0;  // when conventional memory's translations were last dropped
+  double translationLifetimeMs = kFirstTranslationDropMs;
   void DropOldTranslations();
   std::vector<BlockCount> blockCache;
   bool blockMiss = false;
