@@ -44,10 +44,14 @@ void RequestWaits(Bench& b) {
   if (!b.FileRequest()) throw std::runtime_error("the hot key filed no request");
 }
 // A request that waits while the foreground's disk call is busy: that call stays busy for
-// 20 ms, the next ones do not.
+// 20 ms, the next ones do not. It is a call that begins once the setting is in force: one
+// already under way when it is made ends as soon as ever.
 void RequestHeldByDisk(Bench& b) {
+  const uint64_t callsBefore = b.Pc().DiskCalls();
   b.Pc().SetDiskBusy(20);
-  if (!b.Pc().RunUntil([&] { return b.ManagerWord(MANAGER_BUSY_FLAGS) & (1 << Hook13); }, 100, 0.01))
+  if (!b.Pc().RunUntil(
+          [&] { return b.Pc().DiskCalls() > callsBefore && (b.ManagerWord(MANAGER_BUSY_FLAGS) & (1 << Hook13)); }, 100,
+          0.01))
     throw std::runtime_error("the disk call never began");
   b.Pc().SetDiskBusy(0);
   RequestWaits(b);
