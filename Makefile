@@ -35,7 +35,8 @@ test: deps
 
 # The host side again, optimised as a release build compiles it. The DOS programs are built
 # with their own fixed flags whatever the build type, so they must come out byte for byte as in
-# $(BUILD); only the tests that run host code built differently (host, pcsim, torture) run again.
+# $(BUILD); only the tests that run host code built differently (host, pcsim, slow, torture) run
+# again.
 test-release: deps
 	rm -rf $(RELEASE_BUILD)
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -47,7 +48,7 @@ test-release: deps
 	      exit 1; }; \
 	  done; echo "DOS programs identical in $(BUILD) and $(RELEASE_BUILD)"; \
 	else echo "no $(BUILD) to compare the DOS programs with: run make test first"; fi
-	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -L 'host|pcsim|torture'
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -L 'host|pcsim|slow|torture'
 
 dist: build
 	cmake --build $(BUILD) --target dist

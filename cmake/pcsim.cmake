@@ -1,10 +1,11 @@
-# pcsim_test(NAME sources... [LIBS libs...] [COMS com...] [LABEL label]): a GoogleTest scenario
-# program that runs DOS programs on pcsim. COMS names dos_com programs (TALLEX, ...) the test
-# loads; they are built first. Programs are found by name in ${DOS_OUTPUT_DIR}
-# (pcsim::kDosBinDir). Its tests, one per suite (gtest_suites.cmake), carry the label `pcsim`,
-# or LABEL for one too slow for the quick loop.
+# pcsim_test(NAME sources... [LIBS libs...] [COMS com...] [LABEL label] [SLOW suites...]): a
+# GoogleTest scenario program that runs DOS programs on pcsim. COMS names dos_com programs
+# (TALLEX, ...) the test loads; they are built first. Programs are found by name in
+# ${DOS_OUTPUT_DIR} (pcsim::kDosBinDir). Its tests, one per suite (gtest_suites.cmake), carry
+# the label `pcsim`, or LABEL for a program too slow for the quick loop; SLOW names suites
+# that take long by what they do (emulated minutes, the host's clock), which carry `slow`.
 function(pcsim_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS;COMS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;COMS;SLOW" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL pcsim)
   endif()
@@ -14,5 +15,5 @@ function(pcsim_test name)
   foreach(com ${ARG_COMS})
     add_dependencies(${name} ${com}_com)
   endforeach()
-  gtest_suites(${name} LABELS ${ARG_LABEL})
+  gtest_suites(${name} LABELS ${ARG_LABEL} SLOW ${ARG_SLOW})
 endfunction()
