@@ -14,9 +14,10 @@ FarPtr TypeAheadRecord;
 namespace {
 FarPtr KeyOfRecord(uint16_t i) { return FarAdd(TypeAheadRecord, uint16_t(TYPE_AHEAD_LIST + 2 * i)); }
 
-// Each pair of words in one access: the head with the tail behind it, the buffer's start
-// with its end behind it. Always inline: out of line, its four calls took the BIOS addresses
-// from read-only data.
+// The buffer's start with its end behind it in one access, and the head with the tail behind
+// it written back in one. The head and the tail are read as two words: with both kept in
+// registers apart that is shorter than splitting one dword. Always inline: out of line, its
+// calls took the BIOS address from read-only data.
 static_assert(BIOS_DATA_KEY_TAIL == BIOS_DATA_KEY_HEAD + 2 &&
               BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
 struct WordPair {
@@ -31,8 +32,8 @@ struct WordPair {
 void SetTypeAheadAside() {
   const uint16_t flags = SaveFlagsAndDisable();
   const auto [start, end] = PeekPair(BiosKeyBufferStart);
-  const auto [firstHead, tail] = PeekPair(BiosKeyHead);
-  uint16_t head = firstHead, count = 0;
+  uint16_t head = PeekW(BiosKeyHead), count = 0;
+  const uint16_t tail = PeekW(BiosKeyTail);
   while (head != tail && count < TYPE_AHEAD_KEYS) {
     PokeW(KeyOfRecord(count++), PeekW(BiosData(head)));
     head = uint16_t(head + 2 == end ? start : head + 2);
@@ -45,7 +46,7 @@ void SetTypeAheadAside() {
 void PutTypeAheadBack() {
   const uint16_t flags = SaveFlagsAndDisable();
   const auto [start, end] = PeekPair(BiosKeyBufferStart);
-  auto [head, tail] = PeekPair(BiosKeyHead);
+  uint16_t head = PeekW(BiosKeyHead), tail = PeekW(BiosKeyTail);
   // The program's keys go in front of those typed after the pop-up's last read, newest first,
   // so that no waiting key moves. Where the ring fills up, the newest typed after give way.
   for (uint16_t i = PeekW(TypeAheadRecord); i > 0; --i) {
