@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double BiosHz = 1193182.0 / 65536;
+// The short form presses up to four times, each at a random moment 0.3 to 1.5 s on; its work is
+// sized to outlast several such waits on a fast host, or a program done before the first
+// press would prove nothing.
 constexpr int ShortFormPresses = 4;
 constexpr double PressGiveUpSeconds = 10;  // a request still pending then counts as held
 const std::string DialogText = "Enter below the string to find a character count of:";
@@ -134,7 +137,7 @@ Workload XcopyWork(FreedosMachine& pc, std::mt19937& random, bool longForm, cons
 }
 
 Workload TypeWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const fs::path&) {
-  const int lines = longForm ? 6000 : 1500;
+  const int lines = longForm ? 6000 : 4500;
   auto text = std::make_shared<std::vector<std::string>>();
   std::string file;
   for (int i = 1; i <= lines; ++i) {
@@ -164,7 +167,7 @@ Workload TypeWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const
 }
 
 Workload GrepWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const fs::path& scratch) {
-  const int files = longForm ? 200 : 100;
+  const int files = longForm ? 200 : 250;
   auto expected = std::make_shared<std::vector<std::string>>();
   Tree tree;
   for (int f = 0; f < files; ++f) {
@@ -241,7 +244,7 @@ Workload FormatWork(FreedosMachine& pc, std::mt19937&, bool longForm, const fs::
 }
 
 Workload ZipWork(FreedosMachine& pc, std::mt19937& random, bool longForm, const fs::path& scratch) {
-  auto tree = TreeOnDisk(pc, MakeTree(random, longForm ? 16 : 4, longForm ? 32 : 20, 2000, 14000), scratch, "TREE");
+  auto tree = TreeOnDisk(pc, MakeTree(random, longForm ? 16 : 12, longForm ? 32 : 20, 2000, 14000), scratch, "TREE");
   Workload w;
   w.commands = {"ZIP -r -q C:\\T.ZIP TREE"};
   w.seconds = longForm ? 900 : 300;
