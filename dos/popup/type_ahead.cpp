@@ -14,12 +14,11 @@ FarPtr TypeAheadRecord;
 namespace {
 FarPtr KeyOfRecord(uint16_t i) { return FarAdd(TypeAheadRecord, uint16_t(TYPE_AHEAD_LIST + 2 * i)); }
 
-// The buffer's start with its end behind it in one access, and the head with the tail behind
-// it written back in one. The head and the tail are read as two words: with both kept in
-// registers apart that is shorter than splitting one dword. Always inline: out of line, its
-// calls took the BIOS address from read-only data.
-static_assert(BIOS_DATA_KEY_TAIL == BIOS_DATA_KEY_HEAD + 2 &&
-              BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
+// The buffer's start with its end behind it, in one access. The head and the tail are read
+// and written as two words: with both kept in registers apart that is shorter than one dword
+// split or put together. Always inline: out of line, its calls took the BIOS address from
+// read-only data.
+static_assert(BIOS_DATA_KEY_BUFFER_END == BIOS_DATA_KEY_BUFFER_START + 2);
 struct WordPair {
   uint16_t Low, High;
 };
@@ -54,6 +53,7 @@ void PutTypeAheadBack() {
     if (head == tail) tail = uint16_t((tail == start ? end : tail) - 2);
     PokeW(BiosData(head), PeekW(KeyOfRecord(uint16_t(i - 1))));
   }
-  PokeD(BiosKeyHead, uint32_t(tail) << 16 | head);
+  PokeW(BiosKeyHead, head);
+  PokeW(BiosKeyTail, tail);
   RestoreFlags(flags);
 }
