@@ -154,8 +154,7 @@ StartPopup:
     sub sp, TYPE_AHEAD_SIZE             // the keys typed for the program wait here
     mov di, dx                          // compiled code keeps EBX, DI and BP
     mov bp, cx
-    mov cs:[TypeAheadRecord], sp        // PopupsEnabled 0 holds other dispatches off
-    mov cs:[TypeAheadRecord + 2], ss
+    mov cs:[TypeAheadRecord], sp        // a near pointer, whose upper word stays 0
     data32 call SetTypeAheadAside
     mov dx, di
     mov cx, bp
@@ -196,7 +195,6 @@ PopupDone:
     mov bh, 0
     mov byte ptr cs:[PopupPending + bx], 0
     mov cs:[TypeAheadRecord], sp
-    mov cs:[TypeAheadRecord + 2], ss
     data32 call PutTypeAheadBack
     and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
     add sp, TYPE_AHEAD_SIZE

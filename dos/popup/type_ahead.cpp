@@ -9,11 +9,9 @@
 #include "platform/bios.h"
 #include "platform/machine.h"
 
-FarPtr TypeAheadRecord;
+TypeAhead* TypeAheadRecord;
 
 namespace {
-FarPtr KeyOfRecord(uint16_t i) { return FarAdd(TypeAheadRecord, uint16_t(TYPE_AHEAD_LIST + 2 * i)); }
-
 // The buffer's start with its end behind it, in one access. The head and the tail are read
 // and written as two words: with both kept in registers apart that is shorter than one dword
 // split or put together. Always inline: out of line, its calls took the BIOS address from
@@ -34,12 +32,12 @@ void SetTypeAheadAside() {
   uint16_t head = PeekW(BiosKeyHead), count = 0;
   const uint16_t tail = PeekW(BiosKeyTail);
   while (head != tail && count < TYPE_AHEAD_KEYS) {
-    PokeW(KeyOfRecord(count++), PeekW(BiosData(head)));
+    TypeAheadRecord->Keys[count++] = PeekW(BiosData(head));
     head = uint16_t(head + 2 == end ? start : head + 2);
   }
   PokeW(BiosKeyHead, head);
   RestoreFlags(flags);
-  PokeW(TypeAheadRecord, count);
+  TypeAheadRecord->Count = count;
 }
 
 void PutTypeAheadBack() {
@@ -48,10 +46,10 @@ void PutTypeAheadBack() {
   uint16_t head = PeekW(BiosKeyHead), tail = PeekW(BiosKeyTail);
   // The program's keys go in front of those typed after the pop-up's last read, newest first,
   // so that no waiting key moves. Where the ring fills up, the newest typed after give way.
-  for (uint16_t i = PeekW(TypeAheadRecord); i > 0; --i) {
+  for (uint16_t i = TypeAheadRecord->Count; i > 0; --i) {
     head = uint16_t((head == start ? end : head) - 2);
     if (head == tail) tail = uint16_t((tail == start ? end : tail) - 2);
-    PokeW(BiosData(head), PeekW(KeyOfRecord(uint16_t(i - 1))));
+    PokeW(BiosData(head), TypeAheadRecord->Keys[i - 1]);
   }
   PokeW(BiosKeyHead, head);
   PokeW(BiosKeyTail, tail);

@@ -13,7 +13,6 @@
 #ifndef __ASSEMBLER__
 #include <stddef.h>
 #include <stdint.h>
-#include "platform/farptr.h"
 
 struct TypeAhead {
   uint16_t Count;
@@ -24,8 +23,8 @@ static_assert(offsetof(TypeAhead, Count) == TYPE_AHEAD_COUNT && offsetof(TypeAhe
 
 extern "C" {
 // The record the next call works on, which the dispatcher sets just before it: the record
-// lies on the pop-up's stack, below the dispatcher's frame.
-extern FarPtr TypeAheadRecord;
+// lies on the pop-up's stack, below the dispatcher's frame, and so in our segment.
+extern TypeAhead* TypeAheadRecord;
 // Moves the waiting keys, oldest first, into the record and empties the buffer. A buffer that
 // a utility has made longer than the record keeps the keys beyond the record's.
 void SetTypeAheadAside();

@@ -31,7 +31,7 @@ class TypeAheadRing : public ::testing::TestWithParam<RingCase> {
     PokeW(BiosKeyBufferEnd, c.End);
     PokeW(BiosKeyHead, c.Head);
     PokeW(BiosKeyTail, c.Head);
-    TypeAheadRecord = MakeFar(0x2000, 0x0100);
+    TypeAheadRecord = &record;
   }
   uint16_t Next(uint16_t at) const { return at + 2 == GetParam().End ? GetParam().Start : uint16_t(at + 2); }
   // The BIOS's way with a key: into the tail's word, unless that would fill the last free one.
@@ -46,6 +46,7 @@ class TypeAheadRing : public ::testing::TestWithParam<RingCase> {
     PokeW(BiosKeyHead, Next(head));
     return PeekW(BiosData(head));
   }
+  TypeAhead record{};
   std::vector<uint16_t> Waiting() {
     std::vector<uint16_t> keys;
     for (uint16_t at = PeekW(BiosKeyHead); at != PeekW(BiosKeyTail); at = Next(at)) keys.push_back(PeekW(BiosData(at)));
