@@ -5,7 +5,10 @@
 // ShellState) are plain values copied whole, so a field added to any of them is in the
 // snapshot without a line here. The parts' wiring is not copied: each part is its wiring and
 // its state alone (machine/emulator.h asserts it), so a snapshot never leads into a machine.
-// Translated code is thrown away on restore: the memory it came from may have held other code.
+// On restore, translated code is thrown away for each 4 KB page whose bytes the snapshot
+// changes, and kept for the others: Unicorn does not give a dropped translation's space back,
+// and the code that runs after a restore is mostly the code that ran before it.
+#include <cstring>
 #include <stdexcept>
 
 #include "machine/emulator.h"
@@ -44,11 +47,17 @@ void Machine::Restore(const Snapshot& s) {
     throw std::runtime_error("pcsim: the processor's state cannot be restored");
   m.cfg = s.config;
   static_cast<CoreState&>(m.core) = s.core;
-  std::copy(s.memory.begin(), s.memory.end(), m.core.mem.begin());  // Unicorn runs on this buffer
+  // Unicorn runs on this buffer.
+  constexpr uint32_t kPage = 0x1000;
+  static_assert(kMemSize % kPage == 0);
+  for (uint32_t page = 0; page < kMemSize; page += kPage) {
+    if (std::memcmp(&m.core.mem[page], &s.memory[page], kPage) == 0) continue;
+    std::memcpy(&m.core.mem[page], &s.memory[page], kPage);
+    m.core.FlushCode(page, page + kPage);
+  }
   static_cast<BiosState&>(m.bios) = s.bios;
   static_cast<DosState&>(m.dos) = s.dos;
   static_cast<ShellState&>(m.shell) = s.shell;
-  m.core.FlushCode(0, kMemSize);
 }
 
 }  // namespace pcsim
