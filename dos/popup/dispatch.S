@@ -22,10 +22,18 @@
     .section .text.popup_dispatch, "ax"
 
 #define STATE(field) cs:[ManagerState + field]
-// Held while the DOS context is switched either way and while the type-ahead is put back: each
-// works on state there is one of (the switch's save area, TypeAheadRecord), which a pop-up
-// dispatched meanwhile would take over.
-#define DOS_SWITCH_MASK (1 << BusyBitDosSwitch)
+// The DOS-switch bit of BusyFlags, held while the DOS context is switched either way and while
+// the type-ahead is put back: each works on state there is one of (the switch's save area,
+// TypeAheadRecord), which a pop-up dispatched meanwhile would take over. It lies in the upper
+// byte, which one byte instruction sets or clears.
+#define DOS_SWITCH_BYTE STATE(MANAGER_BUSY_FLAGS + 1)
+#define DOS_SWITCH_BIT (1 << (BusyBitDosSwitch - 8))
+    .if BusyBitDosSwitch < 8 || BusyBitDosSwitch > 15
+    .error "the DOS-switch bit is not in BusyFlags' upper byte"
+    .endif
+#if POPUP_RESUME_SP != POPUP_RESUME_SS + 2
+#error "PopupResume's SS and SP are pushed and popped as one dword"
+#endif
 
 // Entered by a jump, or by a call made to look like an interrupt, with the interrupted
 // caller's interrupt-return frame on top of the stack; keeps every register; ends with IRET
@@ -131,16 +139,17 @@ StartPopup:
     mov STATE(MANAGER_DISPATCH_MODE), bh
     movzx si, bl                        // BX, the handle and the mode, stays to the call
     shl si, 2
-    mov dx, ss
+    mov di, ss                          // compiled code keeps EBX, DI and BP
     mov cx, sp                          // at PopupRegisters
     push dword ptr cs:[PopupProcs + si]
     cli
     lss sp, cs:[PopupStacks + si]
     sti
-    push dx                             // the way back: SS, then ESP, whose upper half is
+    push di                             // the way back: SS, then ESP, whose upper half is
     push esp                            // still the interrupted code's, with SP put right
     mov bp, sp
     mov [bp], cx
+    mov bp, cx
     pushad
     push fs
     push gs
@@ -152,27 +161,22 @@ StartPopup:
     pop es
     cld
     sub sp, TYPE_AHEAD_SIZE             // the keys typed for the program wait here
-    mov di, dx                          // compiled code keeps EBX, DI and BP
-    mov bp, cx
     mov cs:[TypeAheadRecord], sp        // a near pointer, whose upper word stays 0
     data32 call SetTypeAheadAside
-    mov dx, di
-    mov cx, bp
     push bx                             // the handle, the dispatch mode above it
-    push word ptr cs:[PopupResume + POPUP_RESUME_SS]
-    push word ptr cs:[PopupResume + POPUP_RESUME_SP]
+    push dword ptr cs:[PopupResume + POPUP_RESUME_SS]
     push word ptr cs:[PopupResume + POPUP_RESUME_POINT]
-    push dx                             // the argument: far address of PopupRegisters
-    push cx
+    push di                             // the argument: far address of PopupRegisters
+    push bp
     cmp bh, 1
     jne 1f
 // The DOS context switch is compiled code and runs on the pop-up's stack, below the frame
 // above; the procedure's frames later take the same place.
-    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
+    or byte ptr DOS_SWITCH_BYTE, DOS_SWITCH_BIT
     mov byte ptr cs:[DosContextActive], 1
     mov byte ptr STATE(MANAGER_POPUPS_ENABLED), 1
     data32 call SwitchToPopupContext
-    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
+    and byte ptr DOS_SWITCH_BYTE, 0xFF ^ DOS_SWITCH_BIT
 1:  mov cs:[PopupResume + POPUP_RESUME_SS], ss
     mov cs:[PopupResume + POPUP_RESUME_SP], sp
     mov word ptr cs:[PopupResume + POPUP_RESUME_POINT], offset PopupDone
@@ -181,7 +185,7 @@ StartPopup:
     call eax                     // a compiled void Proc(FarPtr); we drop the argument
 PopupDone:
     add sp, 4
-    or word ptr STATE(MANAGER_BUSY_FLAGS), DOS_SWITCH_MASK
+    or byte ptr DOS_SWITCH_BYTE, DOS_SWITCH_BIT
     mov bp, sp
     cmp byte ptr [bp + 7], 1            // the dispatch mode
     jne 2f
@@ -189,14 +193,13 @@ PopupDone:
     mov byte ptr STATE(MANAGER_CRIT_ERROR_SEEN), 0
     mov byte ptr cs:[DosContextActive], 0
 2:  pop word ptr cs:[PopupResume + POPUP_RESUME_POINT]
-    pop word ptr cs:[PopupResume + POPUP_RESUME_SP]
-    pop word ptr cs:[PopupResume + POPUP_RESUME_SS]
+    pop dword ptr cs:[PopupResume + POPUP_RESUME_SS]
     pop bx
     mov bh, 0
     mov byte ptr cs:[PopupPending + bx], 0
     mov cs:[TypeAheadRecord], sp
     data32 call PutTypeAheadBack
-    and word ptr STATE(MANAGER_BUSY_FLAGS), ~DOS_SWITCH_MASK
+    and byte ptr DOS_SWITCH_BYTE, 0xFF ^ DOS_SWITCH_BIT
     add sp, TYPE_AHEAD_SIZE
     popfd
     cli
