@@ -10,7 +10,10 @@
 // Pop-up stack, from its top down: the way back as one far pointer for LSS, interrupted SS
 // above the interrupted ESP with its own upper half and SP at PopupRegisters; the eight 32-bit
 // registers, FS, GS, EFLAGS, the interrupted program's type-ahead (popup/type_ahead.h), the
-// handle, the enclosing PopupResume (SS, SP, resume point) and the argument.
+// handle with the dispatch mode in its upper byte, the enclosing PopupResume (its SP above its
+// SS, then its resume point) and the argument. The compiled code the dispatcher calls (the
+// type-ahead moves, the DOS context switch both ways) runs below what is pushed at the time,
+// as the procedure does.
 #include "popup/manager_state.h"
 #include "popup/dispatch.h"
 #include "popup/popup_table.h"
