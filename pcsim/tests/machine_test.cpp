@@ -160,6 +160,18 @@ TEST(Prompt, TypedLineLongerThanTheBufferArrivesWhole) {
 // The BIOS tick count rolls over after 1,573,040 ticks (24 hours) and sets the midnight flag.
 // A watch point fires each time its instruction is about to run, here the ROM's timer
 // entry once per IRQ 0, and no more once removed.
+// Code read over code that has already run runs as read, whether DOS copied it from a file or
+// the BIOS put a sector there: the processor sees memory the way the transfer left it.
+TEST(Program, CodeReadOverCodeThatRanRunsAsRead) {
+  for (const char* tail : {"", "b"}) {
+    Machine pc;
+    pc.AddFile("CODE.BIN", {0xB0, 0x03, 0xC3});  // mov al, 3; ret
+    auto r = pc.Run("PC_reload", tail);
+    ASSERT_TRUE(r.finished) << pc.Fault();
+    EXPECT_EQ(r.code, *tail ? 2 : 3) << (*tail ? "through the BIOS" : "through DOS");
+  }
+}
+
 TEST(Watch, FiresAtItsInstructionUntilRemoved) {
   Machine pc;
   int fired = 0;

@@ -191,8 +191,11 @@ void Dos::SectorDone() {
     return;
   }
   uint32_t buffer = Lin(kDosDataSegment, uint16_t(kDosSectorBuffer + m.offset));
-  if (!m.write)
+  if (!m.write) {
     for (uint32_t i = 0; i < m.length; ++i) Wb(m.linear + i, Rb(buffer + i));
+    // DOS copies with the processor, which would see its own writes: code read over code runs as read.
+    core.FlushCode(m.linear, m.linear + m.length);
+  }
   ++c.moved;
 }
 
