@@ -83,6 +83,7 @@ std::string CellsChanged(const TextScreen& before, const TextScreen& after) {
 }
 
 // EDIT's status line ends with a clock (columns 70 to 77), which goes on meanwhile.
+std::string Clock(const TextScreen& s) { return s.RowText(s.Rows - 1).substr(68); }
 TextScreen WithoutClock(TextScreen s) {
   for (int column = 68; column < s.Columns; ++column) s.Cells[size_t((s.Rows - 1) * s.Columns + column) * 2] = ' ';
   return s;
@@ -102,6 +103,13 @@ void DialogOverStillScreen(FreedosMachine& pc, const BreakCase& c, int* menus = 
   ASSERT_TRUE(pc.WaitUntil([&] { return !pc.Screen().Contains(DialogNote); }, 30s)) << pc.LastScreenText();
   // DOS acts on a leaked break at its next look, which a waiting shell or EDIT takes at once.
   Settle(0.5);
+  // EDIT sees the hot key's Alt go up when it next looks at the shift flags; its clock changing
+  // twice says it has been round its loop since the dialog, however slowly a busy host runs it.
+  if (menus)
+    for (int change = 0; change < 2; ++change) {
+      const std::string clock = Clock(pc.Screen());
+      ASSERT_TRUE(pc.WaitUntil([&] { return Clock(pc.Screen()) != clock; }, 30s)) << "EDIT's clock stands still";
+    }
   if (menus && screen().Cells != before.Cells) {
     ++*menus;
     pc.PressKeys({"esc"});
