@@ -22,7 +22,6 @@ ManagerState:
     .word 0                         // DataSegment
     .word BIOS_DATA_SEGMENT         // BiosDataSegment
     .long 0, 0                      // InDosPtr, CritErrPtr
-    .long 0                         // ScratchEsp
     .fill HookCount, 4, 0           // PrevHandler
     .fill RUNTIME_RESTORED_VECTOR_COUNT, 4, 0  // RuntimeVectors
     .fill HookCount, 4, 0           // SaveSlots

@@ -27,8 +27,7 @@
 #define MANAGER_BIOS_DATA_SEGMENT 22
 #define MANAGER_IN_DOS_PTR 24
 #define MANAGER_CRIT_ERR_PTR 28
-#define MANAGER_SCRATCH_ESP 32
-#define MANAGER_PREV_HANDLER 36
+#define MANAGER_PREV_HANDLER 32
 // From here the fields are arrays sized by the lists: a far pointer or a return address per
 // hook, a far pointer per vector the DOS context puts back.
 #define MANAGER_RUNTIME_VECTORS (MANAGER_PREV_HANDLER + 4 * MANAGER_HOOK_COUNT)
@@ -70,7 +69,6 @@ struct [[gnu::packed]] ManagerCodeState {
   uint16_t BiosDataSegment;  // 0040h, so a handler loads DS in one instruction
   FarPtr InDosPtr;
   FarPtr CritErrPtr;
-  uint32_t ScratchEsp;                        // only used with interrupts disabled, while returning from a pop-up
   FarPtr PrevHandler[HookCount];              // indexed by Hook05..Hook15
   FarPtr RuntimeVectors[RuntimeVectorCount];  // by RuntimeVectorNumbers
   uint32_t SaveSlots[HookCount];              // the caller's return address during a pass-on
@@ -93,7 +91,6 @@ static_assert(offsetof(ManagerCodeState, DataSegment) == MANAGER_DATA_SEGMENT);
 static_assert(offsetof(ManagerCodeState, BiosDataSegment) == MANAGER_BIOS_DATA_SEGMENT);
 static_assert(offsetof(ManagerCodeState, InDosPtr) == MANAGER_IN_DOS_PTR);
 static_assert(offsetof(ManagerCodeState, CritErrPtr) == MANAGER_CRIT_ERR_PTR);
-static_assert(offsetof(ManagerCodeState, ScratchEsp) == MANAGER_SCRATCH_ESP);
 static_assert(offsetof(ManagerCodeState, PrevHandler) == MANAGER_PREV_HANDLER);
 static_assert(offsetof(ManagerCodeState, RuntimeVectors) == MANAGER_RUNTIME_VECTORS);
 static_assert(offsetof(ManagerCodeState, SaveSlots) == MANAGER_SAVE_SLOTS);
