@@ -1,5 +1,7 @@
 #include "bios_fields.h"
 
+#include <cstddef>
+
 namespace {
 struct Field {
   uint16_t offset, size;
@@ -61,10 +63,32 @@ const Field kBiosFields[] = {
     {0xA8, 4, "video save pointer"},
     {0xF0, 16, "inter-application area"},
 };
-}  // namespace
 
-const char* BiosFieldName(uint16_t offset) {
-  for (const Field& f : kBiosFields)
+// DOS's swappable data area, by the layout of DOS 3.10 and later.
+const Field kSdaFields[] = {
+    {0x00, 1, "critical-error byte"},
+    {0x01, 1, "InDOS"},
+    {0x02, 1, "critical-error drive"},
+    {0x03, 1, "last error locus"},
+    {0x04, 2, "last extended error"},
+    {0x06, 1, "suggested action"},
+    {0x07, 1, "error class"},
+    {0x08, 4, "critical-error ES:DI"},
+    {0x0C, 4, "DTA"},
+    {0x10, 2, "current PSP"},
+    {0x12, 2, "SP across int 23h"},
+    {0x14, 2, "return code"},
+    {0x16, 1, "current drive"},
+    {0x17, 1, "Ctrl-Break checking"},
+};
+
+template <size_t N>
+const char* NameAt(const Field (&fields)[N], uint16_t offset) {
+  for (const Field& f : fields)
     if (offset >= f.offset && offset < f.offset + f.size) return f.name;
   return nullptr;
 }
+}  // namespace
+
+const char* BiosFieldName(uint16_t offset) { return NameAt(kBiosFields, offset); }
+const char* SdaFieldName(uint16_t offset) { return NameAt(kSdaFields, offset); }

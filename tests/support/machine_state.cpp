@@ -101,29 +101,6 @@ std::vector<Range> Ranges(const State& before, const State& after, const Scene& 
   return merged;
 }
 
-struct Field {
-  uint16_t offset, size;
-  const char* name;
-};
-
-// DOS's swappable data area, by the layout of DOS 3.10 and later.
-const Field kSdaFields[] = {
-    {0x00, 1, "critical-error byte"},
-    {0x01, 1, "InDOS"},
-    {0x02, 1, "critical-error drive"},
-    {0x03, 1, "last error locus"},
-    {0x04, 2, "last extended error"},
-    {0x06, 1, "suggested action"},
-    {0x07, 1, "error class"},
-    {0x08, 4, "critical-error ES:DI"},
-    {0x0C, 4, "DTA"},
-    {0x10, 2, "current PSP"},
-    {0x12, 2, "SP across int 23h"},
-    {0x14, 2, "return code"},
-    {0x16, 1, "current drive"},
-    {0x17, 1, "Ctrl-Break checking"},
-};
-
 const char* CrtcName(int reg) {
   static const char* names[] = {"horizontal total",    "horizontal displayed",   "horizontal sync position",
                                 "sync widths",         "vertical total",         "vertical total adjust",
@@ -196,9 +173,8 @@ std::string Name(uint32_t linear, const Scene& scene, const State* state) {
   if (state && state->sda.segment && linear >= state->sda.Linear() && linear < state->sda.Linear() + 0x18) {
     const uint32_t at = linear - state->sda.Linear();
     std::snprintf(b, sizeof b, "%04X:%04X", state->sda.segment, state->sda.offset + at);
-    for (const Field& f : kSdaFields)
-      if (at >= f.offset && at < uint32_t(f.offset + f.size))
-        return std::string(b) + " (DOS swappable data area: " + f.name + ")";
+    if (const char* field = SdaFieldName(uint16_t(at)))
+      return std::string(b) + " (DOS swappable data area: " + field + ")";
   }
   if (linear >= dos && linear < dos + 0x800) {
     std::snprintf(b, sizeof b, "%04X:%04X (DOS data)", pcsim::kDosDataSegment, linear - dos);
