@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "freedos_machine.h"
+#include "prompt_steps.h"
 #include "freedos_state.h"
 
 using namespace std::chrono_literals;
@@ -118,14 +119,6 @@ void DialogOverStillScreen(FreedosMachine& pc, const BreakCase& c, int* menus = 
   EXPECT_EQ(StateDifferences(stateBefore, TakeState(pc)), "");
 }
 
-void LoadTallex(FreedosMachine& pc) {
-  pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("TALLEX Loaded", 60s)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
-  pc.Type("CLS\r");
-  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
-}
-
 // Over `ECHO <n>>HALF.TXT` half typed, each case in turn: the line runs as typed once the
 // dialog has gone. Then the control: Ctrl-Break without the dialog drops the line (DOS shows
 // "^C"), and the line typed after it runs.
@@ -135,6 +128,7 @@ TEST(FreedosBreakKeys, AtThePromptTheHalfTypedCommandRunsAsTyped) {
   pc.Boot({});
   ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   ASSERT_NO_FATAL_FAILURE(LoadTallex(pc));
+  ASSERT_NO_FATAL_FAILURE(EnterCommand(pc, "CLS"));
   std::string expected;
   for (size_t i = 0; i < Cases.size(); ++i) {
     const std::string n = std::to_string(i + 1);
@@ -166,6 +160,7 @@ TEST(FreedosBreakKeys, ARunningBatchFileRunsOn) {
   pc.Boot({});
   ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   ASSERT_NO_FATAL_FAILURE(LoadTallex(pc));
+  ASSERT_NO_FATAL_FAILURE(EnterCommand(pc, "CLS"));
   pc.Type("LOOP\r");
   ASSERT_TRUE(pc.WaitForText("looping", 60s)) << pc.LastScreenText();
   for (const BreakCase& c : Cases) {
@@ -195,6 +190,7 @@ TEST(FreedosBreakKeys, EditsDocumentStaysUnchanged) {
   pc.Boot({});
   ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
   ASSERT_NO_FATAL_FAILURE(LoadTallex(pc));
+  ASSERT_NO_FATAL_FAILURE(EnterCommand(pc, "CLS"));
   pc.Type("EDIT DOC.TXT\r");
   ASSERT_TRUE(pc.WaitForText("second line", 60s)) << pc.LastScreenText();
   Settle(0.5);

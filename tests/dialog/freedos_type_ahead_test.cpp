@@ -14,23 +14,13 @@
 #include <string>
 
 #include "freedos_machine.h"
+#include "prompt_steps.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const std::string DialogNote = "Enter below the string to find a character count of:";
-
-void LoadTallex(FreedosMachine& pc) {
-  pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("TALLEX Loaded", 60s)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
-}
-
-void Cls(FreedosMachine& pc) {
-  pc.Type("CLS\r");
-  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
-}
 
 // KEYFLAGS's lines "key WWWW FF" between "ready" and "end".
 std::string KeyLines(const TextScreen& s) {
@@ -43,7 +33,7 @@ std::string KeyLines(const TextScreen& s) {
 // KEYFLAGS run once: with `dialog`, the hot key first and a count in the dialog, then N and
 // `keys` typed fast in one go (the keys come while the dialog closes), then Esc.
 std::string KeyFlagsRun(FreedosMachine& pc, bool dialog, const std::string& keys) {
-  Cls(pc);
+  EnterCommand(pc, "CLS");
   pc.Type("KEYFLAGS\r");
   if (!pc.WaitForText("ready", 60s)) return "KEYFLAGS did not start";
   if (dialog) {
@@ -83,7 +73,7 @@ struct Ahead {
 
 Ahead TypeAheadOver(FreedosMachine& pc, const std::string& command, const std::string& working, const std::string& done,
                     bool dialog) {
-  Cls(pc);
+  EnterCommand(pc, "CLS");
   pc.Type(command + "\r");
   if (!pc.WaitForText(working, 60s)) return {"did not start", pc.Screen().Text()};
   pc.Type("xyz");

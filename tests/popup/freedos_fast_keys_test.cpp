@@ -11,21 +11,11 @@
 #include <sstream>
 
 #include "freedos_machine.h"
+#include "prompt_steps.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-void LoadTallex(FreedosMachine& pc) {
-  pc.Type("TALLEX\r");
-  ASSERT_TRUE(pc.WaitForText("TALLEX (v.", 60s)) << pc.LastScreenText();
-  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
-}
-
-void Cls(FreedosMachine& pc) {
-  pc.Type("CLS\r");
-  ASSERT_TRUE(pc.WaitForPrompt(60s)) << pc.LastScreenText();
-}
 
 // Mixed case and shifted punctuation: the keys typed while a Shift key is held are the ones
 // a second read of port 60h took.
@@ -84,7 +74,7 @@ void CtrlBreak(FreedosMachine& pc, const std::string& tag, std::string& seen) {
   pc.Type("\r");
   pc.Type("ECHO whole>>" + tag + ".TXT\r");
   ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
-  Cls(pc);
+  EnterCommand(pc, "CLS");
   pc.Type("LOOP\r");
   ASSERT_TRUE(pc.WaitForText("looping", 60s)) << pc.LastScreenText();
   pc.PressKeys({"ctrl", "pause"});
@@ -94,7 +84,7 @@ void CtrlBreak(FreedosMachine& pc, const std::string& tag, std::string& seen) {
   seen += ", batch file stopped";
   pc.Type("\r");
   ASSERT_TRUE(pc.WaitForPrompt(30s)) << pc.LastScreenText();
-  Cls(pc);
+  EnterCommand(pc, "CLS");
 }
 
 TEST(FreedosFastKeys, CtrlBreakStopsABatchFileAndDropsAHalfTypedLine) {
@@ -135,7 +125,7 @@ const std::vector<std::string> Modifiers = {"shift", "shift_r", "ctrl", "ctrl_r"
 // Every grey key with each modifier, through 16h function 00h or 10h, at the ordinary pace or
 // with its events 2 ms apart.
 std::vector<std::string> GreyKeyWords(FreedosMachine& pc, char function, bool fast) {
-  Cls(pc);
+  EnterCommand(pc, "CLS");
   pc.Type(std::string("KEYWORDS ") + function + "\r");
   if (!pc.WaitForText("ready", 60s)) return {"KEYWORDS did not start"};
   for (const std::string& m : Modifiers)
