@@ -176,11 +176,7 @@ bool Bios::DiskTransfer(DiskStore& disk, bool write, uint8_t& status) {
       found = disk.Write(cylinder, head, sector, buffer);
     } else {
       found = disk.Read(cylinder, head, sector, buffer);
-      if (found) {
-        for (int i = 0; i < 512; ++i) Wb(at + uint32_t(i), buffer[i]);
-        // As a controller's DMA: the processor runs what the sector brought, not what it ran there before.
-        core.FlushCode(at, at + 512);
-      }
+      if (found) core.WriteFromOutside(at, buffer, 512);  // as a controller's DMA
     }
     if (!found) break;
     if (++sector > disk.geometry.sectors) {

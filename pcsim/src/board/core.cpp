@@ -218,9 +218,11 @@ void Core::Refuse(const std::string& why) {
   RequestStop();
 }
 
-void Core::LoadCode(uint32_t linear, const std::vector<uint8_t>& bytes) {
-  uc_mem_write(uc, linear, bytes.data(), bytes.size());
-  FlushCode(linear, uint32_t(linear + bytes.size()));
+void Core::WriteFromOutside(uint32_t linear, const uint8_t* bytes, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) Wb(linear + i, bytes[i]);
+  const uint32_t begin = linear % kMemSize, end = begin + count;
+  FlushCode(begin, std::min(end, kMemSize));
+  if (end > kMemSize) FlushCode(0, end - kMemSize);  // wrapped round the top of memory
 }
 
 void Core::QueueBytes(const std::vector<uint8_t>& bytes) {

@@ -181,7 +181,9 @@ struct Core : CoreWiring, CoreState {
   uint32_t OnIn(uint32_t port, int size);
   void OnOut(uint32_t port, int size, uint32_t value);
   void FlushCode(uint32_t begin, uint32_t end);
-  void LoadCode(uint32_t linear, const std::vector<uint8_t>& bytes);  // write and retranslate
+  // Memory written from outside the processor (a program's image, a sector, DOS's copy into a
+  // caller's buffer, the host): the bytes go in, and no translation of what they replace stays.
+  void WriteFromOutside(uint32_t linear, const uint8_t* bytes, uint32_t count);
 
   // registers
   uint32_t Reg(int r) const;

@@ -192,9 +192,10 @@ void Dos::SectorDone() {
   }
   uint32_t buffer = Lin(kDosDataSegment, uint16_t(kDosSectorBuffer + m.offset));
   if (!m.write) {
-    for (uint32_t i = 0; i < m.length; ++i) Wb(m.linear + i, Rb(buffer + i));
-    // DOS copies with the processor, which would see its own writes: code read over code runs as read.
-    core.FlushCode(m.linear, m.linear + m.length);
+    // A real DOS copies with the processor, which sees its own writes.
+    uint8_t bytes[512];
+    for (uint32_t i = 0; i < m.length; ++i) bytes[i] = Rb(buffer + i);
+    core.WriteFromOutside(m.linear, bytes, m.length);
   }
   ++c.moved;
 }

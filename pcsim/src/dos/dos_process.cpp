@@ -200,7 +200,7 @@ bool Dos::Exec(const std::string& program, const std::string& tail, std::string&
   std::memcpy(&mem[p + 0x81], t.data(), t.size());
   Wb(p + 0x81 + t.size(), 0x0D);
 
-  core.LoadCode(Lin(psp, 0x100), image);
+  core.WriteFromOutside(Lin(psp, 0x100), image.data(), uint32_t(image.size()));
 
   // The parent's stack, put back when the child ends.
   Ww(Lin(parent, 0x2E), uint16_t(Reg(UC_X86_REG_ESP)));

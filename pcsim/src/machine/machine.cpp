@@ -306,7 +306,9 @@ std::vector<uint8_t> Machine::ReadMem(uint32_t linear, size_t count) const {
   for (size_t i = 0; i < count; ++i) out[i] = c.Rb(uint32_t(linear + i));
   return out;
 }
-void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) { impl_->core.LoadCode(linear, bytes); }
+void Machine::WriteMem(uint32_t linear, const std::vector<uint8_t>& bytes) {
+  impl_->core.WriteFromOutside(linear, bytes.data(), uint32_t(bytes.size()));
+}
 void Machine::WriteByte(uint16_t s, uint16_t o, uint8_t v) { WriteMem(Core::Lin(s, o), {v}); }
 FarPtr Machine::Vector(uint8_t n) const { return impl_->core.GetVec(n); }
 FarPtr Machine::RomEntry(uint8_t n) const { return FarPtr{impl_->core.RomEntryOffset(n), ROM_SEGMENT}; }
